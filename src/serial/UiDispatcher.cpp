@@ -1,0 +1,106 @@
+#include "serial/UiDispatcher.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct Call {
+  const std::function<void()>* fn;
+  std::exception_ptr error;
+  bool done = false;
+};
+
+struct Dispatcher {
+  std::mutex mutex;
+  std::condition_variable doneCv;
+  std::deque<Call*> queue;
+  std::function<void()> wakeHook;
+  std::atomic<std::thread::id> uiThread{std::this_thread::get_id()};
+  int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+};
+
+// Built during static initialisation, that is on the main thread, which is
+// therefore the UI thread unless setUiThread says otherwise.
+Dispatcher& dispatcher() {
+  static Dispatcher d;
+  return d;
+}
+const bool initialisedOnMainThread = (dispatcher(), true);
+
+void signalFd(int fd) {
+  uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = write(fd, &one, sizeof one);
+}
+
+void drainFd(int fd) {
+  uint64_t value;
+  [[maybe_unused]] ssize_t n = read(fd, &value, sizeof value);
+}
+
+}  // namespace
+
+void setUiThread() { dispatcher().uiThread = std::this_thread::get_id(); }
+
+bool isUiThread() { return dispatcher().uiThread.load() == std::this_thread::get_id(); }
+
+int uiCallFd() { return dispatcher().fd; }
+
+void setUiWakeHook(std::function<void()> hook) {
+  Dispatcher& d = dispatcher();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.wakeHook = std::move(hook);
+}
+
+void runOnUiThread(const std::function<void()>& fn) {
+  if (isUiThread()) {
+    fn();
+    return;
+  }
+  Dispatcher& d = dispatcher();
+  Call call{&fn, nullptr, false};
+  std::function<void()> wake;
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.queue.push_back(&call);
+    wake = d.wakeHook;
+  }
+  signalFd(d.fd);
+  if (wake) wake();
+  std::unique_lock<std::mutex> lock(d.mutex);
+  d.doneCv.wait(lock, [&] { return call.done; });
+  if (call.error) std::rethrow_exception(call.error);
+}
+
+int serviceCalls() {
+  Dispatcher& d = dispatcher();
+  // Drain the wake-up first: a call queued after the swap below signals
+  // again, so none is ever left without a wake-up.
+  drainFd(d.fd);
+  std::deque<Call*> calls;
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    calls.swap(d.queue);
+  }
+  for (Call* c : calls) {
+    std::exception_ptr error;
+    try {
+      (*c->fn)();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::lock_guard<std::mutex> lock(d.mutex);
+    c->error = error;
+    c->done = true;
+  }
+  if (!calls.empty()) d.doneCv.notify_all();
+  return static_cast<int>(calls.size());
+}

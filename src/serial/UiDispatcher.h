@@ -1,0 +1,30 @@
+#pragma once
+// The user-interface thread dispatcher.
+//
+// Workers never touch windows, tracks or devices' user data directly: they ask
+// the UI thread to run a call and block until it has run. The UI thread serves
+// queued calls from its event loop (the Qt build wakes it through the wake
+// hook) and from every blocking wait it makes, so a worker waiting for the UI
+// thread can never deadlock a UI thread waiting for that worker.
+
+#include <functional>
+
+// Marks the calling thread as the UI thread. The first thread that uses the
+// dispatcher is taken as the UI thread if none was set.
+void setUiThread();
+bool isUiThread();
+
+// Runs fn on the UI thread and returns when it has run. On the UI thread it
+// runs at once. An exception thrown by fn is rethrown in the caller.
+void runOnUiThread(const std::function<void()>& fn);
+
+// Runs every call queued so far (UI thread only). Returns how many ran.
+int serviceCalls();
+
+// A file descriptor that is readable while calls are queued; waits on the UI
+// thread poll it next to their own events.
+int uiCallFd();
+
+// Called (from the worker's thread) whenever a call is queued; the Qt build
+// uses it to wake its event loop. Pass an empty function to remove it.
+void setUiWakeHook(std::function<void()> hook);
