@@ -1,0 +1,94 @@
+#include "app/AccessLock.h"
+
+#include <openssl/crypto.h>
+
+#include <stdexcept>
+
+namespace {
+
+void CheckLevel(int level) {
+  if (level < 0 || level >= TAccessLock::LevelCount)
+    throw std::out_of_range("Password level " + std::to_string(level) + " out of range");
+}
+
+}  // namespace
+
+TAccessLock::TAccessLock(TMsClock clock, int hashIterations)
+    : hold_(std::move(clock)), iterations_(hashIterations) {
+  for (int i = 0; i < LevelCount; ++i) entries_[i].Rights = DefaultRights[i];
+}
+
+bool TAccessLock::CheckAccess(uint8_t right) {
+  if (!HasPassword(0)) return true;  // no protection configured
+  if (hold_.HoldRunning() && (granted_ & right)) {
+    hold_.RestartHold();
+    return true;
+  }
+  granted_ = 0;
+  // With an administrator password every right needs a password: a right
+  // that no operator level holds is the administrator's alone.
+  std::optional<std::string> entered = prompt_ ? prompt_() : std::nullopt;
+  bool allowed = false;
+  if (entered && !entered->empty()) {
+    for (const TPasswordEntry& e : entries_) {
+      if ((e.Rights & right) && TPasswordHash::Verify(e.Password, *entered)) {
+        granted_ = static_cast<uint8_t>(e.Rights & 0xFF);
+        allowed = true;
+        break;
+      }
+    }
+  }
+  if (entered && !entered->empty()) OPENSSL_cleanse(entered->data(), entered->size());
+  if (allowed)
+    hold_.RestartHold();
+  else
+    hold_.StopHold();
+  return allowed;
+}
+
+void TAccessLock::SetPassword(int level, const std::string& plain) {
+  CheckLevel(level);
+  entries_[level].Password = plain.empty() ? std::string() : TPasswordHash::Hash(plain, iterations_);
+}
+
+bool TAccessLock::HasPassword(int level) const {
+  CheckLevel(level);
+  return !entries_[level].Password.empty();
+}
+
+bool TAccessLock::LoadStoredPassword(int level, const std::string& stored) {
+  CheckLevel(level);
+  if (stored.empty() || TPasswordHash::IsHashed(stored)) {
+    entries_[level].Password = stored;
+    return false;
+  }
+  SetPassword(level, stored);
+  return true;
+}
+
+const std::string& TAccessLock::StoredPassword(int level) const {
+  CheckLevel(level);
+  return entries_[level].Password;
+}
+
+void TAccessLock::SetRights(int level, uint16_t mask) {
+  CheckLevel(level);
+  if (level > 0) entries_[level].Rights = mask;
+}
+
+uint16_t TAccessLock::Rights(int level) const {
+  CheckLevel(level);
+  return entries_[level].Rights;
+}
+
+uint8_t TAccessLock::GrantedRights() const { return hold_.HoldRunning() ? granted_ : 0; }
+
+void TAccessLock::Grant(uint8_t rights) {
+  granted_ = rights;
+  hold_.RestartHold();
+}
+
+void TAccessLock::Revoke() {
+  granted_ = 0;
+  hold_.StopHold();
+}

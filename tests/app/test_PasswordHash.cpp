@@ -1,0 +1,81 @@
+#include "app/AccessLock.h"
+#include "app/PasswordHash.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(PasswordHash, HashVerifiesOnlyTheSamePassword) {
+  std::string h = TPasswordHash::Hash("Geheim-1", 1000);
+  EXPECT_EQ(h.rfind("$pbkdf2-sha256$1000$", 0), 0u) << h;
+  EXPECT_EQ(h.find("Geheim"), std::string::npos);
+  EXPECT_TRUE(TPasswordHash::Verify(h, "Geheim-1"));
+  for (const char* wrong : {"geheim-1", "Geheim-", "Geheim-1 ", "", "Geheim-2"})
+    EXPECT_FALSE(TPasswordHash::Verify(h, wrong)) << wrong;
+  EXPECT_NE(TPasswordHash::Hash("Geheim-1", 1000), h);  // fresh salt each time
+}
+
+TEST(PasswordHash, DefaultIterationCount) {
+  std::string h = TPasswordHash::Hash("pw");
+  EXPECT_EQ(h.rfind("$pbkdf2-sha256$" + std::to_string(TPasswordHash::DefaultIterations) + "$", 0), 0u);
+  EXPECT_TRUE(TPasswordHash::Verify(h, "pw"));
+}
+
+TEST(PasswordHash, KnownVector) {
+  // PBKDF2-HMAC-SHA256("password", "salt", 1 iteration), first 32 bytes, in
+  // adapted base64; "salt" is "c2FsdA".
+  const std::string stored =
+      "$pbkdf2-sha256$1$c2FsdA$Eg.2z/z4syxD5yJSVsT4N6hlSMkszDVICAWYfLcL4Xs";
+  EXPECT_TRUE(TPasswordHash::Verify(stored, "password"));
+  EXPECT_FALSE(TPasswordHash::Verify(stored, "Password"));
+}
+
+TEST(PasswordHash, DamagedHashesNeverMatch) {
+  std::string good = TPasswordHash::Hash("pw", 1000);
+  std::string tail = good.substr(std::string("$pbkdf2-sha256$1000").size());
+  for (const std::string& bad : {
+           std::string("$pbkdf2-sha256$"),
+           std::string("$pbkdf2-sha256$1000"),
+           std::string("$pbkdf2-sha256$$") + tail.substr(1),
+           std::string("$pbkdf2-sha256$0") + tail,
+           std::string("$pbkdf2-sha256$99999999999") + tail,  // would freeze every check
+           std::string("$pbkdf2-sha256$1x00") + tail,
+           std::string("$pbkdf2-sha256$1000$!!$") + tail.substr(tail.rfind('$') + 1),
+           good.substr(0, good.size() - 20),  // key cut short
+       })
+    EXPECT_FALSE(TPasswordHash::Verify(bad, "pw")) << bad;
+}
+
+TEST(PasswordHash, LegacyPlainValueIsComparedAndStoredHashed) {
+  EXPECT_TRUE(TPasswordHash::Verify("oldpw", "oldpw"));
+  EXPECT_FALSE(TPasswordHash::Verify("oldpw", "oldp"));
+  EXPECT_FALSE(TPasswordHash::Verify("", ""));
+
+  TAccessLock lock([] { return int64_t(0); }, 1000);
+  EXPECT_TRUE(lock.LoadStoredPassword(1, "oldpw"));
+  EXPECT_TRUE(TPasswordHash::IsHashed(lock.StoredPassword(1)));
+  EXPECT_TRUE(TPasswordHash::Verify(lock.StoredPassword(1), "oldpw"));
+
+  std::string hashed = lock.StoredPassword(1);
+  EXPECT_FALSE(lock.LoadStoredPassword(2, hashed));
+  EXPECT_EQ(lock.StoredPassword(2), hashed);  // kept as it is
+  EXPECT_FALSE(lock.LoadStoredPassword(3, ""));
+  EXPECT_FALSE(lock.HasPassword(3));
+}
+
+TEST(PasswordHash, PasswordEnteredOnceIsStoredHashedAndChecked) {
+  TAccessLock lock([] { return int64_t(0); }, 1000);
+  lock.SetPassword(0, "Admin");
+  const std::string& stored = lock.StoredPassword(0);
+  EXPECT_TRUE(TPasswordHash::IsHashed(stored));
+  EXPECT_EQ(stored.find("Admin"), std::string::npos);
+
+  std::string answer;
+  lock.SetPrompt([&]() -> std::optional<std::string> { return answer; });
+  answer = "admin";
+  EXPECT_FALSE(lock.CheckAccess(arAdministrator));
+  answer = "Admin";
+  EXPECT_TRUE(lock.CheckAccess(arAdministrator));
+  lock.SetPassword(0, "");
+  EXPECT_FALSE(lock.HasPassword(0));
+}
