@@ -4,7 +4,7 @@
 
 namespace {
 
-struct TProgressFixture : ::testing::Test {
+struct ProgressBox : ::testing::Test {
   int64_t now = 10000;
   TProgressState box{[this] { return now; }};
 
@@ -16,7 +16,7 @@ struct TProgressFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(TProgressFixture, EndHidesAfterTheDelay) {
+TEST_F(ProgressBox, EndHidesAfterTheDelay) {
   box.Start(5);
   box.End();
   EXPECT_EQ(box.NextDeadline(), now + 500);
@@ -27,7 +27,7 @@ TEST_F(TProgressFixture, EndHidesAfterTheDelay) {
   EXPECT_FALSE(box.NextDeadline());
 }
 
-TEST_F(TProgressFixture, NewStartWithinTheDelayKeepsTheBoxOpen) {
+TEST_F(ProgressBox, NewStartWithinTheDelayKeepsTheBoxOpen) {
   box.Start(3);
   box.Step(3);
   Pass(100);
@@ -40,7 +40,7 @@ TEST_F(TProgressFixture, NewStartWithinTheDelayKeepsTheBoxOpen) {
   EXPECT_EQ(box.Position(), 0);
 }
 
-TEST_F(TProgressFixture, BarFollowsTheSteps) {
+TEST_F(ProgressBox, BarFollowsTheSteps) {
   box.Start(0);
   EXPECT_FALSE(box.BarVisible());
   box.Step(4);
@@ -55,7 +55,7 @@ TEST_F(TProgressFixture, BarFollowsTheSteps) {
   EXPECT_EQ(box.Position(), 0);
 }
 
-TEST_F(TProgressFixture, AbortPanelAppearsOneSecondAfterTheHandler) {
+TEST_F(ProgressBox, AbortPanelAppearsOneSecondAfterTheHandler) {
   int aborted = 0;
   box.Start(4);
   Pass(200);
@@ -77,7 +77,7 @@ TEST_F(TProgressFixture, AbortPanelAppearsOneSecondAfterTheHandler) {
   EXPECT_FALSE(box.AbortPanelVisible());
 }
 
-TEST_F(TProgressFixture, ShowingTheBoxClearsTheAbortHandler) {
+TEST_F(ProgressBox, ShowingTheBoxClearsTheAbortHandler) {
   int aborted = 0;
   box.SetAbortHandler([&] { ++aborted; });  // set while hidden
   box.Start(2);
@@ -87,7 +87,7 @@ TEST_F(TProgressFixture, ShowingTheBoxClearsTheAbortHandler) {
   EXPECT_EQ(aborted, 0);
 }
 
-TEST_F(TProgressFixture, ShowProgressAndProgressInit) {
+TEST_F(ProgressBox, ShowProgressAndProgressInit) {
   box.ShowProgress("Loop 1", "", 15, 3, "Scanning Polling-Addr: 3");
   EXPECT_TRUE(box.Visible());
   EXPECT_EQ(box.Maximum(), 15);
