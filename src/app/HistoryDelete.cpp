@@ -1,50 +1,39 @@
 #include "app/HistoryDelete.h"
 
 #include "app/Folders.h"
+#include "bus/DeviceSetupFile.h"
 #include "recording/IniFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <fstream>
-#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-constexpr size_t HeaderSize = 48;
-constexpr std::string_view IdSuffix("-Device Structure File\x1a\0", 24);
-
-uint32_t Le32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-}  // namespace
 
 bool IsDeviceSetupFile(const fs::path& file) {
   std::error_code ec;
   if (!fs::is_regular_file(fs::symlink_status(file, ec))) return false;
   const uintmax_t size = fs::file_size(file, ec);
-  if (ec || size < HeaderSize) return false;
+  if (ec || size < SetupHeaderSize) return false;
   std::ifstream in(file, std::ios::binary);
-  unsigned char h[HeaderSize];
-  if (!in.read(reinterpret_cast<char*>(h), HeaderSize)) return false;
-
-  const size_t len = h[0];
-  if (len < IdSuffix.size() + 1 || len > 27) return false;
-  std::string_view id(reinterpret_cast<const char*>(h + 1), len);
-  if (id.substr(len - IdSuffix.size()) != IdSuffix) return false;
-  std::string_view family = id.substr(0, len - IdSuffix.size());
-  for (char c : family)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '?') return false;
-  for (size_t i = 1 + len; i < 28; ++i)
-    if (h[i] != 0) return false;
-  if (Le32(h + 28) != 1) return false;
-  uintmax_t total = HeaderSize;
-  for (size_t off = 32; off < HeaderSize; off += 4) total += Le32(h + off);
-  return total == size;
+  std::array<uint8_t, SetupHeaderSize> bytes;
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) return false;
+  TSetupFileHeader h;
+  if (!TSetupFileHeader::Decode(bytes, h) || h.Version != 1) return false;
+  // The family code stands before the common part of the identification.
+  const std::string common = SetupFileIdent("");
+  if (h.Ident.size() <= common.size() || !h.Ident.ends_with(common)) return false;
+  for (size_t i = 0; i + common.size() < h.Ident.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(h.Ident[i]))) return false;
+  // The rest of the identification field is zero in every file we write.
+  for (size_t i = 1 + h.Ident.size(); i < SetupIdSize; ++i)
+    if (bytes[i] != 0) return false;
+  uintmax_t total = SetupHeaderSize;
+  for (uint32_t block : h.BlockSize) total += block;
+  return total <= size;
 }
 
 THistoryDelete::THistoryDelete(std::vector<std::string> recent, fs::path dataPath)

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-// True when file starts with the header of a device setup file: a length-
-// prefixed identification "<family>-Device Structure File" + chars 26 and 0,
-// version 1, and block sizes that add up to the file's size.
+// True when file is a device setup file: its header carries the
+// identification "<family>-Device Structure File" + chars 26 and 0 with a
+// family code, version 1, and blocks that the file holds in full.
 bool IsDeviceSetupFile(const std::filesystem::path& file);
 
 class THistoryDelete {

@@ -75,11 +75,12 @@ TEST(DeviceSetupHeader, OnlyTrueSetupFilesAreRecognised) {
       {"qj", good, true},
       {"zkv", SetupFile("ZKV", {3}), true},
       {"header only", SetupFile("WQ", {}), true},
-      {"trailing bytes", good + "x", false},
+      {"trailing bytes", good + "x", true},  // read like that too
       {"cut short", good.substr(0, good.size() - 1), false},
       {"header cut", good.substr(0, 40), false},
       {"version 2", SetupFile("QJ", {10}, 2), false},
       {"no family", SetupFile("", {1}), false},
+      {"base text", SetupFile("??", {1}), false},
       {"text file", std::string(60, 'a'), false},
       {"config", "[Main]\nIniID=Vindrel Cfg File\n[ComSocket1]\nDevSetupPath=x\n", false},
   };
