@@ -4,6 +4,10 @@
 // another; steps of different action threads of a line never overlap (they
 // take turns at the line's BlockAccessCtrl gate) and send their commands
 // through SendCommand.
+//
+// The bus master's Scan, SetScan, PollDynamicData, SetPollDynamicData,
+// SetDeviceUnitCodes and DispatchWriteSetupActive are defined in
+// BusThreads.cpp, next to the threads they drive.
 
 #include <atomic>
 #include <functional>
@@ -109,7 +113,6 @@ private:
 class TWriteSetupThread : public TBlockThread {
 public:
   TWriteSetupThread(std::shared_ptr<TNexCustomDevice> device, TAction action);
-  ~TWriteSetupThread() override;
 
   // Creates the writer for device and starts it unless createSuspended.
   static std::shared_ptr<TWriteSetupThread> Launch(std::shared_ptr<TNexCustomDevice> device, bool createSuspended,

@@ -19,6 +19,8 @@
 
 #include "bus/BusTypes.h"
 #include "bus/DeviceSetupFile.h"
+#include "recording/NexComponent.h"
+#include "recording/ValueToStr.h"
 
 class TNexComSocket;
 class TTracks;
@@ -28,7 +30,7 @@ using TDeviceNotify = std::function<void(TNexCustomDevice* sender)>;
 
 // Instrument error code written into values the instrument could not deliver.
 constexpr float SubstituteValueDefault = -999.9f;
-// Formatter code of a dynamic value by default: fixed, 1 decimal below 1000.
+// Formatter of a dynamic value by default: fixed, 1 decimal below 1000.
 constexpr int DefaultValueFormatter = 5;
 
 // ---------------------------------------------------------------- dialogs
@@ -69,7 +71,9 @@ public:
 
 // ---------------------------------------------------------------- device
 
-class TNexCustomDevice : public std::enable_shared_from_this<TNexCustomDevice> {
+// The component name ("Device" + n) names the device in configurations; the
+// device is the DataSource of its tracks.
+class TNexCustomDevice : public TNexComponent, public std::enable_shared_from_this<TNexCustomDevice> {
 public:
   // Builds T(socket, args...) and completes the construction (configures the
   // line for the family when no device has done so yet).
@@ -87,7 +91,7 @@ public:
     return d.release();
   }
 
-  virtual ~TNexCustomDevice();
+  ~TNexCustomDevice() override;
   TNexCustomDevice(const TNexCustomDevice&) = delete;
   TNexCustomDevice& operator=(const TNexCustomDevice&) = delete;
 
@@ -202,8 +206,7 @@ public:
   int LogLevel() const;
   void WriteLog(const std::string& text) const;
 
-  // ---- state (the component name, numbers, per-value arrays)
-  std::string Name;        // component name, "Device" + n
+  // ---- state (numbers, per-value arrays)
   int DevIdx = 0;          // number in the bus master's list
   std::string DevAddrStr;  // text form of the address (text addressing)
   uint8_t DevAddrMode = 0; // 0 numeric address, else the family's text addressing
@@ -218,7 +221,7 @@ public:
   std::vector<float> SubstituteValues;
   std::vector<float> RangeMin;
   std::vector<float> RangeMax;
-  std::vector<int> ValueFormatters;  // formatter codes of the tracks
+  std::vector<TValueToStrFunc> ValueFormatters;
   std::vector<int> GroupIndexMap;
 
   std::atomic<uint32_t> MinBusFreeTime{20};
@@ -257,7 +260,7 @@ protected:
   std::atomic<bool> commMalfunction_{false};
 
 private:
-  void OnTracksDestroyed();
+  void TracksDestroyed(TNexComponent* sender, int listIndex, int tag);
 
   TTracks* tracks_ = nullptr;
   std::string caption_;
