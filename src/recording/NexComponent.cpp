@@ -1,0 +1,36 @@
+#include "recording/NexComponent.h"
+
+#include <algorithm>
+
+bool SameName(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+TNexComponent::TNexComponent(TNexComponent* owner) { SetComponentOwner(owner); }
+
+TNexComponent::~TNexComponent() {
+  for (TNexComponent* c : components_) c->owner_ = nullptr;
+  SetComponentOwner(nullptr);
+}
+
+void TNexComponent::SetComponentOwner(TNexComponent* owner) {
+  if (owner == owner_) return;
+  if (owner_) std::erase(owner_->components_, this);
+  owner_ = owner;
+  if (owner_) owner_->components_.push_back(this);
+}
+
+TNexComponent* TNexComponent::FindComponent(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  for (TNexComponent* c : components_)
+    if (SameName(c->name_, name)) return c;
+  return nullptr;
+}
+
+TNexComponent* TNexComponent::FindInOwners(std::string_view name) const {
+  for (const TNexComponent* o = owner_; o; o = o->owner_)
+    if (TNexComponent* c = o->FindComponent(name)) return c;
+  return nullptr;
+}
