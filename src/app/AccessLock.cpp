@@ -1,5 +1,7 @@
 #include "app/AccessLock.h"
 
+#include "recording/IniFile.h"
+
 #include <openssl/crypto.h>
 
 #include <stdexcept>
@@ -91,4 +93,24 @@ void TAccessLock::Grant(uint8_t rights) {
 void TAccessLock::Revoke() {
   granted_ = 0;
   hold_.StopHold();
+}
+
+void TAccessLock::LoadFromIni(const TIniFile& ini, const std::string& section) {
+  hold_.SetHoldTime(ini.ReadInteger(section, "HoldTime", static_cast<int>(THoldTimer::DefaultHoldTime)));
+  for (int i = 0; i < LevelCount; ++i) {
+    const std::string n = std::to_string(i);
+    if (i > 0) SetRights(i, static_cast<uint16_t>(ini.ReadInteger(section, "PWM" + n, DefaultRights[i])));
+    LoadStoredPassword(i, ini.ReadString(section, "PW" + n));
+  }
+}
+
+void TAccessLock::SaveToIni(TIniFile& ini, const std::string& section) const {
+  ini.BeginUpdate();
+  ini.WriteInteger(section, "HoldTime", static_cast<int>(hold_.HoldTime()));
+  for (int i = 0; i < LevelCount; ++i) {
+    const std::string n = std::to_string(i);
+    if (i > 0) ini.WriteInteger(section, "PWM" + n, entries_[i].Rights);
+    ini.WriteString(section, "PW" + n, entries_[i].Password);
+  }
+  ini.EndUpdate();
 }

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+class TIniFile;
+
 // Rights: one bit each of one byte; a command asks for one of them.
 enum : uint8_t {
   arViews = 1,            // view windows and window layout
@@ -67,6 +69,12 @@ public:
   void Grant(uint8_t rights);
   // Takes every granted right back and stops the hold.
   void Revoke();
+
+  // The password settings in section of the settings file: "HoldTime",
+  // then for each level "PWM" + i (levels 1 to 3) and "PW" + i. A plain
+  // password found there is written back hashed by the next save.
+  void LoadFromIni(const TIniFile& ini, const std::string& section = "Main");
+  void SaveToIni(TIniFile& ini, const std::string& section = "Main") const;
 
   THoldTimer& Hold() { return hold_; }
   const THoldTimer& Hold() const { return hold_; }

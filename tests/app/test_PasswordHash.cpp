@@ -1,8 +1,12 @@
 #include "app/AccessLock.h"
 #include "app/PasswordHash.h"
+#include "recording/IniFile.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 TEST(PasswordHash, HashVerifiesOnlyTheSamePassword) {
@@ -78,4 +82,40 @@ TEST(PasswordHash, PasswordEnteredOnceIsStoredHashedAndChecked) {
   EXPECT_TRUE(lock.CheckAccess(arAdministrator));
   lock.SetPassword(0, "");
   EXPECT_FALSE(lock.HasPassword(0));
+}
+
+TEST(PasswordHash, SettingsFileKeepsOnlyHashes) {
+  std::string t = (std::filesystem::temp_directory_path() / "vindrel-pw-XXXXXX").string();
+  std::filesystem::path dir = mkdtemp(t.data());
+  const std::string file = (dir / "zentavovindrel.ini").string();
+  {
+    std::ofstream(file) << "[Main]\nIniID=Vindrel Ini File\nHoldTime=5000\nPWM1=7\nPW0=Chef\nPW1=op1\n";
+  }
+  TAccessLock lock([] { return int64_t(0); }, 1000);
+  {
+    TIniFile ini(file);
+    lock.LoadFromIni(ini);
+    lock.SaveToIni(ini);
+  }
+  EXPECT_EQ(lock.Hold().HoldTime(), 5000);
+  EXPECT_EQ(lock.Rights(1), 7);
+  EXPECT_EQ(lock.Rights(2), 15);
+
+  std::stringstream text;
+  text << std::ifstream(file).rdbuf();
+  EXPECT_EQ(text.str().find("Chef"), std::string::npos) << text.str();
+  EXPECT_EQ(text.str().find("=op1"), std::string::npos) << text.str();
+
+  TIniFile reread(file);
+  EXPECT_EQ(reread.ReadString("Main", "PW0").rfind("$pbkdf2-sha256$1000$", 0), 0u);
+  EXPECT_EQ(reread.ReadString("Main", "PW2"), "");
+  EXPECT_EQ(reread.ReadString("Main", "IniID"), "Vindrel Ini File");  // other keys untouched
+
+  TAccessLock again([] { return int64_t(0); }, 1000);
+  again.LoadFromIni(reread);
+  again.SetPrompt([] { return std::optional<std::string>("Chef"); });
+  EXPECT_TRUE(again.CheckAccess(arAdministrator));
+  again.SetPrompt([] { return std::optional<std::string>("op1"); });
+  EXPECT_TRUE(again.CheckAccess(arSensorSetup));  // mask 7
+  std::filesystem::remove_all(dir);
 }
