@@ -45,11 +45,23 @@ bool IsLanguageFile(const TIniFile& ini) {
   return ini.ReadString("Main", "IniID") == LanguageIniID;
 }
 
-std::unique_ptr<TIniFile> OpenLanguageFile(const fs::path& file) {
+std::unique_ptr<const TIniFile> OpenLanguageFile(const fs::path& file) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return nullptr;
-  auto ini = std::make_unique<TIniFile>(file.string());
+  auto ini = std::make_unique<const TIniFile>(file.string());
   if (!IsLanguageFile(*ini)) return nullptr;
+  return ini;
+}
+
+std::unique_ptr<TIniFile> OpenLanguageForWriting(const fs::path& dataPath, const fs::path& file) {
+  const fs::path target = dataPath / "Help" / SanitiseFileName(file.filename().string());
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  if (ec) throw EIniFileError("Cannot create " + target.parent_path().string() + ": " + ec.message());
+  if (!fs::exists(target, ec) && fs::is_regular_file(file, ec) && !fs::equivalent(file, target, ec))
+    fs::copy_file(file, target, ec);
+  auto ini = std::make_unique<TIniFile>(target.string());
+  if (!ini->ValueExists("Main", "IniID")) ini->WriteString("Main", "IniID", LanguageIniID);
   return ini;
 }
 
@@ -64,7 +76,7 @@ std::vector<TLanguageEntry> FindLanguages(const fs::path& helpFolder) {
   for (fs::directory_iterator it(helpFolder, ec), end; !ec && it != end; it.increment(ec)) {
     if (!HasLngExtension(it->path()) || !it->is_regular_file(ec)) continue;
     try {
-      std::unique_ptr<TIniFile> lng = OpenLanguageFile(it->path());
+      std::unique_ptr<const TIniFile> lng = OpenLanguageFile(it->path());
       if (lng) found.push_back({ReadText(lng.get(), "Main", "Language", it->path().stem().string()),
                                 it->path()});
     } catch (const EIniFileError&) {

@@ -30,9 +30,15 @@ std::string LookupText(const TIniFile* lng, std::string_view section, std::strin
 
 // True when "IniID" in "Main" reads exactly LanguageIniID.
 bool IsLanguageFile(const TIniFile& ini);
-// Opens a language file; nullptr when it does not exist or is no language
-// file. Never writes to it.
-std::unique_ptr<TIniFile> OpenLanguageFile(const std::filesystem::path& file);
+// Opens a language file for reading; nullptr when it does not exist or is no
+// language file. It is const: the program never writes to the file it reads
+// its texts from, which may lie in the program's own folder.
+std::unique_ptr<const TIniFile> OpenLanguageFile(const std::filesystem::path& file);
+// Opens the file that a language's texts are written to: a copy of file
+// under the same (sanitised) name in the "Help" folder of dataPath, made
+// when it does not exist yet.
+std::unique_ptr<TIniFile> OpenLanguageForWriting(const std::filesystem::path& dataPath,
+                                                 const std::filesystem::path& file);
 // "Language" of "Main", default "English"; safe to put into a file name.
 std::string LanguageName(const TIniFile* lng);
 

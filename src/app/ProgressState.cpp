@@ -49,13 +49,17 @@ void TProgressState::ProgressInit(const std::string& lineText, const std::string
 }
 
 void TProgressState::SetAbortHandler(std::function<void()> handler) {
+  const bool had = static_cast<bool>(abortHandler_);
   abortHandler_ = std::move(handler);
   abortEnabled_ = true;
-  abortPanel_ = false;
-  if (abortHandler_)
-    abortPanelAt_ = clock_() + AbortPanelDelay;
-  else
+  if (!abortHandler_) {
     abortPanelAt_.reset();
+    abortPanel_ = false;
+  } else if (!had) {
+    // A scan sets its handler again with every progress step; only the
+    // first one starts the delay, or the panel would never appear.
+    abortPanelAt_ = clock_() + AbortPanelDelay;
+  }
 }
 
 void TProgressState::Abort() {

@@ -32,7 +32,8 @@ public:
   void ProgressInit(const std::string& lineText, const std::string& deviceText,
                     const std::string& name, int steps);
 
-  // The abort panel appears AbortPanelDelay ms later while the box is shown.
+  // The abort panel appears AbortPanelDelay ms after the first handler was
+  // set while the box is shown; setting another one keeps that time.
   void SetAbortHandler(std::function<void()> handler);
   // The "Abort" button: disables itself, calls the handler and ends.
   void Abort();

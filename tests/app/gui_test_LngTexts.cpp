@@ -92,7 +92,7 @@ struct TTestDlg : QDialog {
 
 struct LngTexts : ::testing::Test {
   TTempFolder folder;
-  std::unique_ptr<TIniFile> lng;
+  std::unique_ptr<const TIniFile> lng;
   void SetUp() override {
     lng = OpenLanguageFile(folder.Write("Deutsch.lng", German));
     ASSERT_TRUE(lng);

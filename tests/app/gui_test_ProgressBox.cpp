@@ -63,9 +63,9 @@ TEST_F(ProgressBoxGui, BarOnlyWithSteps) {
 
 TEST_F(ProgressBoxGui, AbortPanelOneSecondAfterTheHandler) {
   int aborted = 0;
-  box.Start(3);
+  box.ShowProgress("Loop 1", "Scanning Polling-Addr: 0", 15, 0, "Device 1:    Not found");
+  box.SetAbortHandler([&] { ++aborted; });  // right after the start, as a scan does
   Deliver();
-  box.SetAbortHandler([&] { ++aborted; });
   Pass(999);
   EXPECT_FALSE(box.AbortPanel()->isVisible());
   Pass(1);

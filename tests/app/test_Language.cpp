@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -143,4 +144,24 @@ TEST_F(LanguageFile, HelpFileStaysInTheHelpFolder) {
   EXPECT_EQ(LanguageHelpFile(dir, nullptr), dir / "English.chm");
   Write("t.lng", "[Main]\nIniID=Vindrel Language File\nLanguage=../../x\n");
   EXPECT_EQ(LanguageName(OpenLanguageFile(dir / "t.lng").get()), "____x");
+}
+
+TEST_F(LanguageFile, TextsAreWrittenIntoTheDataFolderOnly) {
+  fs::create_directories(dir / "bin" / "Help");
+  fs::path source = dir / "bin" / "Help" / "Deutsch.lng";
+  std::ofstream(source) << German;
+  const std::string before = German;
+
+  std::unique_ptr<TIniFile> out = OpenLanguageForWriting(dir / "data", source);
+  WriteText(out.get(), "StarterDlg", "OpenCfgBtn", "Öffnen");
+  EXPECT_EQ(out->FileName(), (dir / "data" / "Help" / "Deutsch.lng").string());
+  EXPECT_EQ(out->ReadString("Main", "Language"), "Deutsch");  // a copy of the source
+
+  std::stringstream text;
+  text << std::ifstream(source).rdbuf();
+  EXPECT_EQ(text.str(), before);
+
+  std::unique_ptr<TIniFile> fresh = OpenLanguageForWriting(dir / "data", dir / "nowhere" / "New.lng");
+  EXPECT_TRUE(IsLanguageFile(*fresh));
+  WriteText(nullptr, "X", "Y", "no file: nothing happens");
 }

@@ -59,9 +59,11 @@ TEST_F(ProgressBox, AbortPanelAppearsOneSecondAfterTheHandler) {
   int aborted = 0;
   box.Start(4);
   Pass(200);
-  box.SetAbortHandler([&] { ++aborted; });
+  box.SetAbortHandler([] {});
   EXPECT_EQ(box.NextDeadline(), now + 1000);
-  Pass(999);
+  Pass(600);
+  box.SetAbortHandler([&] { ++aborted; });  // replaces the handler, keeps the time
+  Pass(399);
   EXPECT_FALSE(box.AbortPanelVisible());
   Pass(1);
   EXPECT_TRUE(box.AbortPanelVisible());

@@ -87,8 +87,8 @@ void TProgressBox::OnProgressInit(const QString& lineText, const QString& device
 void TProgressBox::OnProgress(int count) { Step(count); }
 
 void TProgressBox::SetAbortHandler(std::function<void()> handler) {
-  state_.SetAbortHandler(std::move(handler));
-  Refresh();
+  // Posted like the start before it, which would otherwise clear it again.
+  Post([this, handler = std::move(handler)]() mutable { state_.SetAbortHandler(std::move(handler)); });
 }
 
 void TProgressBox::CheckTimers() {

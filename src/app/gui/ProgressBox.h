@@ -29,7 +29,8 @@ public:
   void OnProgressInit(const QString& lineText, const QString& deviceText, const QString& name, int number);
   void OnProgress(int count);
 
-  // The "Abort" panel appears one second later while the box is shown.
+  // Posted too: the "Abort" panel appears one second after it arrived
+  // while the box is shown.
   void SetAbortHandler(std::function<void()> handler);
 
   // Applies the delays that have run out (the box's timer calls it).
