@@ -91,7 +91,6 @@ struct TFrameMsg {
 };
 
 // Event signatures. Sender is the bus master or a device.
-using TNotifyEvent = std::function<void(void* Sender)>;
 using TProgressInit = std::function<void(void* Sender, const std::string& aName, int aNumber)>;
 using TProgressEvent = std::function<void(void* Sender, int aCount)>;
 using TOnScanStatus = std::function<void(TNexComSocket* Sender, TScanStatus aStatus, int aDevIdx, int aPollIdx)>;
@@ -134,5 +133,5 @@ TDeviceRegistryEntry FindDeviceEntry(const std::string& familyCode);
 bool SetDeviceEntryEnable(const std::string& familyCode, const std::string& enableText, bool enabled);
 std::vector<TDeviceRegistryEntry> DeviceRegistry();
 std::vector<TProtocolRegistryEntry> ProtocolRegistry();
-// nullptr when the protocol is not registered.
+// False when the protocol is not registered.
 bool FindProtocolEntry(const std::string& name, TProtocolRegistryEntry* entry);

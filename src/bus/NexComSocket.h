@@ -10,6 +10,8 @@
 
 #include "bus/BusTexts.h"
 #include "bus/BusTypes.h"
+#include "recording/NexComponent.h"
+#include "recording/TrackNotify.h"
 #include "serial/NexComport.h"
 #include "serial/ThreadAccess.h"
 
@@ -36,13 +38,15 @@ public:
   using std::out_of_range::out_of_range;
 };
 
-class TNexComSocket : public TNexComPort, public TThreadListOwner {
+// The component name ("ComSocket" + n) names the log file and the line.
+class TNexComSocket : public TNexComPort, public TNexComponent, public TThreadListOwner {
 public:
-  explicit TNexComSocket(const std::string& name = "ComSocket1");
+  explicit TNexComSocket(TNexComponent* owner = nullptr);
   ~TNexComSocket() override;
 
-  // Component name ("ComSocket" + n): log file name and display name.
-  std::string Name;
+  // The port lock: guards the frame pool, the device list, the thread
+  // registry, the transfer threads and every log write. Re-entrant.
+  TPadlock& CriticalSection;
 
   // ---- published properties
   std::string Caption;
@@ -120,13 +124,6 @@ public:
   std::shared_ptr<TNexThread> PollThread;
   int WriteSetupCounter = 0;
 
-  // ---- lifecycle (overrides of the port)
-  void OpenPort() override;
-  void ClosePort() override;
-  void StartEventThread() override;
-  void StopEventThread() override;
-  void SetTimeouts() override;
-
   // ---- commands
   // Sends SendFrame and waits until the answer (a frame containing CheckStr)
   // was processed by Device. Device nullptr: send only. Raises ETransferError.
@@ -134,6 +131,7 @@ public:
                    const std::string& SendFrame);
   // Abandons the transfers that the given thread started (a stopped worker).
   void AbortTransfersOf(uint32_t requesterId);
+  bool ScanRunning() const;
 
   // ---- devices
   int DeviceCount() const;
@@ -178,6 +176,7 @@ public:
 
   // ---- log
   int LogLevel() const override { return logLevel_.load(); }
+  bool LogAbove(int n) const { return logLevel_.load() > n; }
   void SetLogLevel(int n);
   bool LogEnabled() const { return logEnabled_.load(); }
   void SetLogEnabled(bool value);
@@ -186,6 +185,8 @@ public:
   // The system report written below the head of a new log; the app sets it.
   static void SetSystemReport(std::function<std::string()> report);
   uint32_t LogStartTime() const { return logStartTime_; }
+  // Lines kept while the log file could not be opened.
+  int PendingLogLines() const;
 
   // ---- names
   std::string DisplayName() const;
@@ -197,11 +198,13 @@ public:
 
   // ---- line
   void SetDriverLine(bool transmit);
+  // n characters in ms: n x CharTime rounded (halves to even) + 1.
   uint32_t CharsToMs(uint32_t n) const;
+  uint32_t BaudRateBps() const { return BaudrateValue(BaudRate()); }
+  using TNexComPort::Closing;
 
   // ---- threads
   TNexThreadList ThreadList;
-  TDispatchThread* DispatchThread() const;
   std::shared_ptr<TDispatchThread> DispatchThreadRef() const;
   std::shared_ptr<TBurstDispatchThread> BurstThreadRef() const;
   // The transfer running now (set by the transfer thread between gate and end).
@@ -209,7 +212,6 @@ public:
   void SetCurrentTransfer(std::shared_ptr<TTransferThread> t);
   int TransferThreadCount() const;
   std::string CurrentThreadName();
-  bool IsUiThread() const;
 
   // Used by the threads on their way out.
   void ForgetDispatchThread(const TDispatchThread* t);
@@ -218,11 +220,20 @@ public:
   // Run on the UI thread for a failed or re-established transfer.
   void TransferError(TNexCustomDevice* Device, const std::string& text, TTransferState State, TWaitResult WaitResult);
 
+protected:
+  // Opening starts the receive and burst threads; closing ends every thread.
+  void OpenPort() override;
+  void ClosePort() override;
+  void StartEventThread() override;
+  void StopEventThread() override;
+  void SetTimeouts() override;
+
 private:
-  friend class TTransferThread;
   std::shared_ptr<TTransferThread> GetTransferThread();
   void WriteLogHead();
-  void DestroyDevice(std::shared_ptr<TNexCustomDevice>& device);
+  std::shared_ptr<TNexCustomDevice> Adopt(TNexCustomDevice* device);
+  void WaitForStragglers();
+  void TrackListDestroyed(TNexComponent* sender, int listIndex, int tag);
 
   std::string protocolName_;
   TDeviceClass deviceClass_ = nullptr;
@@ -248,5 +259,6 @@ private:
   std::shared_ptr<TBurstDispatchThread> burstThread_;
   std::vector<std::shared_ptr<TTransferThread>> transferThreads_;
   std::shared_ptr<TTransferThread> currentTransfer_;
-  std::thread::id uiThread_;
+  // Workers that did not end when the line closed; freeing waits for them.
+  std::vector<std::shared_ptr<TNexThread>> stragglers_;
 };

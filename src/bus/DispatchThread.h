@@ -1,0 +1,116 @@
+#pragma once
+// The receive side of a bus line: TDispatchThread sends what a transfer
+// hands it, sees sending end, cuts the received bytes into frames and hands
+// each frame to the waiting transfer or to TBurstDispatchThread, which offers
+// unsolicited frames to the devices (or, in remote simulation, answers them).
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bus/BusTypes.h"
+#include "serial/CommOps.h"
+#include "serial/NexComport.h"
+#include "serial/ThreadAccess.h"
+
+class TNexComSocket;
+
+// The line-event wait of the event thread (Event, Overlapped, EventBits)
+// is the receive thread's; the callback gets the line's own events (EM).
+class TDispatchThread : public TComEventThread {
+public:
+  TDispatchThread(TNexComSocket* socket, TComEventCallback callback);
+  ~TDispatchThread() override;
+
+  // Registers the thread with its bus master; the bus master starts it.
+  static std::shared_ptr<TDispatchThread> Launch(TNexComSocket* socket, TComEventCallback callback);
+
+  void SetTransmitOnly(bool value);
+  bool TransmitOnly() const { return transmitOnly_; }
+  // Starts sending bytes; false when the write could not be started.
+  bool SendFrame(const std::string& bytes);
+  void Kill() override;
+
+  TNexComSocket* const Socket;
+  const uint32_t DM;         // line events needed for the frame end mode
+  const uint32_t ModemMask;  // modem line that marks a frame (feDCD, feDSR)
+
+protected:
+  void Execute() override;
+  void DoTerminate() override;
+
+private:
+  void SendComplete();
+  void OnLineEvent();
+  void CompleteFrame();
+  void OnDispatchTimeout();
+  void StartLineEventWait();
+  // Reads up to count bytes to the end of frame and waits for them; the
+  // number read.
+  uint32_t ReadInto(TFrameMsg* frame, uint32_t count, uint32_t timeoutMs);
+  void ReadStatus();
+  void ClearReceiveSide(bool abort);
+  void HandOver();
+  bool TimeOutMode() const;
+  void Log(int above, const std::string& text) const;
+
+  // Set by SendFrame so that the loop recomputes its wait.
+  TWin32Event wakeEvent_{"", true, false};
+  bool lineWaitFailed_ = false;
+  TWin32Event ReadEvent{"", true, false};
+  TOverlapped readOv_;
+  TWin32Event writeEvent_{"", true, false};
+  TOverlapped writeOv_;
+  std::string writeBuffer_;
+
+  // All below under Lock.
+  TFrameMsg* FFrameMsg = nullptr;
+  TFrameMsg* FNewFrame = nullptr;
+  bool InFrame = false;
+  bool BusBusy = false;
+  bool Terminate = false;
+  std::atomic<bool> transmitOnly_{false};
+  uint32_t DispatchTime = 1;
+  uint32_t lastErrors_ = 0;
+  TComStat stat_;
+  // When sending counts as finished (time-out mode) and when the running
+  // frame is completed by time-out; none while not armed.
+  std::optional<uint32_t> transmitDeadline_;
+  std::optional<uint32_t> receiveDeadline_;
+};
+
+class TBurstDispatchThread : public TNexThread {
+public:
+  explicit TBurstDispatchThread(TNexComSocket* socket);
+  ~TBurstDispatchThread() override;
+
+  static std::shared_ptr<TBurstDispatchThread> Launch(TNexComSocket* socket);
+
+  // Takes an unsolicited frame; a frame arriving while one is pending is
+  // released at once.
+  void SetFrameMsg(TFrameMsg* msg);
+  void Kill() override;
+
+  TNexComSocket* const Socket;
+  TOnRemoteFrame OnRemoteFrame;
+
+protected:
+  void Execute() override;
+  void DoTerminate() override;
+
+private:
+  void Dispatch(TFrameMsg* msg);
+  void RemoteAnswer(TFrameMsg* msg);
+
+  TWin32Event NewFrame{"", true, false};
+  TFrameMsg* pending_ = nullptr;  // under Lock
+  bool Terminate = false;
+  int remoteDevice_ = -1;
+  TWin32Event writeEvent_{"", true, false};
+  TOverlapped writeOv_;
+  std::string writeBuffer_;
+  std::vector<uint8_t> answer_;
+};
