@@ -60,8 +60,8 @@ public:
   TTrackListRecorder* TrackFile() const { return trackFile_.get(); }
   static void SetRecorderFactory(TTrackListRecorderFactory factory);
   // Whole-recording file operations, defined with the track file writer
-  // (TrackFile.cpp). LoadFromFile returns the track file result code.
-  void SaveToFile();
+  // (TrackFile.cpp). Both return the track file result code.
+  int SaveToFile();
   int LoadFromFile();
 
   // ---- caption and flags

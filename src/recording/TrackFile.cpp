@@ -1,0 +1,668 @@
+#include "recording/TrackFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "recording/FileNames.h"
+#include "recording/IniFile.h"
+
+namespace {
+
+constexpr uint8_t kSignature[23] = {22,  'T', 'r', 'a', 'c', 'k', ' ', 'R', 'e', 'c',  'o', 'r',
+                                    'd', 'i', 'n', 'g', ' ', 'F', 'i', 'l', 'e', 0x1A, 0x00};
+constexpr size_t kBufferSize = 256 * 1024;
+constexpr int kSetFixed = 37;    // set header bytes before the caption text
+constexpr int kTrackFixed = 20;  // descriptor bytes before the name text
+constexpr size_t kMaxScale = 10;
+constexpr size_t kMaxText = 255;
+
+// ---- little-endian fields at explicit offsets
+
+void put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void put64(uint8_t* p, uint64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void putFloat(uint8_t* p, float v) { put32(p, std::bit_cast<uint32_t>(v)); }
+void putDouble(uint8_t* p, double v) { put64(p, std::bit_cast<uint64_t>(v)); }
+
+uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t get32(const uint8_t* p) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+uint64_t get64(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+float getFloat(const uint8_t* p) { return std::bit_cast<float>(get32(p)); }
+double getDouble(const uint8_t* p) { return std::bit_cast<double>(get64(p)); }
+
+// A text field: Windows-1252, cut to `max` bytes.
+std::string fieldText(std::string_view utf8, size_t max) {
+  std::string s = Utf8ToCp1252(utf8);
+  if (s.size() > max) s.resize(max);
+  return s;
+}
+
+// Length byte and text at p.
+void putText(uint8_t* p, const std::string& cp1252) {
+  p[0] = static_cast<uint8_t>(cp1252.size());
+  std::memcpy(p + 1, cp1252.data(), cp1252.size());
+}
+std::string getText(const uint8_t* p) {
+  return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(p + 1), p[0]));
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool preadAll(int fd, uint8_t* data, size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, data, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+bool pwriteAll(int fd, const uint8_t* data, size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, data, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+TTrackFile::TTrackFile(std::string fileName) : FileName(std::move(fileName)) {}
+
+TTrackFile::~TTrackFile() { Close(); }
+
+std::vector<uint8_t> TTrackFile::SetHeaderBytes() const {
+  std::vector<uint8_t> out(Sets.size() * static_cast<size_t>(setHeaderSize_), 0);
+  for (size_t s = 0; s < Sets.size(); ++s) {
+    const TTrackFileSet& set = Sets[s];
+    uint8_t* p = out.data() + s * setHeaderSize_;
+    put32(p + 0, static_cast<uint32_t>(set.TrackCount()));
+    put16(p + 4, static_cast<uint16_t>(descriptorSizes_[s]));
+    put16(p + 6, static_cast<uint16_t>(set.EntrySize()));
+    putDouble(p + 8, set.Interval);
+    putDouble(p + 16, set.FirstTime);
+    putDouble(p + 24, set.LastTime);
+    put32(p + 32, static_cast<uint32_t>(set.Count));
+    putText(p + 36, fieldText(set.Caption, kMaxText));
+  }
+  return out;
+}
+
+int TTrackFile::WriteHeader(bool exclusive) {
+  Close();
+  if (FileName.empty() || Sets.size() > static_cast<size_t>(MaxSetCount)) return tfWriteFailed;
+  for (const TTrackFileSet& set : Sets)
+    if (set.TrackCount() > MaxTrackCount) return tfWriteFailed;
+
+  // Text block; 0x00 and 0x1A inside a line would end it early.
+  std::vector<uint8_t> bytes(kSignature, kSignature + sizeof kSignature);
+  bytes.resize(HeaderSize, 0);
+  for (const std::string& line : Lines) {
+    for (char c : Utf8ToCp1252(line)) bytes.push_back(c == 0 || c == 0x1A ? ' ' : static_cast<uint8_t>(c));
+    bytes.push_back(0x00);
+  }
+  bytes.push_back(0x1A);
+
+  size_t longestCaption = 0;
+  descriptorSizes_.clear();
+  for (const TTrackFileSet& set : Sets) {
+    longestCaption = std::max(longestCaption, fieldText(set.Caption, kMaxText).size());
+    size_t longestName = 0;
+    for (const TTrackFileTrack& t : set.Tracks)
+      longestName = std::max(longestName, fieldText(t.Name, kMaxText).size());
+    descriptorSizes_.push_back(static_cast<int>(kTrackFixed + 1 + longestName));
+  }
+  setHeaderSize_ = static_cast<int>(kSetFixed + 4 + longestCaption);
+  setHeadersOffset_ = static_cast<uint32_t>(bytes.size());
+  put32(bytes.data() + 28, static_cast<uint32_t>(Sets.size()));
+  put32(bytes.data() + 32, setHeadersOffset_);
+  put16(bytes.data() + 36, static_cast<uint16_t>(setHeaderSize_));
+
+  const std::vector<uint8_t> headers = SetHeaderBytes();
+  bytes.insert(bytes.end(), headers.begin(), headers.end());
+  for (size_t s = 0; s < Sets.size(); ++s) {
+    const size_t d = static_cast<size_t>(descriptorSizes_[s]);
+    for (const TTrackFileTrack& t : Sets[s].Tracks) {
+      const size_t at = bytes.size();
+      bytes.resize(at + d, 0);
+      putFloat(&bytes[at + 0], t.DynRangeMax);
+      putFloat(&bytes[at + 4], t.DynRangeMin);
+      putText(&bytes[at + 8], fieldText(t.ScaleStr, kMaxScale));
+      putText(&bytes[at + 19], fieldText(t.Name, kMaxText));
+    }
+  }
+  recordsOffset_ = bytes.size();
+
+  fd_ = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC), 0666);
+  if (fd_ < 0) return tfCreateFailed;
+  writing_ = true;
+  writeFailed_ = false;
+  buffer_.clear();
+  if (!writeAll(fd_, bytes.data(), bytes.size())) {
+    Close();
+    return tfWriteFailed;
+  }
+  return tfOk;
+}
+
+void TTrackFile::EncodeRecord(std::vector<uint8_t>& out, int setIndex, double time,
+                              std::span<const float> values) const {
+  const TTrackFileSet& set = Sets[setIndex];
+  const size_t at = out.size();
+  out.resize(at + 2 + set.EntrySize());
+  uint8_t* p = out.data() + at;
+  put16(p, static_cast<uint16_t>(setIndex));
+  putDouble(p + 2, time);
+  const size_t n = std::min(values.size(), set.Tracks.size());
+  for (size_t k = 0; k < set.Tracks.size(); ++k) putFloat(p + 10 + 4 * k, k < n ? values[k] : 0.0f);
+}
+
+void TTrackFile::Counted(int setIndex, double time) {
+  TTrackFileSet& set = Sets[setIndex];
+  if (set.Count == 0) set.FirstTime = time;
+  set.LastTime = time;
+  ++set.Count;
+}
+
+bool TTrackFile::Flush() {
+  if (!writing_ || buffer_.empty()) return !writeFailed_;
+  if (!writeFailed_ && !writeAll(fd_, buffer_.data(), buffer_.size())) writeFailed_ = true;
+  buffer_.clear();
+  return !writeFailed_;
+}
+
+int TTrackFile::WriteRecord(int setIndex, double time, std::span<const float> values) {
+  if (fd_ < 0 || !writing_ || writeFailed_ || setIndex < 0 || setIndex >= static_cast<int>(Sets.size()))
+    return tfWriteFailed;
+  EncodeRecord(buffer_, setIndex, time, values);
+  if (buffer_.size() >= kBufferSize && !Flush()) return tfWriteFailed;
+  Counted(setIndex, time);
+  return tfOk;
+}
+
+int TTrackFile::AppendRecord(int setIndex, double time, std::span<const float> values) {
+  if (FileName.empty() || setIndex < 0 || setIndex >= static_cast<int>(Sets.size())) return tfWriteFailed;
+  const int fd = ::open(FileName.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return tfOpenFailed;
+  std::vector<uint8_t> record;
+  EncodeRecord(record, setIndex, time, values);
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= recordsOffset_;
+  if (ok && !pwriteAll(fd, record.data(), record.size(), st.st_size)) {
+    ok = false;
+    // A record cut short would shift every later one.
+    [[maybe_unused]] const int cut = ::ftruncate(fd, st.st_size);
+  }
+  if (::close(fd) != 0) ok = false;
+  if (!ok) return tfWriteFailed;
+  Counted(setIndex, time);
+  return tfOk;
+}
+
+int TTrackFile::RewriteSetHeaders() {
+  int result = tfOk;
+  if (fd_ >= 0 && writing_) {
+    if (!Flush()) result = tfWriteFailed;
+  } else {
+    Close();
+    fd_ = ::open(FileName.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) return tfOpenFailed;
+    writing_ = true;
+  }
+  const std::vector<uint8_t> headers = SetHeaderBytes();
+  if (!pwriteAll(fd_, headers.data(), headers.size(), setHeadersOffset_)) result = tfWriteFailed;
+  const int closed = Close();
+  return result != tfOk ? result : closed;
+}
+
+int TTrackFile::Close() {
+  if (fd_ < 0) return tfOk;
+  const bool flushed = Flush();
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  writing_ = false;
+  buffer_.clear();
+  readPos_ = 0;
+  if (!flushed) return tfWriteFailed;
+  return closed ? tfOk : tfNoRecord;
+}
+
+// ---- reading
+
+int TTrackFile::ReadHeader() {
+  Close();
+  Lines.clear();
+  Sets.clear();
+  descriptorSizes_.clear();
+  fd_ = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return tfOpenFailed;
+  auto damaged = [this] {
+    Close();
+    Lines.clear();
+    Sets.clear();
+    return tfNoTrackFile;
+  };
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || st.st_size < HeaderSize) return damaged();
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+
+  uint8_t head[HeaderSize];
+  if (!preadAll(fd_, head, HeaderSize, 0) || std::memcmp(head, kSignature, sizeof kSignature) != 0)
+    return damaged();
+  const int32_t setCount = static_cast<int32_t>(get32(head + 28));
+  setHeadersOffset_ = get32(head + 32);
+  setHeaderSize_ = get16(head + 36);
+  if (setCount < 0 || setCount > MaxSetCount || setHeaderSize_ > MaxSetHeaderSize ||
+      (setCount > 0 && setHeaderSize_ < kSetFixed) || setHeadersOffset_ <= HeaderSize ||
+      setHeadersOffset_ > size || static_cast<uint64_t>(setCount) * setHeaderSize_ > size - setHeadersOffset_)
+    return damaged();
+
+  // Text block: everything between the header and the set headers.
+  std::vector<uint8_t> block(setHeadersOffset_ - HeaderSize);
+  if (!preadAll(fd_, block.data(), block.size(), HeaderSize)) return damaged();
+  const auto end = std::find(block.begin(), block.end(), uint8_t{0x1A});
+  if (end == block.end()) return damaged();
+  std::string line;
+  for (auto it = block.begin(); it != end; ++it) {
+    if (*it == 0) {
+      Lines.push_back(Cp1252ToUtf8(line));
+      line.clear();
+    } else {
+      line += static_cast<char>(*it);
+    }
+  }
+  if (!line.empty()) Lines.push_back(Cp1252ToUtf8(line));  // a last line without its 0x00
+
+  std::vector<uint8_t> headers(static_cast<size_t>(setCount) * setHeaderSize_);
+  if (!preadAll(fd_, headers.data(), headers.size(), setHeadersOffset_)) return damaged();
+  uint64_t pos = setHeadersOffset_ + headers.size();
+  size_t largestEntry = 8;
+  Sets.resize(static_cast<size_t>(setCount));
+  for (int s = 0; s < setCount; ++s) {
+    const uint8_t* p = headers.data() + static_cast<size_t>(s) * setHeaderSize_;
+    TTrackFileSet& set = Sets[s];
+    const int32_t tracks = static_cast<int32_t>(get32(p + 0));
+    const int d = get16(p + 4);
+    if (tracks < 0 || tracks > MaxTrackCount || get16(p + 6) != 8 + 4 * tracks ||
+        p[36] > setHeaderSize_ - kSetFixed || (tracks > 0 && (d < kTrackFixed || d > MaxDescriptorSize)) ||
+        static_cast<uint64_t>(tracks) * d > size - pos)
+      return damaged();
+    set.Interval = getDouble(p + 8);
+    set.FirstTime = getDouble(p + 16);
+    set.LastTime = getDouble(p + 24);
+    set.Count = static_cast<int32_t>(get32(p + 32));
+    set.Caption = getText(p + 36);
+    set.Tracks.resize(static_cast<size_t>(tracks));
+    descriptorSizes_.push_back(d);
+    pos += static_cast<uint64_t>(tracks) * d;
+    largestEntry = std::max(largestEntry, static_cast<size_t>(set.EntrySize()));
+  }
+
+  pos = setHeadersOffset_ + headers.size();
+  std::vector<uint8_t> desc;
+  for (int s = 0; s < setCount; ++s) {
+    const int d = descriptorSizes_[s];
+    desc.resize(Sets[s].Tracks.size() * d);
+    if (!preadAll(fd_, desc.data(), desc.size(), static_cast<off_t>(pos))) return damaged();
+    for (size_t k = 0; k < Sets[s].Tracks.size(); ++k) {
+      const uint8_t* p = desc.data() + k * d;
+      if (p[8] > kMaxScale || p[19] > d - kTrackFixed) return damaged();
+      TTrackFileTrack& t = Sets[s].Tracks[k];
+      t.DynRangeMax = getFloat(p + 0);
+      t.DynRangeMin = getFloat(p + 4);
+      t.ScaleStr = getText(p + 8);
+      t.Name = getText(p + 19);
+    }
+    pos += desc.size();
+  }
+  recordsOffset_ = pos;
+  if (::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) return damaged();
+  writing_ = false;
+  buffer_.clear();
+  buffer_.reserve(kBufferSize);
+  readPos_ = 0;
+  recordValues_.assign(largestEntry / 4 - 2, 0.0f);
+  recordSet_ = -1;
+  return tfOk;
+}
+
+// Makes `need` bytes available at readPos_; false at the end of the file.
+bool TTrackFile::Fill(size_t need) {
+  if (buffer_.size() - readPos_ >= need) return true;
+  buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(readPos_));
+  readPos_ = 0;
+  while (buffer_.size() < need) {
+    const size_t have = buffer_.size();
+    buffer_.resize(std::max(kBufferSize, need));
+    const ssize_t n = ::read(fd_, buffer_.data() + have, buffer_.size() - have);
+    if (n < 0 && errno == EINTR) {
+      buffer_.resize(have);
+      continue;
+    }
+    buffer_.resize(have + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    if (n <= 0) return false;
+  }
+  return true;
+}
+
+int TTrackFile::ReadRecord() {
+  if (fd_ < 0 || writing_) return tfNoRecord;
+  if (!Fill(2)) return tfNoRecord;
+  const int setIndex = get16(buffer_.data() + readPos_);
+  if (setIndex >= static_cast<int>(Sets.size())) return tfNoTrackFile;
+  const TTrackFileSet& set = Sets[setIndex];
+  const size_t size = 2 + static_cast<size_t>(set.EntrySize());
+  if (!Fill(size)) return tfNoRecord;
+  const uint8_t* p = buffer_.data() + readPos_;
+  recordSet_ = setIndex;
+  recordTime_ = getDouble(p + 2);
+  const size_t n = set.Tracks.size();
+  for (size_t k = 0; k < n; ++k) recordValues_[k] = getFloat(p + 10 + 4 * k);
+  readPos_ += size;
+  return tfOk;
+}
+
+// ---- durations
+
+std::string DurationToText(double days, const TFormatProfile& fp) {
+  const long long ms = std::isfinite(days) && days > 0 ? std::llround(days * 86400000.0) : 0;
+  long long seconds = ms / 1000;
+  if (seconds >= 100LL * 3600) seconds = 100LL * 3600 - 1;
+  char h[24], m[8], s[8];
+  std::snprintf(h, sizeof h, "%02lld", seconds / 3600);
+  std::snprintf(m, sizeof m, "%02lld", seconds / 60 % 60);
+  std::snprintf(s, sizeof s, "%02lld", seconds % 60);
+  return std::string(h) + fp.TimeSeparator + m + fp.TimeSeparator + s;
+}
+
+bool TextToDuration(std::string_view text, double& days, const TFormatProfile& fp) {
+  const std::string_view sep =
+      fp.TimeSeparator.empty() ? std::string_view(":") : std::string_view(fp.TimeSeparator);
+  auto skip = [&](std::string_view what) {
+    if (text.substr(0, what.size()) != what) return false;
+    text.remove_prefix(what.size());
+    return true;
+  };
+  auto number = [&](long long& v, int& digits) {
+    v = 0;
+    digits = 0;
+    while (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+      if (digits < 12) v = v * 10 + (text[0] - '0');
+      ++digits;
+      text.remove_prefix(1);
+    }
+    return digits > 0;
+  };
+  while (skip(sep) || skip(" ")) {
+  }
+  long long hours = 0, minutes = 0, seconds = 0, fraction = 0;
+  int digits = 0;
+  if (!number(hours, digits)) return false;
+  if (skip(sep)) {
+    if (!number(minutes, digits)) return false;
+    if (skip(sep) && !number(seconds, digits)) return false;
+    if ((skip(",") || skip(".")) && number(fraction, digits)) {
+      // One digit counts hundreds of milliseconds, two tens.
+      for (; digits < 3; ++digits) fraction *= 10;
+      for (; digits > 3; --digits) fraction /= 10;
+    }
+  }
+  while (skip(" ")) {
+  }
+  if (!text.empty() || minutes > 59 || seconds > 59) return false;
+  days = static_cast<double>(((hours * 60 + minutes) * 60 + seconds) * 1000 + fraction) / 86400000.0;
+  return true;
+}
+
+// ---- track lists ------------------------------------------------------------------
+
+namespace {
+
+// The file's text lines, set headers and descriptors from the list.
+void Prepare(TTrackFile& file, const TTrackList& list) {
+  file.FileName = list.FileName;
+  file.Lines = {list.GetCaption()};
+  file.Lines.insert(file.Lines.end(), list.FileMemo.begin(), list.FileMemo.end());
+  file.Sets.clear();
+  for (int p = 0; p < list.ListCount(); ++p) {
+    const TTracks& t = *list.Sets(p);
+    TTrackFileSet set;
+    set.Caption = t.Caption();
+    set.Interval = t.Statistics().Interval();
+    if (t.EntryCount() > 0) {
+      set.FirstTime = t.EntryTime(0);
+      set.LastTime = t.EntryTime(t.EntryCount() - 1);
+    }
+    for (int q = 0; q < t.TrackCount(); ++q)
+      set.Tracks.push_back({t.DynRangeMax(q), t.DynRangeMin(q), t.ScaleStr(q), t.TrackName(q)});
+    file.Sets.push_back(std::move(set));
+  }
+}
+
+std::string resultText(int code) {
+  switch (code) {
+    case tfNoTrackFile:
+      return "not a track file";
+    case tfNoRecord:
+      return "closing failed";
+    case tfWriteFailed:
+      return "writing failed";
+    case tfOpenFailed:
+      return "cannot be opened";
+    case tfCreateFailed:
+      return "cannot be created";
+    default:
+      return "error " + std::to_string(code);
+  }
+}
+
+bool pathExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace
+
+int TTrackList::SaveToFile() {
+  SetSave(false);
+  TTrackFile file;
+  Prepare(file, *this);
+  int result = file.WriteHeader();
+  if (result != tfOk) return result;
+  // Pass i writes entry i of every set that has one.
+  for (int i = 0; result == tfOk; ++i) {
+    bool wrote = false;
+    for (int p = 0; p < ListCount() && result == tfOk; ++p) {
+      const TTracks& t = *Sets(p);
+      if (i >= t.EntryCount()) continue;
+      const TTrackEntry e = t.Entry(i);
+      result = file.WriteRecord(p, e.Time, e.Values);
+      wrote = true;
+    }
+    if (!wrote) break;
+  }
+  const int headers = file.RewriteSetHeaders();
+  return result != tfOk ? result : headers;
+}
+
+int TTrackList::LoadFromFile() {
+  SetSave(false);
+  TTrackFile file(FileName);
+  const int result = file.ReadHeader();
+  if (result != tfOk) {
+    SetListCount(0);
+    return result;
+  }
+  // A recording is looked at, not watched: it raises no alarms.
+  OnAlarmStatusChanged = nullptr;
+  if (!file.Lines.empty()) SetCaption(file.Lines[0]);
+  FileMemo.assign(file.Lines.begin() + std::min<size_t>(1, file.Lines.size()), file.Lines.end());
+  SetListCount(static_cast<int>(file.Sets.size()));
+  for (int p = 0; p < ListCount(); ++p) {
+    TTracks& t = *Sets(p);
+    const TTrackFileSet& set = file.Sets[p];
+    t.OnAlarmStatusChanged = nullptr;
+    t.Clear();
+    t.SetCaption(set.Caption);
+    t.SetIndexMask({});
+    t.SetTrackCount(set.TrackCount());
+    for (int q = 0; q < set.TrackCount(); ++q) {
+      const TTrackFileTrack& track = set.Tracks[q];
+      t.SetTrackName(q, track.Name);
+      t.SetScaleStr(q, track.ScaleStr);
+      t.SetDynRangeMin(q, track.DynRangeMin);
+      t.SetDynRangeMax(q, track.DynRangeMax);
+    }
+  }
+  int read;
+  long long records = 0;
+  while ((read = file.ReadRecord()) == tfOk) {
+    if (TTracks* t = Sets(file.RecordSet())) t->AddEntry(file.RecordValues(), file.RecordTime());
+    ++records;
+  }
+  if (read == tfNoTrackFile)
+    WriteLog("LoadFromFile: " + FileName + ": damaged record after " + std::to_string(records) +
+             " records; the rest is not loaded");
+  file.Close();
+  return tfOk;
+}
+
+TTrackFileRecorder::TTrackFileRecorder(TTrackList& list) : list_(list) {}
+
+std::unique_ptr<TTrackFileRecorder> TTrackFileRecorder::Start(TTrackList& list,
+                                                              const std::string& recordingsFolder) {
+  std::unique_ptr<TTrackFileRecorder> recorder(new TTrackFileRecorder(list));
+  const int result = recorder->Open(recordingsFolder);
+  if (result != tfOk) {
+    list.WriteLog("SetSave: track file \"" + recorder->file_.FileName + "\" " + resultText(result) +
+                  "; recording is off");
+    return nullptr;
+  }
+  return recorder;
+}
+
+int TTrackFileRecorder::Open(const std::string& recordingsFolder) {
+  Prepare(file_, list_);
+  const std::string wanted = file_.FileName;
+  // A recording restarted from a configuration must not wipe the one before.
+  const bool fresh = wanted.empty() || pathExists(wanted);
+  const std::string folder = !recordingsFolder.empty() ? recordingsFolder
+                             : wanted.empty()          ? "."
+                                                       : folderOf(wanted);
+  if (fresh) {
+    const std::string base = RecordingFileName(folder, list_.GetCaption(), DateTimeNow());
+    file_.FileName = base;
+    for (int n = 2; pathExists(file_.FileName); ++n)
+      file_.FileName = base.substr(0, base.size() - 4) + " (" + std::to_string(n) + ").trk";
+  }
+  int result = file_.WriteHeader(true);
+  if (result == tfOk) result = file_.Close();
+  if (result != tfOk) {
+    // Created exclusively, so a file that is there after a failed header is ours.
+    if (result != tfCreateFailed) ::unlink(file_.FileName.c_str());
+    return result;
+  }
+  if (file_.FileName != wanted) {
+    if (!wanted.empty())
+      list_.WriteLog("SetSave: \"" + wanted + "\" exists; recording into \"" + file_.FileName + "\"");
+    list_.FileName = file_.FileName;
+  }
+  sizeChanged_.assign(file_.Sets.size(), false);
+  list_.Subscribe(tnNewData, TTrackNotifyEvent::Of<&TTrackFileRecorder::NewData>(this));
+  return tfOk;
+}
+
+TTrackFileRecorder::~TTrackFileRecorder() {
+  list_.Unsubscribe(tnNewData, TTrackNotifyEvent::Of<&TTrackFileRecorder::NewData>(this));
+  if (const int result = file_.RewriteSetHeaders(); result != tfOk)
+    list_.WriteLog("SetSave: set headers of \"" + file_.FileName + "\": " + resultText(result));
+}
+
+void TTrackFileRecorder::NewData(TNexComponent* sender, int, int) {
+  const TTracks* t = static_cast<const TTracks*>(sender);
+  const int p = t->ListIndex();
+  if (p < 0 || p >= static_cast<int>(file_.Sets.size()) || t->EntryCount() == 0) return;
+  // Records carry no length: entries of another size would garble the file.
+  const bool changed = t->EntrySize() != file_.Sets[p].EntrySize();
+  if (changed != sizeChanged_[p]) {
+    sizeChanged_[p] = changed;
+    list_.WriteLog(
+        "SetSave: set " + std::to_string(p) +
+        (changed ? " changed its track count; not recorded" : " has its recorded track count again"));
+  }
+  if (changed) return;
+  const TTrackEntry e = t->Entry(t->EntryCount() - 1);
+  file_.AppendRecord(p, e.Time, e.Values);  // a failed append is retried with the next entry
+}
+
+void InstallTrackFileRecorder(std::string recordingsFolder) {
+  TTrackList::SetRecorderFactory([folder = std::move(recordingsFolder)](TTrackList& list) {
+    return std::unique_ptr<TTrackListRecorder>(TTrackFileRecorder::Start(list, folder));
+  });
+}
+
+std::string RecordingFileName(const std::string& folder, std::string_view caption, double time,
+                              const TFormatProfile& fp) {
+  TFormatProfile names = fp;
+  names.DateSeparator = names.TimeSeparator = "_";
+  std::string name = SanitizeFileName(std::string(caption) + " " + DateTimeToText(time, names)) + ".trk";
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool TrackListTimeSpan(const TTrackList& list, double& first, double& last) {
+  bool any = false;
+  for (int p = 0; p < list.ListCount(); ++p) {
+    const TTracks& t = *list.Sets(p);
+    if (t.EntryCount() == 0) continue;
+    const double a = t.EntryTime(0), b = t.EntryTime(t.EntryCount() - 1);
+    first = any ? std::min(first, a) : a;
+    last = any ? std::max(last, b) : b;
+    any = true;
+  }
+  return any;
+}

@@ -1,0 +1,183 @@
+#pragma once
+// Track files (".trk"): a recording of a track list.
+//
+// Layout, all numbers little-endian:
+//   header (40 bytes): 0x16 "Track Recording File" 0x1A 0x00, 5 zero bytes,
+//     int32 set count S @28, uint32 offset of the first set header @32,
+//     uint16 set header size H @36 (41 + longest caption), 2 zero bytes;
+//   text block: lines, each ended by 0x00, then 0x1A (line 0 = list caption,
+//     then the comment lines);
+//   S set headers of H bytes: int32 track count T @0, uint16 descriptor size
+//     D @4 (21 + longest track name), uint16 entry size E = 8 + 4T @6,
+//     double interval @8, double first time @16, double last time @24,
+//     int32 record count @32, caption (length byte + text) @36;
+//   per set T track descriptors of D bytes: float DynRangeMax @0, float
+//     DynRangeMin @4, scale string (length byte + at most 10) @8, track name
+//     (length byte + text) @19;
+//   records to the end of the file: uint16 set index, double time, T floats.
+// Text fields are Windows-1252 in the file and UTF-8 in memory. Unused bytes
+// are zero.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "recording/FormatProfile.h"
+#include "recording/TrackList.h"
+
+// Result codes of the file operations.
+enum TTrackFileResult : int {
+  tfOk = 0,
+  tfNoTrackFile = 1,  // not a track file, or damaged
+  tfNoRecord = 7,     // no further record (end of file), or closing failed
+  tfWriteFailed = 8,  // writing failed, also: no file name
+  tfOpenFailed = 10,  // the existing file cannot be opened
+  tfCreateFailed = 11,
+};
+
+struct TTrackFileTrack {
+  float DynRangeMax = 0.0f;
+  float DynRangeMin = 0.0f;
+  std::string ScaleStr;  // at most 10 bytes in the file
+  std::string Name;      // at most 255 bytes in the file
+};
+
+struct TTrackFileSet {
+  std::string Caption;  // at most 255 bytes in the file
+  double Interval = 0.0;
+  double FirstTime = 0.0;  // 0 when the set had no entry
+  double LastTime = 0.0;
+  int Count = 0;  // records written; 0 in a file whose recording was cut off
+  std::vector<TTrackFileTrack> Tracks;
+
+  int TrackCount() const { return static_cast<int>(Tracks.size()); }
+  int EntrySize() const { return 8 + 4 * TrackCount(); }
+};
+
+class TTrackFile {
+public:
+  static constexpr int HeaderSize = 40;
+  static constexpr int MaxSetHeaderSize = 296;
+  static constexpr int MaxDescriptorSize = 276;
+  static constexpr int MaxTrackCount = (0xFFFF - 8) / 4;  // E must fit 16 bits
+  static constexpr int MaxSetCount = 0x10000;             // set indexes are 16 bits
+
+  explicit TTrackFile(std::string fileName = {});
+  ~TTrackFile();
+  TTrackFile(const TTrackFile&) = delete;
+  TTrackFile& operator=(const TTrackFile&) = delete;
+
+  std::string FileName;
+  std::vector<std::string> Lines;  // text block: caption, then comment lines
+  std::vector<TTrackFileSet> Sets;
+
+  // Creates the file from Lines and Sets and writes everything up to the
+  // records; the file stays open for WriteRecord. exclusive: an existing
+  // file is never replaced (tfCreateFailed).
+  int WriteHeader(bool exclusive = false);
+  // Adds a record at the current position (buffered until Close or
+  // RewriteSetHeaders); the set's last time and count follow.
+  int WriteRecord(int setIndex, double time, std::span<const float> values);
+  // Opens the existing file, writes one record at its end, closes it. A
+  // record that cannot be written whole is cut off again, so that later
+  // records stay readable.
+  int AppendRecord(int setIndex, double time, std::span<const float> values);
+  // Writes the set headers again (times and counts) and closes the file.
+  int RewriteSetHeaders();
+
+  // Opens the file and reads everything up to the records into Lines and
+  // Sets; tfNoTrackFile when any size or length is out of range.
+  int ReadHeader();
+  // The next record: tfOk; tfNoRecord at the end of the file or at a record
+  // cut short; tfNoTrackFile at a set index outside the file's sets.
+  int ReadRecord();
+  int RecordSet() const { return recordSet_; }
+  double RecordTime() const { return recordTime_; }
+  std::span<const float> RecordValues() const {
+    return recordSet_ < 0 ? std::span<const float>()
+                          : std::span<const float>(recordValues_).first(Sets[recordSet_].Tracks.size());
+  }
+
+  // tfOk, tfWriteFailed when buffered records could not be written, or
+  // tfNoRecord when closing failed.
+  int Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Sizes as written by WriteHeader or read by ReadHeader.
+  int SetHeaderSize() const { return setHeaderSize_; }
+  uint32_t SetHeadersOffset() const { return setHeadersOffset_; }
+  uint64_t RecordsOffset() const { return recordsOffset_; }
+
+private:
+  std::vector<uint8_t> SetHeaderBytes() const;
+  void EncodeRecord(std::vector<uint8_t>& out, int setIndex, double time,
+                    std::span<const float> values) const;
+  void Counted(int setIndex, double time);
+  bool Flush();
+  bool Fill(size_t need);
+
+  int fd_ = -1;
+  bool writing_ = false;
+  bool writeFailed_ = false;
+  std::vector<uint8_t> buffer_;  // records to write, or bytes read ahead
+  size_t readPos_ = 0;
+  int setHeaderSize_ = 0;
+  uint32_t setHeadersOffset_ = 0;
+  uint64_t recordsOffset_ = 0;
+  std::vector<int> descriptorSizes_;
+  int recordSet_ = -1;
+  double recordTime_ = 0.0;
+  std::vector<float> recordValues_;
+};
+
+// A duration in days as hours:minutes:seconds with the profile's time
+// separator, each part at least two digits; 99:59:59 from 100 hours on.
+std::string DurationToText(double days, const TFormatProfile& fp = TFormatProfile::Current());
+// The reverse: leading separators skipped, hours and minutes up to the time
+// separator, seconds up to a comma (or point), then a fraction up to a blank
+// (one digit: hundreds of milliseconds, two: tens). False for other text.
+bool TextToDuration(std::string_view text, double& days,
+                    const TFormatProfile& fp = TFormatProfile::Current());
+
+// ---- track lists ------------------------------------------------------------------
+// TTrackList::SaveToFile and LoadFromFile are defined with the writer below.
+
+// Continuous recording of a list into its FileName (TTrackList::SetSave):
+// the header is written at the start, every new entry of a set is appended at
+// once (file opened and closed for each), and the set headers get their
+// counts when recording stops (the destructor).
+class TTrackFileRecorder : public TTrackListRecorder {
+public:
+  // Starts recording; nullptr, reported through the list's log, when the file
+  // cannot be created. An existing file is never replaced: the recording then
+  // goes to a fresh name in `recordingsFolder` (or beside the old file) and
+  // the list's FileName follows.
+  static std::unique_ptr<TTrackFileRecorder> Start(TTrackList& list, const std::string& recordingsFolder);
+  ~TTrackFileRecorder() override;
+
+  const TTrackFile& File() const { return file_; }
+
+private:
+  explicit TTrackFileRecorder(TTrackList& list);
+  int Open(const std::string& recordingsFolder);
+  void NewData(TNexComponent* sender, int listIndex, int tag);
+
+  TTrackList& list_;
+  TTrackFile file_;
+  std::vector<bool> sizeChanged_;  // per set: its entries no longer match its header
+};
+
+// Makes TTrackList::SetSave record into track files (the program calls this
+// once at start with its recordings folder).
+void InstallTrackFileRecorder(std::string recordingsFolder);
+
+// folder + caption + " " + date and time in the profile's formats with "_" as
+// separators + ".trk"; the name part is sanitised.
+std::string RecordingFileName(const std::string& folder, std::string_view caption, double time,
+                              const TFormatProfile& fp = TFormatProfile::Current());
+
+// Earliest and latest entry time over the list's sets; false when no set
+// holds an entry.
+bool TrackListTimeSpan(const TTrackList& list, double& first, double& last);
