@@ -78,6 +78,7 @@ protected:
 private:
   bool PollStep();
   std::atomic<int> pollIndex_{-1};
+  int idleSteps_ = 0;
 };
 
 // Finds and identifies the devices of a line (see TScanMode).
