@@ -9,7 +9,8 @@ TArrowLineShapes ArrowLineShapes(int width, int height, int lineWidth, TLineStyl
   s.Horizontal = width > height;
   const int length = std::max(s.Horizontal ? width : height, 1);
   const int middle = (s.Horizontal ? height : width) / 2;
-  const int half = static_cast<int>(std::lround(1.5 * lineWidth));
+  // half to even: a 3-pixel line gets an 8-pixel head that fits a 9-pixel control
+  const int half = static_cast<int>(std::nearbyint(1.5 * lineWidth));
   const int head = 3 * lineWidth;
   // Works along the line (a) and across it (b), mapped to x/y at the end.
   auto pt = [&](int a, int b) {

@@ -5,24 +5,20 @@
 
 namespace {
 
-// Smallest b with b - a >= d in floating point, so that the invariants hold
-// exactly and not only up to rounding.
+// a + d, raised by the ulp or two that rounding may have cost, so that the
+// gap holds exactly and not only up to rounding.
 double Above(double a, double d) {
   double b = a + d;
   while (b - a < d)
     b = std::nextafter(b, HUGE_VAL);
-  for (double p = std::nextafter(b, -HUGE_VAL); p - a >= d; p = std::nextafter(b, -HUGE_VAL))
-    b = p;
   return b;
 }
 
-// Largest a with b - a >= d.
+// b - d, lowered likewise.
 double Below(double b, double d) {
   double a = b - d;
   while (b - a < d)
     a = std::nextafter(a, -HUGE_VAL);
-  for (double p = std::nextafter(a, HUGE_VAL); b - p >= d; p = std::nextafter(a, HUGE_VAL))
-    a = p;
   return a;
 }
 
@@ -30,13 +26,15 @@ bool Finite(double v) { return std::isfinite(v); }
 
 }  // namespace
 
+// Above and Below may overshoot a bound by an ulp; the bound itself is then
+// the valid choice, since Max - Min >= MinDelta always holds.
 void TRangerModel::FitPositions(bool keepUpper) {
   if (keepUpper) {
     FPos2 = std::min(std::max(FPos2, Above(FMin, FMinDelta)), FMax);
     FPos1 = std::max(std::min(FPos1, Below(FPos2, FMinDelta)), FMin);
   } else {
-    FPos1 = std::min(std::max(FPos1, FMin), Below(FMax, FMinDelta));
-    FPos2 = std::max(std::min(FPos2, FMax), Above(FPos1, FMinDelta));
+    FPos1 = std::max(std::min(std::max(FPos1, FMin), Below(FMax, FMinDelta)), FMin);
+    FPos2 = std::min(std::max(std::min(FPos2, FMax), Above(FPos1, FMinDelta)), FMax);
   }
 }
 
