@@ -233,9 +233,11 @@ void TTracks::AddEntry(std::span<const float> values, double time) {
     p = allocated;
     fillCount_ = allocated + 1;
   } else {
+    // Without any entry the sample is lost and the next one tries again; a
+    // limit of 0 would stop this set for good.
+    if (allocated == 0) return;
     // Full, or memory ran out: recording goes on in the entries there are.
     maxEntryCount_ = std::min(maxEntryCount_, allocated);
-    if (allocated == 0) return;
     p = store_.Recycle();
     fillCount_ = allocated;
   }
