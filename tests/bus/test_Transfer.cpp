@@ -1,0 +1,193 @@
+// Command transfers on the simulated line and on a pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "bus/NexComSocket.h"
+#include "serial/NexCommSimulation.h"
+#include "support/TestDevice.h"
+#include "support/TestLine.h"
+
+namespace {
+
+using namespace std::chrono;
+
+// Every log line: ms since the first line (6 wide), ms since the previous
+// one (4 wide), transfer threads, threads waiting at AccessControl, the
+// thread's name and the text.
+const std::regex logLine(R"(^[ 0-9]{5}[0-9] [ 0-9]{3}[0-9] [0-9]+ [0-9]+ (MainThrd |Transfer[0-9]+|Dispatch |BurstDisp|Unknown  ) .*)");
+
+struct TReport {
+  TWaitResult Result;
+  TTransferState State;
+  std::string Text;
+};
+
+// Collects what the line reports about failed and recovered transfers.
+void Record(TNexComSocket& s, std::vector<TReport>& reports) {
+  s.OnTransferError = [&reports](TNexComSocket*, TNexCustomDevice*, TWaitResult r, TTransferState st,
+                                 const std::string& text) { reports.push_back({r, st, text}); };
+}
+
+bool LogHas(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+class SimTransfer : public ::testing::Test {
+protected:
+  void SetUp() override { TTestInstruments::Place({0, 1, 2}); }
+  TTempDir dir;
+};
+
+}  // namespace
+
+TEST_F(SimTransfer, CommandPassesEveryStateAndIsLogged) {
+  TTestBus bus;
+  bus.Socket().AppDataPath = dir.Path();
+  bus.Socket().SetLogLevel(10);
+  bus.Configure({0});
+  bus.Open();
+  bus.Device(0).Query("ID");
+  EXPECT_TRUE(bus.Device(0).Connected());
+  EXPECT_EQ(bus.Socket().TransferCount, 1);
+  bus.Socket().SetOpen(false);
+
+  const auto lines = ReadLines(bus.Socket().LogFileName());
+  ASSERT_GT(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("Communication LogFile from ", 0), 0u) << lines[0];
+  size_t matched = 0;
+  for (size_t i = 1; i < lines.size(); ++i) matched += std::regex_match(lines[i], logLine) ? 1 : 0;
+  EXPECT_EQ(matched, lines.size() - 1);
+  for (const char* state : {"Wait for BusFree", "BusBusy after MinGap", "Start Send out", "Wait for SendRdy",
+                            "Wait for Response", "Wait for End Response", "Response Check", "Process Frame"})
+    EXPECT_TRUE(LogHas(lines, std::string("State:") + state + " Result:OK")) << state;
+  EXPECT_TRUE(LogHas(lines, " 1 0 MainThrd  Cmd:ID"));
+  EXPECT_TRUE(LogHas(lines, "MainThrd  SendFr:?ID[0D]"));
+  EXPECT_TRUE(LogHas(lines, "Transfer0 ---DoTransfer 100"));
+  EXPECT_TRUE(LogHas(lines, "Dispatch  FFrameMsg^.s: !IDTD0[0D][0A]"));
+  EXPECT_TRUE(LogHas(lines, "MainThrd  SendCommand: Transfer Ready"));
+}
+
+TEST_F(SimTransfer, UnansweredCommandsReportMalfunctionOnceUntilRecovered) {
+  TTestBus bus;
+  bus.Configure({5});
+  bus.Open();
+  std::vector<TReport> reports;
+  Record(bus.Socket(), reports);
+  TTestDevice& dev = bus.Device(0);
+  TTestInstruments::Place({});
+
+  // Three consecutive failures: two transfer results, then the malfunction.
+  for (int i = 0; i < 3; ++i) EXPECT_THROW(dev.Query("V"), ETransferError);
+  EXPECT_EQ(TTestInstruments::Requests().size(), 9u);  // three tries each
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0].Result, TWaitResult::Timeout);
+  EXPECT_EQ(reports[0].State, StateRespStart);
+  EXPECT_EQ(reports[1].Text, reports[0].Text);
+  EXPECT_EQ(reports[2].Text, "Communication Malfunction detected");
+  EXPECT_TRUE(dev.CommMalfunction());
+
+  // While malfunctioning: one try per command and no further report.
+  EXPECT_THROW(dev.Query("V"), ETransferError);
+  EXPECT_EQ(TTestInstruments::Requests().size(), 10u);
+  EXPECT_EQ(reports.size(), 3u);
+
+  TTestInstruments::Place({5});
+  dev.Query("V");
+  ASSERT_EQ(reports.size(), 4u);
+  EXPECT_EQ(reports[3].Text, "Communication re-established");
+  EXPECT_EQ(reports[3].State, StateReady);
+  EXPECT_FALSE(dev.CommMalfunction());
+  EXPECT_EQ(dev.CommErrorCount, 0);
+}
+
+TEST_F(SimTransfer, CommandWithoutDeviceEndsWhenSent) {
+  TTestBus bus;
+  bus.Configure({0});
+  bus.Open();
+  bus.Socket().SendCommand(nullptr, "InitSequence", "", "?ID\r");
+  EXPECT_EQ(TTestInstruments::Requests(), std::vector<std::string>{"?ID"});
+  EXPECT_FALSE(bus.Device(0).Connected());  // the answer was not listened to
+}
+
+TEST_F(SimTransfer, ClosedLineIgnoresCommands) {
+  TTestBus bus;
+  bus.Configure({0});
+  EXPECT_NO_THROW(bus.Device(0).Query("ID"));
+  EXPECT_TRUE(TTestInstruments::Requests().empty());
+}
+
+// ---------------------------------------------------------------- pseudo-terminal
+
+namespace {
+
+// A TD instrument at address 0 on the far end of a pseudo-terminal.
+std::string TdAnswer(const std::string& request) {
+  if (request == "?ID") return "!IDTD0\r\n";
+  if (request == "?V") return "!V123;20.5\r\n";
+  return "";
+}
+
+class PtyTransfer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TTestDevice::Register();
+    if (CommSimulationSelected()) SelectCommSimulation(false);
+    instrument.AssignPort(Port);
+    socket.SetComNumber(Port);
+    socket.SetBaudRate(br9600);
+    socket.BaudRateFixed = true;
+    socket.AppDataPath = dir.Path();
+    socket.SetProtocolName("TestProtocol");
+    socket.SetDeviceCount(1);
+  }
+  TTestDevice& Device() { return *static_cast<TTestDevice*>(socket.Devices(0)); }
+
+  static constexpr int Port = 40;
+  TTempDir dir;
+  TPtyInstrument instrument;
+  TNexComSocket socket;
+};
+
+}  // namespace
+
+TEST_F(PtyTransfer, CommandPassesEveryStateAndIsLogged) {
+  instrument.SetScript(TdAnswer);
+  socket.SetLogLevel(10);
+  socket.SetOpen(true);
+  Device().Query("ID");
+  EXPECT_TRUE(Device().Connected());
+  Device().Query("V");
+  EXPECT_FLOAT_EQ(Device().DynValues[0], 123.0f);
+  socket.SetOpen(false);
+
+  const auto lines = ReadLines(socket.LogFileName());
+  ASSERT_GT(lines.size(), 2u);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(std::regex_match(lines[i], logLine)) << lines[i];
+  for (const char* state : {"Wait for BusFree", "BusBusy after MinGap", "Start Send out", "Wait for SendRdy",
+                            "Wait for Response", "Wait for End Response", "Response Check", "Process Frame"})
+    EXPECT_TRUE(LogHas(lines, std::string("State:") + state + " Result:OK")) << state;
+  EXPECT_TRUE(LogHas(lines, "Dispatch  FFrameMsg^.s: !V123;20.5[0D][0A]"));
+}
+
+TEST_F(PtyTransfer, NoAnswerRetriesAfterTheFullTimeOut) {
+  socket.SetOpen(true);
+  const int timeout = Device().AnswerTimeOut;
+  try {
+    Device().Query("ID");
+    ADD_FAILURE() << "no ETransferError";
+  } catch (const ETransferError& e) {
+    EXPECT_STREQ(e.what(),
+                 "Command transfer to Device 'Device 1' failed.\r\nResult :  Timeout\r\nState  :  Wait for Response");
+  }
+  const auto requests = instrument.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  for (size_t i = 1; i < requests.size(); ++i) {
+    EXPECT_EQ(requests[i].Text, "?ID");
+    EXPECT_GE(duration_cast<milliseconds>(requests[i].At - requests[i - 1].At).count(), timeout);
+  }
+}
