@@ -629,7 +629,10 @@ void TTracks::WriteToIni(TIniFile& ini, const std::string& section) const {
     ini.WriteBool(section, key("UseSourceCaption"), UseSourceCaption);
     ini.WriteBool(section, key("AppChainInfo"), AppendChainInfo);
     std::string mask;
-    for (int m : indexMask_) mask += (mask.empty() ? "" : " ") + std::to_string(m);
+    for (int m : indexMask_) {
+      if (!mask.empty()) mask += ' ';
+      mask += std::to_string(m);
+    }
     ini.WriteString(section, key("IndexMask"), mask);
     ini.WriteInteger(section, key("TrackCount"), trackCount_);
     std::string owner, source;
@@ -643,7 +646,10 @@ void TTracks::WriteToIni(TIniFile& ini, const std::string& section) const {
       const TTrackInfo& t = tracks_[i];
       ini.WriteString(section, key("TrackName", i), TrackName(i));
       std::string alarms;
-      for (float limit : t.Alarms) alarms += (alarms.empty() ? "" : " ") + FormatFixed(limit, 1, 5);
+      for (float limit : t.Alarms) {
+        if (!alarms.empty()) alarms += ' ';
+        alarms += FormatFixed(limit, 1, 5);
+      }
       ini.WriteString(section, key("TrackAlarms", i), alarms);
       ini.WriteString(section, key("ScaleStr", i), t.ScaleStr);
       ini.WriteFloat(section, key("DynRangeMax", i), t.DynRangeMax);

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+TDestroyGuard::TScope::TScope(TDestroyGuard& guard) : guard_(&guard), prev_(guard.top_) { guard.top_ = this; }
+
+TDestroyGuard::TScope::~TScope() {
+  if (!destroyed_) guard_->top_ = prev_;
+}
+
 int TNotifyList::IndexOf(TTrackNotifyEvent handler) const {
   int pos = 0;
   for (const TNotifyEntry& e : entries_) {

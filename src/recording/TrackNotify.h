@@ -60,10 +60,10 @@ class TDestroyGuard {
 public:
   class TScope {
   public:
-    explicit TScope(TDestroyGuard& guard) : guard_(&guard), prev_(guard.top_) { guard.top_ = this; }
-    ~TScope() {
-      if (!destroyed_) guard_->top_ = prev_;
-    }
+    // Out of line: the compiler cannot tell that the scope unlinks itself
+    // and would warn that the guard keeps the address of a local.
+    explicit TScope(TDestroyGuard& guard);
+    ~TScope();
     TScope(const TScope&) = delete;
     TScope& operator=(const TScope&) = delete;
     // False once the object is gone: touch none of its members then.

@@ -401,7 +401,7 @@ class TrackListConfig : public ::testing::Test {
 protected:
   void SetUp() override {
     TFormatProfile comma = TFormatProfile::Pinned();
-    comma.DecimalSeparator = ",";
+    comma.DecimalSeparator = std::string(",");
     TFormatProfile::SetCurrent(comma);
   }
   void TearDown() override { TFormatProfile::SetCurrent(TFormatProfile::Pinned()); }
