@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -12,8 +13,9 @@
 
 namespace {
 
-constexpr uint32_t ErrorFileNotFound = 2;
-constexpr uint32_t ErrorInvalidParameter = 87;
+// Failures report errno values, as the Linux operations do.
+constexpr uint32_t ErrorFileNotFound = ENOENT;
+constexpr uint32_t ErrorInvalidParameter = EINVAL;
 constexpr uint32_t ErrorOperationAborted = 995;
 constexpr uint32_t ErrorUnknownRecord = static_cast<uint32_t>(-1);
 
@@ -352,9 +354,9 @@ void TCommSimObj::RunDueStates() {
 void TCommSimObj::RunState() {
   switch (State) {
     case TCommSimState::TxEmpty:
-      Signal(TCommSimState::TxEmpty);
       CompleteWrite(ERROR_SUCCESS_CODE);
       writeCount_ = 0;
+      Signal(TCommSimState::TxEmpty);
       if (answerLength_ < 1) {
         State = TCommSimState::Idle;
         due_.reset();
@@ -377,10 +379,13 @@ void TCommSimObj::RunState() {
         Schedule(CharWaitMs());
         if (answerPos_ >= answerLength_) State = TCommSimState::FrameEnd;
       } else {
-        Append(answer_.data(), answerLength_);
+        // From answerPos_: the rate may have been raised in the middle.
+        const uint32_t rest = answerLength_ - answerPos_;
+        Append(answer_.data() + answerPos_, rest);
+        answerPos_ = answerLength_;
         Signal(TCommSimState::RxChar);
         State = TCommSimState::FrameEnd;
-        Schedule(static_cast<uint32_t>(std::lround(answerLength_ * CharTime + 1)));
+        Schedule(static_cast<uint32_t>(std::lround(rest * CharTime + 1)));
       }
       break;
     case TCommSimState::FrameEnd:
@@ -436,7 +441,7 @@ uint32_t TCommSimObj::Take(uint8_t* to, uint32_t count) {
 void TCommSimObj::CompleteRead(uint32_t count, uint32_t status) {
   TOverlapped* ov = readOv_;
   readOv_ = nullptr;
-  ov->Transferred = status == ERROR_SUCCESS_CODE ? Take(readBuffer_, count) : 0;
+  ov->Transferred = status == ERROR_SUCCESS_CODE ? Take(readBuffer_, std::min(count, readCount_)) : 0;
   ov->Status = status;
   readBuffer_ = nullptr;
   if (ov->Event) ov->Event->Set();
