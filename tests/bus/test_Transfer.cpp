@@ -7,6 +7,7 @@
 #include <regex>
 #include <thread>
 
+#include "bus/BusThreads.h"
 #include "bus/NexComSocket.h"
 #include "serial/NexCommSimulation.h"
 #include "support/TestDevice.h"
@@ -36,6 +37,29 @@ void Record(TNexComSocket& s, std::vector<TReport>& reports) {
 bool LogHas(const std::vector<std::string>& lines, const std::string& text) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
+
+// A worker of the line (registered, so it may send commands).
+class TSender : public TNexThread {
+public:
+  TSender(TNexComSocket& socket, std::function<void()> body) : socket_(socket), body_(std::move(body)) {}
+  static std::shared_ptr<TSender> Launch(TNexComSocket& socket, const std::string& name, std::function<void()> body) {
+    auto t = std::make_shared<TSender>(socket, std::move(body));
+    socket.ThreadList.AddItem(name, t);
+    t->Start();
+    return t;
+  }
+
+protected:
+  void Execute() override { body_(); }
+  void DoTerminate() override {
+    std::lock_guard<TPadlock> lock(socket_.CriticalSection);
+    socket_.ThreadList.DeleteID(ThreadID());
+  }
+
+private:
+  TNexComSocket& socket_;
+  std::function<void()> body_;
+};
 
 class SimTransfer : public ::testing::Test {
 protected:
@@ -190,4 +214,65 @@ TEST_F(PtyTransfer, NoAnswerRetriesAfterTheFullTimeOut) {
     EXPECT_EQ(requests[i].Text, "?ID");
     EXPECT_GE(duration_cast<milliseconds>(requests[i].At - requests[i - 1].At).count(), timeout);
   }
+}
+
+TEST_F(SimTransfer, ThreeSendersNeverOverlapOnTheLine) {
+  TTestBus bus;
+  bus.Configure({0, 1, 2});
+  bus.Open();
+  constexpr int Rounds = 15;
+  std::atomic<int> failures{0};
+  auto sender = [&](int device) {
+    return [&, device] {
+      for (int i = 0; i < Rounds; ++i) {
+        try {
+          bus.Device(device).Query("V");
+        } catch (...) {
+          ++failures;
+        }
+      }
+    };
+  };
+  auto poller = TSender::Launch(bus.Socket(), "PollThrd ", sender(1));
+  auto writer = TSender::Launch(bus.Socket(), "WrSetup1 ", sender(2));
+  sender(0)();
+  ASSERT_TRUE(WaitUntil([&] { return poller->Finished() && writer->Finished(); }, 60000));
+  EXPECT_EQ(failures, 0);
+  for (int64_t a : {0, 1, 2}) EXPECT_EQ(TTestInstruments::ValueCount(a), Rounds) << a;
+  EXPECT_EQ(TTestInstruments::MaxInFlight(), 1);
+  EXPECT_LE(bus.Socket().TransferThreadCount(), 3);
+}
+
+TEST_F(SimTransfer, UnregisteredThreadMayNotSend) {
+  TTestBus bus;
+  bus.Configure({0});
+  bus.Open();
+  std::thread([&] { bus.Device(0).Query("ID"); }).join();
+  EXPECT_TRUE(TTestInstruments::Requests().empty());
+}
+
+TEST_F(SimTransfer, StoppedRequesterAbandonsItsTransferSilently) {
+  TTestBus bus;
+  bus.Configure({5});  // nobody answers there
+  bus.Socket().MaxRetries = 100;
+  bus.Open();
+  TTestInstruments::Place({});
+  for (int round = 1; round <= 3; ++round) {
+    std::atomic<bool> raised{false};
+    auto poller = TBlockThread::Create<TBlockThread>(false, &bus.Socket(), [&] {
+      try {
+        bus.Device(0).Query("V");
+      } catch (...) {
+        raised = true;
+      }
+      return true;
+    }, "PollThrd ");
+    ASSERT_TRUE(WaitUntil([&] { return TTestInstruments::Requests().size() >= static_cast<size_t>(round); }));
+    poller->Kill();
+    EXPECT_TRUE(poller->Finished());
+    EXPECT_FALSE(raised);
+  }
+  // Abandoned transfer threads go back to the pool.
+  EXPECT_EQ(bus.Socket().TransferThreadCount(), 1);
+  EXPECT_EQ(bus.Device(0).CommErrorCount, 0);
 }

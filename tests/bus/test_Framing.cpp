@@ -1,0 +1,135 @@
+// Receive framing on a pseudo-terminal: frame ends, foreign and unsolicited
+// frames, event-character trimming.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "bus/NexComSocket.h"
+#include "serial/NexCommSimulation.h"
+#include "support/TestDevice.h"
+#include "support/TestLine.h"
+
+namespace {
+
+// A TD device that remembers every frame offered to it.
+class TRecordingDevice : public TTestDevice {
+public:
+  using TTestDevice::TTestDevice;
+
+  struct TSeen {
+    std::string Text;
+    std::string Cmd;  // empty for frames no transfer waited for
+  };
+
+  bool ProcessFrame(TFrameMsg& frame) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      seen.push_back({frame.Data(), frame.Cmd});
+    }
+    return TTestDevice::ProcessFrame(frame);
+  }
+  std::vector<TSeen> Seen() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return seen;
+  }
+
+private:
+  std::mutex mutex;
+  std::vector<TSeen> seen;
+};
+
+class PtyFraming : public ::testing::Test {
+protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      RegisterDeviceFamily("TR", "TRTEST", br9600, "RecordingProtocol", &TNexCustomDevice::NewDevice<TRecordingDevice>,
+                           &TNexCustomDevice::NewDevice<TRecordingDevice>);
+      return true;
+    }();
+    (void)registered;
+    if (CommSimulationSelected()) SelectCommSimulation(false);
+    instrument.AssignPort(Port);
+    socket.SetComNumber(Port);
+    socket.SetBaudRate(br9600);
+    socket.BaudRateFixed = true;
+    socket.SetProtocolName("RecordingProtocol");
+    socket.SetDeviceCount(1);
+  }
+  TRecordingDevice& Device() { return *static_cast<TRecordingDevice*>(socket.Devices(0)); }
+  // Frames offered to the device outside a transfer.
+  std::vector<std::string> Unsolicited() {
+    std::vector<std::string> out;
+    for (const auto& s : Device().Seen())
+      if (s.Cmd.empty()) out.push_back(s.Text);
+    return out;
+  }
+
+  static constexpr int Port = 41;
+  TPtyInstrument instrument;
+  TNexComSocket socket;
+};
+
+}  // namespace
+
+TEST_F(PtyFraming, ForeignFrameBeforeTheAnswerGoesToTheBurstThread) {
+  instrument.SetScript([this](const std::string& request) -> std::string {
+    if (request != "?V") return "";
+    instrument.Write("!XX9\r\n");  // an echo or another master's frame
+    SleepMs(20);
+    return "!V7;1\r\n";
+  });
+  socket.SetOpen(true);
+  Device().Query("V");
+  EXPECT_FLOAT_EQ(Device().DynValues[0], 7.0f);
+  EXPECT_TRUE(WaitUntil([&] { return !Unsolicited().empty(); }));
+  EXPECT_EQ(Unsolicited(), std::vector<std::string>{"!XX9\r\n"});
+  EXPECT_EQ(socket.BurstFrameCount, 1);
+}
+
+TEST_F(PtyFraming, UnsolicitedFramesReachTheDevices) {
+  instrument.SetScript([](const std::string& r) { return r == "?ID" ? std::string("!IDTD0\r\n") : std::string(); });
+  socket.SetOpen(true);
+  Device().Query("ID");  // the line listens once a device has spoken
+  instrument.Write("!V55;2\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return Unsolicited().size() == 1; }));
+  instrument.Write("!V56;2\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return Unsolicited().size() == 2; }));
+  EXPECT_EQ(Unsolicited()[0], "!V55;2\r\n");
+  EXPECT_EQ(Unsolicited()[1], "!V56;2\r\n");
+}
+
+TEST_F(PtyFraming, EventCharacterEndsTheFrameAndStartsTheNext) {
+  // Two complete frames and the start of a third arrive in one piece.
+  instrument.SetScript([](const std::string& r) { return r == "?V" ? std::string("!V1;1\rXB\r!V") : std::string(); });
+  socket.EventChars().SetEvtChar('\r');
+  socket.SetOpen(true);
+  Device().Query("V");
+  EXPECT_FLOAT_EQ(Device().DynValues[0], 1.0f);
+  ASSERT_EQ(Device().Seen().size(), 1u);
+  EXPECT_EQ(Device().Seen()[0].Text, "!V1;1\r");
+  instrument.Write("2;2\r");
+  ASSERT_TRUE(WaitUntil([&] { return !Unsolicited().empty(); }));
+  EXPECT_EQ(Unsolicited(), std::vector<std::string>{"!V2;2\r"});
+}
+
+TEST_F(PtyFraming, FrameWithoutEventCharacterEndsByTimeOut) {
+  instrument.SetScript([](const std::string& r) { return r == "?V" ? std::string("!V3;3") : std::string(); });
+  socket.SetOpen(true);
+  Device().Query("V");
+  EXPECT_FLOAT_EQ(Device().DynValues[0], 3.0f);
+}
+
+TEST_F(PtyFraming, PollModeOnlyListensOnlyDuringTransfers) {
+  instrument.SetScript([](const std::string& r) { return r == "?V" ? std::string("!V4;4\r\n") : std::string(); });
+  socket.PollModeOnly = true;
+  socket.SetOpen(true);
+  Device().Query("V");
+  EXPECT_FLOAT_EQ(Device().DynValues[0], 4.0f);
+  instrument.Write("!V99;9\r\n");
+  SleepMs(200);
+  WaitUntil([] { return false; }, 50);
+  EXPECT_TRUE(Unsolicited().empty());
+  Device().Query("V");  // the next command listens again
+  EXPECT_FLOAT_EQ(Device().DynValues[0], 4.0f);
+}
