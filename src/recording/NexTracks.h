@@ -147,6 +147,7 @@ public:
   int EntryCount() const { return std::min(fillCount_, store_.Allocated()); }
   // Entry i, 0 = oldest valid entry; i < EntryCount().
   TTrackEntry Entry(int i) const;
+  // Time of entry i, i < EntryCount() (unchecked, for searches and drawing).
   double EntryTime(int i) const { return store_.Time(store_.Position(i)); }
   int FillCount() const { return fillCount_; }
   // Entries that exist, valid or preallocated.

@@ -268,6 +268,21 @@ TEST(TrackListChain, CyclesAreRefusedAndCutsStopTheFeed) {
   EXPECT_EQ(level1.Sets(0)->EntryCount(), 0);
 }
 
+TEST(TrackListChain, LevelTakenOverByAnotherList) {
+  TTrackList first, second, level;
+  first.SetListCount(2);
+  second.SetListCount(1);
+  second.Sets(0)->SetTrackCount(2);
+  first.SetChainedTrackList(&level);
+  level.SetDataSourceList(&second);  // through second's SetChainedTrackList
+  EXPECT_EQ(first.ChainedTrackList(), nullptr);
+  EXPECT_EQ(level.SourceList(), &second);
+  ASSERT_EQ(level.ListCount(), 1);
+  EXPECT_EQ(level.Sets(0)->SourceTracks(), second.Sets(0));
+  EXPECT_EQ(level.Sets(0)->TrackCount(), 6);
+  EXPECT_EQ(first.Sets(0)->ChainedTracks(), nullptr);
+}
+
 TEST(TrackListChain, DestroyedLevelLeavesNoDanglingLink) {
   TTrackList bus;
   bus.SetListCount(1);
