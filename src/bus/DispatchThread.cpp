@@ -208,12 +208,13 @@ void TDispatchThread::Execute() {
 
 void TDispatchThread::DoTerminate() {
   Log(7, "Disp.Destroy");
-  std::lock_guard<TPadlock> portLock(Socket->CriticalSection);
   {
     std::lock_guard<TPadlock> lock(Lock);
     Socket->ReleaseFrameMsg(FFrameMsg);
     Socket->ReleaseFrameMsg(FNewFrame);
   }
+  // The port lock is always the innermost one.
+  std::lock_guard<TPadlock> portLock(Socket->CriticalSection);
   Socket->ForgetDispatchThread(this);
   Socket->ThreadList.DeleteID(ThreadID());
 }
@@ -623,11 +624,11 @@ void TBurstDispatchThread::RemoteAnswer(TFrameMsg* msg) {
 
 void TBurstDispatchThread::DoTerminate() {
   if (Socket->LogAbove(7)) Socket->WriteLog("BurstDispatch Destroy");
-  std::lock_guard<TPadlock> portLock(Socket->CriticalSection);
   {
     std::lock_guard<TPadlock> lock(Lock);
     Socket->ReleaseFrameMsg(pending_);
   }
+  std::lock_guard<TPadlock> portLock(Socket->CriticalSection);
   Socket->ForgetBurstThread(this);
   Socket->ThreadList.DeleteID(ThreadID());
 }
