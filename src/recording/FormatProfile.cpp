@@ -63,11 +63,11 @@ TDecimal rounded(TDecimal d, int keep) {
     } else {
       d.Digits.insert(d.Digits.begin(), '1');
       d.Digits.pop_back();
-      if (d.Digits.empty()) d.Digits = "1";
+      if (d.Digits.empty()) d.Digits.assign(1, '1');
       ++d.Exp;
     }
   }
-  if (d.Digits.empty()) d.Digits = "0";
+  if (d.Digits.empty()) d.Digits.assign(1, '0');
   return d;
 }
 

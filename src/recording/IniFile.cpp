@@ -67,9 +67,10 @@ void replaceFile(const std::string& path, std::string_view contents, mode_t crea
   int fd = -1;
   std::string temp;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                   std::to_string(counter++) + ".tmp"))
-               .string();
+    std::string name = ".";
+    name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
+    name.append(".").append(std::to_string(counter++)).append(".tmp");
+    temp = (dir / name).string();
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : createMode);
     if (fd < 0 && errno != EEXIST) fail("write", target.string(), errno);
   }
@@ -301,7 +302,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
 
   TSection* s = FindSection(section);
   if (!s) {
-    sections_.push_back(TSection{std::string(section), "[" + std::string(section) + "]", {}, {}});
+    sections_.push_back(TSection{std::string(section), std::string("[").append(section).append("]"), {}, {}});
     sectionIndex_[folded(section)] = std::prev(sections_.end());
     s = &sections_.back();
   }

@@ -26,32 +26,35 @@ constexpr size_t kMaxText = 255;
 
 // ---- little-endian fields at explicit offsets
 
-void put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
+// Stores and loads of little-endian fields; on a little-endian machine these
+// are plain copies.
+template <class T>
+void putLE(uint8_t* p, T v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, sizeof v);
+  } else {
+    for (size_t i = 0; i < sizeof v; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
 }
-void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+template <class T>
+T getLE(const uint8_t* p) {
+  T v = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, sizeof v);
+  } else {
+    for (size_t i = sizeof v; i-- > 0;) v = static_cast<T>((v << 8) | p[i]);
+  }
+  return v;
 }
-void put64(uint8_t* p, uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void putFloat(uint8_t* p, float v) { put32(p, std::bit_cast<uint32_t>(v)); }
-void putDouble(uint8_t* p, double v) { put64(p, std::bit_cast<uint64_t>(v)); }
 
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t get32(const uint8_t* p) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-uint64_t get64(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-float getFloat(const uint8_t* p) { return std::bit_cast<float>(get32(p)); }
-double getDouble(const uint8_t* p) { return std::bit_cast<double>(get64(p)); }
+void put16(uint8_t* p, uint16_t v) { putLE(p, v); }
+void put32(uint8_t* p, uint32_t v) { putLE(p, v); }
+void putFloat(uint8_t* p, float v) { putLE(p, std::bit_cast<uint32_t>(v)); }
+void putDouble(uint8_t* p, double v) { putLE(p, std::bit_cast<uint64_t>(v)); }
+uint16_t get16(const uint8_t* p) { return getLE<uint16_t>(p); }
+uint32_t get32(const uint8_t* p) { return getLE<uint32_t>(p); }
+float getFloat(const uint8_t* p) { return std::bit_cast<float>(getLE<uint32_t>(p)); }
+double getDouble(const uint8_t* p) { return std::bit_cast<double>(getLE<uint64_t>(p)); }
 
 // A text field: Windows-1252, cut to `max` bytes.
 std::string fieldText(std::string_view utf8, size_t max) {
@@ -115,9 +118,9 @@ std::vector<uint8_t> TTrackFile::SetHeaderBytes() const {
   for (size_t s = 0; s < Sets.size(); ++s) {
     const TTrackFileSet& set = Sets[s];
     uint8_t* p = out.data() + s * setHeaderSize_;
-    put32(p + 0, static_cast<uint32_t>(set.TrackCount()));
+    put32(p + 0, static_cast<uint32_t>(trackCounts_[s]));
     put16(p + 4, static_cast<uint16_t>(descriptorSizes_[s]));
-    put16(p + 6, static_cast<uint16_t>(set.EntrySize()));
+    put16(p + 6, static_cast<uint16_t>(8 + 4 * trackCounts_[s]));
     putDouble(p + 8, set.Interval);
     putDouble(p + 16, set.FirstTime);
     putDouble(p + 24, set.LastTime);
@@ -144,6 +147,8 @@ int TTrackFile::WriteHeader(bool exclusive) {
 
   size_t longestCaption = 0;
   descriptorSizes_.clear();
+  trackCounts_.clear();
+  for (const TTrackFileSet& set : Sets) trackCounts_.push_back(set.TrackCount());
   for (const TTrackFileSet& set : Sets) {
     longestCaption = std::max(longestCaption, fieldText(set.Caption, kMaxText).size());
     size_t longestName = 0;
@@ -176,7 +181,8 @@ int TTrackFile::WriteHeader(bool exclusive) {
   if (fd_ < 0) return tfCreateFailed;
   writing_ = true;
   writeFailed_ = false;
-  buffer_.clear();
+  buffer_.resize(kBufferSize);
+  bufPos_ = bufLen_ = 0;
   if (!writeAll(fd_, bytes.data(), bytes.size())) {
     Close();
     return tfWriteFailed;
@@ -184,16 +190,20 @@ int TTrackFile::WriteHeader(bool exclusive) {
   return tfOk;
 }
 
-void TTrackFile::EncodeRecord(std::vector<uint8_t>& out, int setIndex, double time,
-                              std::span<const float> values) const {
-  const TTrackFileSet& set = Sets[setIndex];
-  const size_t at = out.size();
-  out.resize(at + 2 + set.EntrySize());
-  uint8_t* p = out.data() + at;
+void TTrackFile::EncodeRecord(uint8_t* p, int setIndex, double time, std::span<const float> values) const {
+  const size_t tracks = static_cast<size_t>(trackCounts_[setIndex]);
   put16(p, static_cast<uint16_t>(setIndex));
   putDouble(p + 2, time);
-  const size_t n = std::min(values.size(), set.Tracks.size());
-  for (size_t k = 0; k < set.Tracks.size(); ++k) putFloat(p + 10 + 4 * k, k < n ? values[k] : 0.0f);
+  const size_t n = std::min(values.size(), tracks);
+  for (size_t k = 0; k < n; ++k) putFloat(p + 10 + 4 * k, values[k]);
+  for (size_t k = n; k < tracks; ++k) putFloat(p + 10 + 4 * k, 0.0f);
+}
+
+void TTrackFile::DecodeRecord(const uint8_t* p) {
+  recordSet_ = get16(p);
+  recordTime_ = getDouble(p + 2);
+  const size_t n = static_cast<size_t>(trackCounts_[recordSet_]);
+  for (size_t k = 0; k < n; ++k) recordValues_[k] = getFloat(p + 10 + 4 * k);
 }
 
 void TTrackFile::Counted(int setIndex, double time) {
@@ -204,27 +214,28 @@ void TTrackFile::Counted(int setIndex, double time) {
 }
 
 bool TTrackFile::Flush() {
-  if (!writing_ || buffer_.empty()) return !writeFailed_;
-  if (!writeFailed_ && !writeAll(fd_, buffer_.data(), buffer_.size())) writeFailed_ = true;
-  buffer_.clear();
+  if (writing_ && bufLen_ > 0 && !writeFailed_ && !writeAll(fd_, buffer_.data(), bufLen_))
+    writeFailed_ = true;
+  if (writing_) bufLen_ = 0;
   return !writeFailed_;
 }
 
 int TTrackFile::WriteRecord(int setIndex, double time, std::span<const float> values) {
-  if (fd_ < 0 || !writing_ || writeFailed_ || setIndex < 0 || setIndex >= static_cast<int>(Sets.size()))
-    return tfWriteFailed;
-  EncodeRecord(buffer_, setIndex, time, values);
-  if (buffer_.size() >= kBufferSize && !Flush()) return tfWriteFailed;
+  if (fd_ < 0 || !writing_ || writeFailed_ || !ValidSet(setIndex)) return tfWriteFailed;
+  const size_t size = 10 + 4 * static_cast<size_t>(trackCounts_[setIndex]);
+  if (bufLen_ + size > buffer_.size() && !Flush()) return tfWriteFailed;
+  EncodeRecord(buffer_.data() + bufLen_, setIndex, time, values);
+  bufLen_ += size;
   Counted(setIndex, time);
   return tfOk;
 }
 
 int TTrackFile::AppendRecord(int setIndex, double time, std::span<const float> values) {
-  if (FileName.empty() || setIndex < 0 || setIndex >= static_cast<int>(Sets.size())) return tfWriteFailed;
+  if (FileName.empty() || !ValidSet(setIndex)) return tfWriteFailed;
   const int fd = ::open(FileName.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return tfOpenFailed;
-  std::vector<uint8_t> record;
-  EncodeRecord(record, setIndex, time, values);
+  std::vector<uint8_t> record(10 + 4 * static_cast<size_t>(trackCounts_[setIndex]));
+  EncodeRecord(record.data(), setIndex, time, values);
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= recordsOffset_;
   if (ok && !pwriteAll(fd, record.data(), record.size(), st.st_size)) {
@@ -260,8 +271,7 @@ int TTrackFile::Close() {
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
   writing_ = false;
-  buffer_.clear();
-  readPos_ = 0;
+  bufPos_ = bufLen_ = 0;
   if (!flushed) return tfWriteFailed;
   return closed ? tfOk : tfNoRecord;
 }
@@ -273,12 +283,14 @@ int TTrackFile::ReadHeader() {
   Lines.clear();
   Sets.clear();
   descriptorSizes_.clear();
+  trackCounts_.clear();
   fd_ = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return tfOpenFailed;
   auto damaged = [this] {
     Close();
     Lines.clear();
     Sets.clear();
+    trackCounts_.clear();
     return tfNoTrackFile;
   };
   struct stat st {};
@@ -333,6 +345,7 @@ int TTrackFile::ReadHeader() {
     set.Caption = getText(p + 36);
     set.Tracks.resize(static_cast<size_t>(tracks));
     descriptorSizes_.push_back(d);
+    trackCounts_.push_back(tracks);
     pos += static_cast<uint64_t>(tracks) * d;
     largestEntry = std::max(largestEntry, static_cast<size_t>(set.EntrySize()));
   }
@@ -355,31 +368,31 @@ int TTrackFile::ReadHeader() {
     pos += desc.size();
   }
   recordsOffset_ = pos;
-  if (::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) return damaged();
+  fileSize_ = size;
   writing_ = false;
-  buffer_.clear();
-  buffer_.reserve(kBufferSize);
-  readPos_ = 0;
+  buffer_.resize(kBufferSize);
+  if (!SeekRecords(pos)) return damaged();
   recordValues_.assign(largestEntry / 4 - 2, 0.0f);
   recordSet_ = -1;
   return tfOk;
 }
 
-// Makes `need` bytes available at readPos_; false at the end of the file.
+bool TTrackFile::SeekRecords(uint64_t offset) {
+  bufPos_ = bufLen_ = 0;
+  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+// Makes `need` bytes available at bufPos_; false at the end of the file.
 bool TTrackFile::Fill(size_t need) {
-  if (buffer_.size() - readPos_ >= need) return true;
-  buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(readPos_));
-  readPos_ = 0;
-  while (buffer_.size() < need) {
-    const size_t have = buffer_.size();
-    buffer_.resize(std::max(kBufferSize, need));
-    const ssize_t n = ::read(fd_, buffer_.data() + have, buffer_.size() - have);
-    if (n < 0 && errno == EINTR) {
-      buffer_.resize(have);
-      continue;
-    }
-    buffer_.resize(have + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+  if (bufLen_ - bufPos_ >= need) return true;
+  std::memmove(buffer_.data(), buffer_.data() + bufPos_, bufLen_ - bufPos_);
+  bufLen_ -= bufPos_;
+  bufPos_ = 0;
+  while (bufLen_ < need) {
+    const ssize_t n = ::read(fd_, buffer_.data() + bufLen_, buffer_.size() - bufLen_);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
+    bufLen_ += static_cast<size_t>(n);
   }
   return true;
 }
@@ -387,18 +400,91 @@ bool TTrackFile::Fill(size_t need) {
 int TTrackFile::ReadRecord() {
   if (fd_ < 0 || writing_) return tfNoRecord;
   if (!Fill(2)) return tfNoRecord;
-  const int setIndex = get16(buffer_.data() + readPos_);
-  if (setIndex >= static_cast<int>(Sets.size())) return tfNoTrackFile;
-  const TTrackFileSet& set = Sets[setIndex];
-  const size_t size = 2 + static_cast<size_t>(set.EntrySize());
+  const int setIndex = get16(buffer_.data() + bufPos_);
+  if (!ValidSet(setIndex)) return tfNoTrackFile;
+  const size_t size = 10 + 4 * static_cast<size_t>(trackCounts_[setIndex]);
   if (!Fill(size)) return tfNoRecord;
-  const uint8_t* p = buffer_.data() + readPos_;
-  recordSet_ = setIndex;
-  recordTime_ = getDouble(p + 2);
-  const size_t n = set.Tracks.size();
-  for (size_t k = 0; k < n; ++k) recordValues_[k] = getFloat(p + 10 + 4 * k);
-  readPos_ += size;
+  DecodeRecord(buffer_.data() + bufPos_);
+  bufPos_ += size;
   return tfOk;
+}
+
+bool TTrackFile::ValidSet(int i) const {
+  return i >= 0 && static_cast<size_t>(i) < trackCounts_.size() && static_cast<size_t>(i) < Sets.size();
+}
+
+int TTrackFile::ReadNewestRecords(std::span<const int> limits, const TRecordVisitor& visit,
+                                  const TRecordCounts& counted) {
+  if (fd_ < 0 || writing_ || Sets.empty()) return tfOk;
+  const bool fixed =
+      std::all_of(trackCounts_.begin(), trackCounts_.end(), [this](int t) { return t == trackCounts_[0]; });
+  return fixed ? ReadNewestFixed(limits, visit, counted) : ReadNewestSequential(limits, visit, counted);
+}
+
+// Records of one size: find, from the end, where each set's newest records
+// start, then read forward from the earliest of those places.
+int TTrackFile::ReadNewestFixed(std::span<const int> limits, const TRecordVisitor& visit,
+                                const TRecordCounts& counted) {
+  const size_t setCount = trackCounts_.size();
+  const uint64_t size = 10 + 4 * static_cast<uint64_t>(trackCounts_[0]);
+  const uint64_t records = (fileSize_ - recordsOffset_) / size;  // a record cut short is left out
+  std::vector<int> kept(setCount, 0);
+  std::vector<uint64_t> first(setCount, records);  // earliest record to visit, per set
+  size_t open = 0;
+  for (size_t s = 0; s < setCount; ++s) open += s < limits.size() && limits[s] > 0;
+
+  const uint64_t perChunk = buffer_.size() / size;
+  for (uint64_t end = records; end > 0 && open > 0;) {
+    const uint64_t begin = end > perChunk ? end - perChunk : 0;
+    if (!preadAll(fd_, buffer_.data(), (end - begin) * size,
+                  static_cast<off_t>(recordsOffset_ + begin * size)))
+      return tfNoRecord;
+    for (uint64_t r = end; r-- > begin && open > 0;) {
+      const size_t s = get16(buffer_.data() + (r - begin) * size);
+      if (s >= setCount || s >= limits.size() || kept[s] >= limits[s]) continue;
+      first[s] = r;
+      if (++kept[s] == limits[s]) --open;
+    }
+    end = begin;
+  }
+
+  if (counted) counted(kept);
+  const uint64_t start = *std::min_element(first.begin(), first.end());
+  if (start >= records || !SeekRecords(recordsOffset_ + start * size)) return tfOk;
+  for (uint64_t r = start; r < records && Fill(size); ++r, bufPos_ += size) {
+    const size_t s = get16(buffer_.data() + bufPos_);
+    if (s >= setCount || r < first[s]) continue;
+    DecodeRecord(buffer_.data() + bufPos_);
+    visit(recordSet_, recordTime_, RecordValues());
+  }
+  return tfOk;
+}
+
+// Records of several sizes: count each set's records, then read them again
+// and visit each set's newest.
+int TTrackFile::ReadNewestSequential(std::span<const int> limits, const TRecordVisitor& visit,
+                                     const TRecordCounts& counted) {
+  std::vector<long long> count(trackCounts_.size(), 0);
+  long long total = 0;
+  int end;
+  while ((end = ReadRecord()) == tfOk) {
+    ++count[recordSet_];
+    ++total;
+  }
+  if (counted) {
+    std::vector<int> visits(count.size());
+    for (size_t s = 0; s < count.size(); ++s)
+      visits[s] = static_cast<int>(std::min<long long>(count[s], s < limits.size() ? limits[s] : 0));
+    counted(visits);
+  }
+  if (!SeekRecords(recordsOffset_)) return tfNoRecord;
+  // The file may grow meanwhile (it may be the one being recorded): read no more than counted.
+  for (long long r = 0; r < total && ReadRecord() == tfOk; ++r) {
+    const size_t s = static_cast<size_t>(recordSet_);
+    const long long limit = s < limits.size() ? limits[s] : 0;
+    if (count[s]-- <= limit) visit(recordSet_, recordTime_, RecordValues());
+  }
+  return end == tfNoTrackFile ? tfNoTrackFile : tfOk;
 }
 
 // ---- durations
@@ -558,15 +644,19 @@ int TTrackList::LoadFromFile() {
       t.SetDynRangeMax(q, track.DynRangeMax);
     }
   }
-  int read;
-  long long records = 0;
-  while ((read = file.ReadRecord()) == tfOk) {
-    if (TTracks* t = Sets(file.RecordSet())) t->AddEntry(file.RecordValues(), file.RecordTime());
-    ++records;
-  }
+  std::vector<int> limits;
+  for (int p = 0; p < ListCount(); ++p) limits.push_back(Sets(p)->MaxEntryCount());
+  // Older records would only be recycled by the sets' capacity.
+  const int read = file.ReadNewestRecords(
+      limits,
+      [this](int set, double time, std::span<const float> values) { Sets(set)->AddEntry(values, time); },
+      [this](std::span<const int> counts) {
+        // Entries made in one go, not one by one while loading.
+        for (size_t p = 0; p < counts.size(); ++p) Sets(static_cast<int>(p))->Preallocate(counts[p]);
+      });
   if (read == tfNoTrackFile)
-    WriteLog("LoadFromFile: " + FileName + ": damaged record after " + std::to_string(records) +
-             " records; the rest is not loaded");
+    WriteLog("LoadFromFile: " + FileName +
+             ": a record of an unknown set ends the records; the rest is not loaded");
   file.Close();
   return tfOk;
 }
@@ -648,7 +738,8 @@ void InstallTrackFileRecorder(std::string recordingsFolder) {
 std::string RecordingFileName(const std::string& folder, std::string_view caption, double time,
                               const TFormatProfile& fp) {
   TFormatProfile names = fp;
-  names.DateSeparator = names.TimeSeparator = "_";
+  names.DateSeparator.assign(1, '_');
+  names.TimeSeparator.assign(1, '_');
   std::string name = SanitizeFileName(std::string(caption) + " " + DateTimeToText(time, names)) + ".trk";
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;

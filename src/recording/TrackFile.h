@@ -19,6 +19,7 @@
 // are zero.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -97,8 +98,21 @@ public:
   double RecordTime() const { return recordTime_; }
   std::span<const float> RecordValues() const {
     return recordSet_ < 0 ? std::span<const float>()
-                          : std::span<const float>(recordValues_).first(Sets[recordSet_].Tracks.size());
+                          : std::span<const float>(recordValues_).first(trackCounts_[recordSet_]);
   }
+
+  // Visits, in file order, the newest records of each set: at most
+  // limits[s] of set s (the ones a set of that capacity would keep when fed
+  // every record). Returns tfOk, or tfNoTrackFile when a record with an
+  // unknown set ended the records. When all sets share one entry size the
+  // records sit at fixed places: such a record is then skipped instead, and
+  // only the tail of the file that holds the newest records is read.
+  // `counted`, when given, learns before the first visit how many records of
+  // each set will be visited.
+  using TRecordVisitor = std::function<void(int set, double time, std::span<const float> values)>;
+  using TRecordCounts = std::function<void(std::span<const int> counts)>;
+  int ReadNewestRecords(std::span<const int> limits, const TRecordVisitor& visit,
+                        const TRecordCounts& counted = {});
 
   // tfOk, tfWriteFailed when buffered records could not be written, or
   // tfNoRecord when closing failed.
@@ -112,21 +126,30 @@ public:
 
 private:
   std::vector<uint8_t> SetHeaderBytes() const;
-  void EncodeRecord(std::vector<uint8_t>& out, int setIndex, double time,
-                    std::span<const float> values) const;
+  // 2 + E bytes at p.
+  void EncodeRecord(uint8_t* p, int setIndex, double time, std::span<const float> values) const;
+  void DecodeRecord(const uint8_t* p);
   void Counted(int setIndex, double time);
   bool Flush();
   bool Fill(size_t need);
+  bool SeekRecords(uint64_t offset);
+  int ReadNewestFixed(std::span<const int> limits, const TRecordVisitor& visit, const TRecordCounts& counted);
+  int ReadNewestSequential(std::span<const int> limits, const TRecordVisitor& visit,
+                           const TRecordCounts& counted);
+  bool ValidSet(int i) const;
 
   int fd_ = -1;
   bool writing_ = false;
   bool writeFailed_ = false;
-  std::vector<uint8_t> buffer_;  // records to write, or bytes read ahead
-  size_t readPos_ = 0;
+  std::vector<uint8_t> buffer_;  // records to write [0, bufLen_), or read ahead [bufPos_, bufLen_)
+  size_t bufPos_ = 0;
+  size_t bufLen_ = 0;
+  uint64_t fileSize_ = 0;
   int setHeaderSize_ = 0;
   uint32_t setHeadersOffset_ = 0;
   uint64_t recordsOffset_ = 0;
   std::vector<int> descriptorSizes_;
+  std::vector<int> trackCounts_;  // the file's layout, fixed by WriteHeader or ReadHeader
   int recordSet_ = -1;
   double recordTime_ = 0.0;
   std::vector<float> recordValues_;

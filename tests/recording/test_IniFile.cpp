@@ -214,7 +214,7 @@ TEST_F(IniFileTest, BatchedWritesReachTheFileAtEndUpdate) {
   TIniFile ini(path_);
   ini.BeginUpdate();
   ini.BeginUpdate();
-  for (int i = 0; i < 100; ++i) ini.WriteInteger("S", "K" + std::to_string(i), i);
+  for (int i = 0; i < 100; ++i) ini.WriteInteger("S", std::string("K").append(std::to_string(i)), i);
   ini.EndUpdate();
   EXPECT_FALSE(fs::exists(path_));
   ini.EndUpdate();

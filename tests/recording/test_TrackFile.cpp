@@ -241,7 +241,7 @@ TEST_F(TrackFileTest, DamagedFilesAreRejectedOrEndTheRecordsCleanly) {
 
   auto patched = [&](size_t offset, std::initializer_list<uint8_t> b) {
     TBytes f = good;
-    std::copy(b.begin(), b.end(), f.begin() + offset);
+    for (uint8_t byte : b) f.at(offset++) = byte;
     return f;
   };
   struct Case {
@@ -302,6 +302,57 @@ TEST_F(TrackFileTest, DamagedFilesAreRejectedOrEndTheRecordsCleanly) {
 
   TTrackList missing;
   EXPECT_EQ(load(missing, (dir_ / "none.trk").string()), tfOpenFailed);
+}
+
+// Loading keeps what sets of the default capacity keep when fed every record
+// in file order, with a record of an unknown set late in the file.
+TEST_F(TrackFileTest, LoadKeepsTheNewestRecordsOfEachSet) {
+  struct Case {
+    const char* name;
+    int tracks1;
+    bool badRecordEnds;  // records of several sizes cannot be told apart after it
+  } cases[] = {{"one entry size", 2, false}, {"two entry sizes", 3, true}};
+  constexpr int kRecords = 150000, kBad = 140000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTrackFile file(path_);
+    file.Sets.resize(2);
+    file.Sets[0].Tracks.resize(2);
+    file.Sets[1].Tracks.resize(c.tracks1);
+    ASSERT_EQ(file.WriteHeader(), tfOk);
+    auto setOf = [](int i) { return i % 5 < 3 ? 0 : 1; };
+    uint64_t badOffset = file.RecordsOffset();
+    for (int i = 0; i < kRecords; ++i) {
+      const float v[] = {float(i), 0.5f * i, -1.0f * i};
+      ASSERT_EQ(file.WriteRecord(setOf(i), at(i), v), tfOk);
+      if (i < kBad) badOffset += 2 + file.Sets[setOf(i)].EntrySize();
+    }
+    ASSERT_EQ(file.RewriteSetHeaders(), tfOk);
+    TBytes b = bytes(path_);
+    b[badOffset] = 7;
+    put(path_, b);
+
+    TTrackList expected;
+    expected.SetListCount(2);
+    expected.Sets(0)->SetTrackCount(2);
+    expected.Sets(1)->SetTrackCount(c.tracks1);
+    for (int i = 0; i < (c.badRecordEnds ? kBad : kRecords); ++i) {
+      const float v[] = {float(i), 0.5f * i, -1.0f * i};
+      if (i != kBad) expected.Sets(setOf(i))->AddEntry(v, at(i));
+    }
+    TTrackList loaded;
+    ASSERT_EQ(load(loaded, path_), tfOk);
+    for (int p = 0; p < 2; ++p) {
+      const TTracks& want = *expected.Sets(p);
+      const TTracks& got = *loaded.Sets(p);
+      ASSERT_EQ(got.EntryCount(), want.EntryCount()) << "set " << p;
+      for (int k = 0; k < want.EntryCount(); ++k) {
+        ASSERT_EQ(got.Entry(k).Time, want.Entry(k).Time) << "set " << p << " entry " << k;
+        ASSERT_TRUE(std::equal(want.Entry(k).Values.begin(), want.Entry(k).Values.end(),
+                               got.Entry(k).Values.begin()));
+      }
+    }
+  }
 }
 
 TEST_F(TrackFileTest, SaveToFileReportsFailures) {
