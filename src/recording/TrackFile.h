@@ -48,7 +48,7 @@ struct TTrackFileTrack {
 struct TTrackFileSet {
   std::string Caption;  // at most 255 bytes in the file
   double Interval = 0.0;
-  double FirstTime = 0.0;  // 0 when the set had no entry
+  double FirstTime = 0.0;  // of the set's first record (0 when it had none)
   double LastTime = 0.0;
   int Count = 0;  // records written; 0 in a file whose recording was cut off
   std::vector<TTrackFileTrack> Tracks;
