@@ -143,16 +143,19 @@ int WaitForAny(const std::vector<TWin32Event*>& events, uint32_t timeoutMs) {
 // ---------------------------------------------------------------- gatekeeper
 
 TGatekeeper::TGatekeeper(const std::string& namePrefix)
-    : writeEvent_(namePrefix + "Write", false, false), freeEvent_(namePrefix + "Free", true, true) {}
+    : namePrefix_(namePrefix), freeEvent_(namePrefix + "Free", true, true) {}
 
 void TGatekeeper::Access(bool acquire) {
   if (acquire) {
     padlock_.lock();
     if (busy_) {
-      ++waitingCount_;
+      TWin32Event handed(namePrefix_ + "Write", false, false);
+      waiters_.push_back(&handed);
       padlock_.unlock();
       // The releasing thread keeps the gate busy and hands it to us.
-      WaitForAny({&writeEvent_}, INFINITE_WAIT);
+      WaitForAny({&handed}, INFINITE_WAIT);
+      // It signals under the lock: once we hold it, it is done with `handed`.
+      std::lock_guard<TPadlock> done(padlock_);
       return;
     }
     busy_ = true;
@@ -160,20 +163,19 @@ void TGatekeeper::Access(bool acquire) {
     padlock_.unlock();
   } else {
     std::lock_guard<TPadlock> lock(padlock_);
-    busy_ = false;
-    if (waitingCount_ <= 0) {
+    if (waiters_.empty()) {
+      busy_ = false;
       freeEvent_.Set();
     } else {
-      --waitingCount_;
-      busy_ = true;
-      writeEvent_.Set();
+      waiters_.front()->Set();
+      waiters_.pop_front();
     }
   }
 }
 
 int TGatekeeper::WaitingCount() const {
   std::lock_guard<TPadlock> lock(padlock_);
-  return waitingCount_;
+  return static_cast<int>(waiters_.size());
 }
 
 // ---------------------------------------------------------------- threads

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -93,7 +94,9 @@ private:
 int WaitForAny(const std::vector<TWin32Event*>& events, uint32_t timeoutMs);
 
 // Hand-over gate: one holder at a time, a release hands the gate straight to
-// one waiter. FreeEvent is signalled exactly while nobody holds the gate.
+// the longest waiting thread (a releaser that comes back at once queues
+// behind the others). FreeEvent is signalled exactly while nobody holds the
+// gate.
 class TGatekeeper {
 public:
   explicit TGatekeeper(const std::string& namePrefix);
@@ -104,8 +107,8 @@ public:
 private:
   mutable TPadlock padlock_;
   bool busy_ = false;
-  int waitingCount_ = 0;
-  TWin32Event writeEvent_;
+  std::deque<TWin32Event*> waiters_;  // each waiter's own wake-up, oldest first
+  std::string namePrefix_;
   TWin32Event freeEvent_;
 };
 

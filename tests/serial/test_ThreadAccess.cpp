@@ -187,6 +187,33 @@ TEST(TGatekeeper, HandOverToOneWaiterAtATime) {
   for (auto& w : waiters) w.join();
 }
 
+TEST(TGatekeeper, AReleaserThatComesBackQueuesBehindTheWaiters) {
+  TGatekeeper gate("BlockAccessCtrl");
+  gate.Access(true);
+  std::mutex m;
+  std::vector<int> order;
+  std::thread other([&] {
+    gate.Access(true);
+    {
+      std::lock_guard<std::mutex> lock(m);
+      order.push_back(2);
+    }
+    gate.Access(false);
+  });
+  const uint32_t t0 = TimeGetTime();
+  while (gate.WaitingCount() < 1 && TimeGetTime() - t0 < 5000) SleepMs(1);
+  gate.Access(false);  // handed to the waiting thread...
+  gate.Access(true);   // ...which keeps it although we ask again at once
+  {
+    std::lock_guard<std::mutex> lock(m);
+    order.push_back(1);
+  }
+  gate.Access(false);
+  other.join();
+  EXPECT_EQ(order, (std::vector<int>{2, 1}));
+  EXPECT_TRUE(gate.FreeEvent().IsSet());
+}
+
 TEST(TNexThreadList, RegistryByNameAndId) {
   struct Owner : TThreadListOwner {
     int LogLevel() const override { return 8; }
