@@ -289,6 +289,16 @@ void TWriteSetupThread::Leaving() {
   device_.reset();
 }
 
+void StopActionThreads(TNexComSocket* socket) {
+  std::vector<std::shared_ptr<TBlockThread>> threads;
+  {
+    std::lock_guard<TPadlock> lock(socket->PortLock());
+    for (int i = socket->ThreadList.Count() - 1; i >= 0; --i)
+      if (auto t = std::dynamic_pointer_cast<TBlockThread>(socket->ThreadList.Thread(i))) threads.push_back(t);
+  }
+  for (auto& t : threads) t->Kill();
+}
+
 // ---------------------------------------------------------------- the bus master's side
 
 TScanMode TNexComSocket::Scan() const {

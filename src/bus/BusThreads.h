@@ -130,3 +130,9 @@ private:
 
 // The name of a setup writer: "WrSetup" + counter + " " (counter 0..9 per line).
 std::string NextWriteSetupName(TNexComSocket* socket);
+
+// Stops every action thread of the line, last started first, and waits for
+// each (UI thread). A line being closed does this before it stops the
+// transfer and receive threads, so that no action starts a transfer on a
+// line that can no longer carry it.
+void StopActionThreads(TNexComSocket* socket);

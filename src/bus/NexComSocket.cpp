@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "bus/BusThreads.h"
 #include "bus/DispatchThread.h"
 #include "bus/NexCustomDevice.h"
 #include "bus/TransferThread.h"
@@ -133,6 +134,9 @@ void TNexComSocket::StartEventThread() {
 void TNexComSocket::StopEventThread() {
   SetScan(smScanOff);
   SetPollDynamicData(false);
+  // Setup writers and the unit-code thread end before the threads that carry
+  // their transfers.
+  StopActionThreads(this);
   if (ComHandle() != INVALID_HANDLE) CommOps.SetCommMask(ComHandle(), 0);
   std::vector<std::shared_ptr<TNexThread>> threads;
   {
@@ -269,9 +273,12 @@ std::shared_ptr<TTransferThread> TNexComSocket::GetTransferThread() {
 }
 
 void TNexComSocket::AbortTransfersOf(uint32_t requesterId) {
-  std::lock_guard<TPadlock> lock(CriticalSection);
-  for (auto& t : transferThreads_)
-    if (t->RequesterID == requesterId) t->KillEvent.Set();
+  std::vector<std::shared_ptr<TTransferThread>> threads;
+  {
+    std::lock_guard<TPadlock> lock(CriticalSection);
+    threads = transferThreads_;
+  }
+  for (auto& t : threads) t->AbandonFor(requesterId);
 }
 
 void TNexComSocket::TransferError(TNexCustomDevice* Device, const std::string& text, TTransferState State,
