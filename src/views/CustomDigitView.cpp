@@ -1,0 +1,534 @@
+#include "views/CustomDigitView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "recording/FormatProfile.h"
+#include "recording/IniFile.h"
+#include "recording/TrackList.h"
+#include "views/ViewHost.h"
+#include "views/controls/DisplayText.h"
+#include "views/controls/FontIni.h"
+
+namespace {
+
+using TEv = TTrackNotifyEvent;
+
+const char* const kCelsius = "\xC2\xB0" "C";
+const char* const kFahrenheit = "\xC2\xB0" "F";
+
+// Values near the instrument error codes are never blended with numbers.
+bool InErrorBand(double v) { return v <= -900.0 || v >= 9000.0; }
+
+// The set kinds the view subscribes per set.
+constexpr int kSetKinds[] = {tnNewData, tnDestroyTracks, tnAlarmLimits, tnCaption, tnScaleStr};
+
+}  // namespace
+
+TCustomDigitView::TCustomDigitView(TRefreshTimer& timer, const TTextMetrics* metrics, TViewHost* host)
+    : FTimer(timer), FMetrics(metrics), FHost(host) {
+  FTitleFont.Style = TFontSpec::fsBold;
+  FTitleFont.Color = clNavy;
+  FTextFont = TFontSpec::Make("Arial", 8, TFontSpec::fsBold);
+  FTextFont.Color = clWindowText;
+  LoadLimitsAndColors();
+}
+
+TCustomDigitView::~TCustomDigitView() { Unbind(); }
+
+void TCustomDigitView::Changed(const std::function<void()>& event) const {
+  if (event)
+    event();
+}
+
+// ---- binding ------------------------------------------------------------
+
+TTracks* TCustomDigitView::BoundSet() const { return FList ? FList->Sets(FListIdx) : nullptr; }
+
+bool TCustomDigitView::SourceValid() const {
+  const TTracks* set = BoundSet();
+  return set && FEntryIdx >= 0 && FEntryIdx < set->TrackCount();
+}
+
+void TCustomDigitView::SetTrackList(TTrackList* list) {
+  if (list == FList)
+    return;
+  Unbind();
+  FList = list;
+  if (!FList)
+    return;
+  Subscribe();
+  Load();
+}
+
+void TCustomDigitView::Unbind() {
+  if (!FList)
+    return;
+  FList->Unsubscribe(tnDestroyTrackList, TEv::Of<&TCustomDigitView::ListDestroyed>(this));
+  FList->Unsubscribe(tnViewUpdate, TEv::Of<&TCustomDigitView::ViewUpdate>(this));
+  FList->Unsubscribe(tnNewData, TEv::Of<&TCustomDigitView::NewData>(this));
+  FList->Unsubscribe(tnDestroyTracks, TEv::Of<&TCustomDigitView::SetDestroyed>(this));
+  FList->Unsubscribe(tnAlarmLimits, TEv::Of<&TCustomDigitView::AlarmLimitsChanged>(this));
+  FList->Unsubscribe(tnCaption, TEv::Of<&TCustomDigitView::CaptionChanged>(this));
+  FList->Unsubscribe(tnScaleStr, TEv::Of<&TCustomDigitView::ScaleStrChanged>(this));
+  FList = nullptr;
+  FFormatter = nullptr;
+  FTimer.Stop();
+}
+
+void TCustomDigitView::Subscribe() {
+  FList->Subscribe(tnDestroyTrackList, TEv::Of<&TCustomDigitView::ListDestroyed>(this));
+  FList->Subscribe(tnViewUpdate, TEv::Of<&TCustomDigitView::ViewUpdate>(this));
+  SubscribeSets();
+}
+
+void TCustomDigitView::SubscribeSets() {
+  const int indexes[] = {FListIdx};
+  for (int kind : kSetKinds) {
+    TEv ev;
+    switch (kind) {
+      case tnNewData: ev = TEv::Of<&TCustomDigitView::NewData>(this); break;
+      case tnDestroyTracks: ev = TEv::Of<&TCustomDigitView::SetDestroyed>(this); break;
+      case tnAlarmLimits: ev = TEv::Of<&TCustomDigitView::AlarmLimitsChanged>(this); break;
+      case tnCaption: ev = TEv::Of<&TCustomDigitView::CaptionChanged>(this); break;
+      default: ev = TEv::Of<&TCustomDigitView::ScaleStrChanged>(this); break;
+    }
+    // with an index array the handler first leaves every set
+    FList->Subscribe(kind, indexes, ev);
+  }
+}
+
+void TCustomDigitView::Load() {
+  FHaveValue = false;
+  if (!SourceValid()) {
+    FFormatter = nullptr;
+    ShowNothing();
+    return;
+  }
+  TTracks* set = BoundSet();
+  FFormatter = set->ValueToStr(FEntryIdx);
+  // The unit first: taken after the track's limits it would convert them a
+  // second time.
+  SetScaleStr(set->ScaleStr(FEntryIdx));
+  LoadLimitsAndColors();
+  BuildTitle();
+  if (set->EntryCount() > 0)
+    FTimer.Start();
+}
+
+void TCustomDigitView::SetListIdx(int i) {
+  if (i == FListIdx)
+    return;
+  FListIdx = i;
+  if (!FList)
+    return;
+  SubscribeSets();
+  Load();
+}
+
+void TCustomDigitView::SetEntryIdx(int i) {
+  if (i == FEntryIdx)
+    return;
+  FEntryIdx = i;
+  if (FList)
+    Load();
+}
+
+void TCustomDigitView::LoadLimitsAndColors() {
+  if (FUseTrackAlarms && SourceValid())
+    FLimits = BoundSet()->TrackAlarms(FEntryIdx);
+  if (FUseDefAlarmColors) {
+    FColors = FHost ? FHost->AlarmColors().Colors : TAlarmColors().Colors;
+    KeepNoAlarmSlot();
+    Changed(OnColorsChanged);
+  }
+}
+
+void TCustomDigitView::ShowNothing() {
+  FHaveValue = false;
+  FTimer.Stop();
+  if (!FText.empty()) {
+    FText.clear();
+    Changed(OnTextChanged);
+  }
+}
+
+// ---- notifications ------------------------------------------------------
+
+void TCustomDigitView::NewData(TNexComponent*, int, int) {
+  if (!FTimer.Active())
+    FTimer.Start();
+}
+
+void TCustomDigitView::AlarmLimitsChanged(TNexComponent*, int, int) { LoadLimitsAndColors(); }
+
+void TCustomDigitView::CaptionChanged(TNexComponent*, int, int) { BuildTitle(); }
+
+void TCustomDigitView::ScaleStrChanged(TNexComponent*, int, int) {
+  if (!SourceValid())
+    return;
+  SetScaleStr(BoundSet()->ScaleStr(FEntryIdx));
+  if (FUseTrackAlarms)
+    FLimits = BoundSet()->TrackAlarms(FEntryIdx);
+}
+
+// The set goes (its list shrinks, or a rescan rebuilds the list): its last
+// value must not stay on screen. The view-update after the rescan binds again.
+void TCustomDigitView::SetDestroyed(TNexComponent*, int, int) {
+  FFormatter = nullptr;
+  ShowNothing();
+}
+
+void TCustomDigitView::ListDestroyed(TNexComponent*, int, int) {
+  // The list is going: forget it without calling into it.
+  FList = nullptr;
+  FFormatter = nullptr;
+  ShowNothing();
+}
+
+void TCustomDigitView::ViewUpdate(TNexComponent*, int, int) {
+  TTrackList* list = FList;
+  Unbind();
+  SetTrackList(list);
+}
+
+// ---- title --------------------------------------------------------------
+
+void TCustomDigitView::BuildTitle() {
+  const TTracks* set = BoundSet();
+  if (!set)
+    return;
+  const std::string caption = DisplayText(set->Caption());
+  const std::string name = SourceValid() ? DisplayText(set->TrackName(FEntryIdx)) : std::string();
+  if (FUseTrackCaption && FUseTrackName)
+    SetTitle(caption + " " + name);
+  else if (FUseTrackCaption)
+    SetTitle(caption);
+  else if (FUseTrackName)
+    SetTitle(name);
+}
+
+void TCustomDigitView::SetTitle(const std::string& s) {
+  if (s == FTitle)
+    return;
+  FTitle = s;
+  Changed(OnTitleChanged);
+}
+
+void TCustomDigitView::SetTitleVisible(bool b) {
+  if (b == FTitleVisible)
+    return;
+  FTitleVisible = b;
+  Changed(OnLayoutChanged);
+  Fit();
+}
+
+void TCustomDigitView::SetTitleFont(const TFontSpec& f) {
+  if (f == FTitleFont)
+    return;
+  FTitleFont = f;
+  Changed(OnLayoutChanged);
+  Fit();
+}
+
+int TCustomDigitView::TitleHeight() const { return FTitleVisible ? FTitleFont.PixelSize() + 4 : 0; }
+
+void TCustomDigitView::SetUseTrackCaption(bool b) {
+  if (b == FUseTrackCaption)
+    return;
+  FUseTrackCaption = b;
+  BuildTitle();
+}
+
+void TCustomDigitView::SetUseTrackName(bool b) {
+  if (b == FUseTrackName)
+    return;
+  FUseTrackName = b;
+  BuildTitle();
+}
+
+// ---- value --------------------------------------------------------------
+
+void TCustomDigitView::SetValue(double v) {
+  std::string text;
+  if (!std::isfinite(v)) {
+    text = "????";
+  } else {
+    const TValueToStrFunc f = FFormatter ? FFormatter : ValueToStrOf(ValueToStrDefault);
+    try {
+      text = f(v);
+    } catch (...) {
+      text = "????";
+    }
+    double back = 0;
+    if (TextToFloat(text, back))
+      text += FScaleStr;  // error words such as "EEEE" stand alone
+  }
+  FValue = static_cast<float>(v);
+  FHaveValue = true;
+  if (text != FText) {
+    FText = text;
+    Changed(OnTextChanged);
+  }
+}
+
+void TCustomDigitView::SetScaleStr(const std::string& raw) {
+  const std::string s = DisplayText(raw);
+  if (s == FScaleStr)
+    return;
+  const bool toF = FScaleStr == kCelsius && s == kFahrenheit;
+  const bool toC = FScaleStr == kFahrenheit && s == kCelsius;
+  for (float& l : FLimits) {
+    if (toF)
+      l = static_cast<float>(l * 1.8 + 32.0);
+    else if (toC)
+      l = static_cast<float>((l - 32.0) / 1.8);
+  }
+  FScaleStr = s;
+  Fit();
+  if (FHaveValue)
+    SetValue(FValue);
+}
+
+void TCustomDigitView::SetTextFont(const TFontSpec& f) {
+  TFontSpec font = f;
+  font.PixelHeight = std::max(FTextFont.PixelHeight, 0);
+  if (font == FTextFont)
+    return;
+  const bool color = font.Color != FTextFont.Color;
+  FTextFont = font;
+  if (color) {
+    KeepNoAlarmSlot();
+    Changed(OnColorsChanged);
+  }
+  Changed(OnLayoutChanged);
+  Fit();
+}
+
+void TCustomDigitView::SetDigitCount(int n) {
+  n = std::clamp(n, 1, 32);
+  if (n == FDigitCount)
+    return;
+  FDigitCount = n;
+  Fit();
+}
+
+// ---- refresh ------------------------------------------------------------
+
+void TCustomDigitView::Refresh() {
+  FTimer.Stop();
+  if (!SourceValid()) {
+    ShowNothing();
+    return;
+  }
+  const TTracks* set = BoundSet();
+  const int n = set->EntryCount();
+  if (n == 0)
+    return;
+  double v = set->Entry(n - 1).Values[static_cast<size_t>(FEntryIdx)];
+  const double shown = FValue;
+  if (FHaveValue && std::isfinite(v) && std::isfinite(shown) && !InErrorBand(v) && !InErrorBand(shown) &&
+      std::fabs(shown - v) <= DampingBand)
+    v = 0.9 * shown + 0.1 * v;
+  if (FMode != acOff) {
+    int level = set->AlarmStatus(FEntryIdx);
+    if (!FUseTrackAlarms) {
+      // a value equal to a limit takes the higher level here
+      level = 0;
+      while (level < 4 && v >= FLimits[static_cast<size_t>(level)])
+        ++level;
+    }
+    SetLevel(level);
+  }
+  SetValue(v);
+}
+
+// ---- colours ------------------------------------------------------------
+
+TColor TCustomDigitView::NormalColor() const {
+  return FMode == acFontColor ? FTextFont.Color : FColTextBackGround;
+}
+
+void TCustomDigitView::KeepNoAlarmSlot() { FColors[asNoAlarm] = NormalColor(); }
+
+void TCustomDigitView::SetLevel(int level) {
+  if (level == FLevel)
+    return;
+  FLevel = level;
+  Changed(OnColorsChanged);
+}
+
+TColor TCustomDigitView::ValueColor() const {
+  return FMode == acFontColor ? FColors[static_cast<size_t>(FLevel)] : FTextFont.Color;
+}
+
+TColor TCustomDigitView::ValueBackground() const {
+  return FMode == acBackGround ? FColors[static_cast<size_t>(FLevel)] : FColTextBackGround;
+}
+
+void TCustomDigitView::SetAlarmColorMode(TAlarmColorMode m) {
+  if (m < acOff || m > acBackGround)
+    return;
+  FMode = m;
+  KeepNoAlarmSlot();
+  Changed(OnColorsChanged);
+}
+
+void TCustomDigitView::SetAlarmColors(const std::array<TColor, 5>& c) {
+  FColors = c;
+  KeepNoAlarmSlot();
+  Changed(OnColorsChanged);
+}
+
+void TCustomDigitView::SetColTitleBackGround(TColor c) {
+  if (c == FColTitleBackGround)
+    return;
+  FColTitleBackGround = c;
+  Changed(OnColorsChanged);
+}
+
+void TCustomDigitView::SetColTextBackGround(TColor c) {
+  FColTextBackGround = c;
+  KeepNoAlarmSlot();
+  Changed(OnColorsChanged);
+}
+
+void TCustomDigitView::SetColTextFont(TColor c) {
+  FTextFont.Color = c;
+  KeepNoAlarmSlot();
+  Changed(OnColorsChanged);
+}
+
+void TCustomDigitView::SetUseTrackAlarms(bool b) {
+  FUseTrackAlarms = b;
+  if (b && SourceValid())
+    FLimits = BoundSet()->TrackAlarms(FEntryIdx);
+}
+
+void TCustomDigitView::SetUseDefAlarmColors(bool b) {
+  FUseDefAlarmColors = b;
+  if (b)
+    LoadLimitsAndColors();
+}
+
+// ---- font fitting -------------------------------------------------------
+
+void TCustomDigitView::SetSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == FWidth && height == FHeight)
+    return;
+  FWidth = width;
+  FHeight = height;
+  Fit();
+}
+
+// The largest value font in which DigitCount eights with the unit fit the
+// window. On a tiny or minimised window the font stays at 1 pixel.
+void TCustomDigitView::Fit() {
+  if (!FMetrics)
+    return;
+  const int titleH = TitleHeight();
+  const int height = std::max(FHeight, 2 * titleH);
+  const int availH = height - titleH - 10;
+  const int availW = FWidth;
+  const std::string sample = std::string(static_cast<size_t>(FDigitCount), '8') + FScaleStr + " ";
+  TFontSpec f = FTextFont;
+  auto width = [&](int px) {
+    f.PixelHeight = px;
+    return FMetrics->TextWidth(f, sample) + 6;
+  };
+  int px = std::max(FTextFont.PixelHeight > 0 ? FTextFont.PixelHeight : FTextFont.PixelSize(), 1);
+  while (width(px) < availW && px < availH)
+    ++px;
+  while ((width(px) > availW || px > availH) && px > 1)
+    --px;
+  if (px == FTextFont.PixelHeight)
+    return;
+  FTextFont.PixelHeight = px;
+  Changed(OnLayoutChanged);
+}
+
+// ---- persistence --------------------------------------------------------
+
+void TCustomDigitView::ReadFromIni(const TIniFile& ini, const std::string& section) {
+  // No alarm colouring while the keys come in one by one.
+  const TAlarmColorMode modeBefore = FMode;
+  FMode = acOff;
+  FLevel = asNoAlarm;
+  SetTitleFont(ReadFontFromIni(ini, section, "Title"));
+  SetTextFont(ReadFontFromIni(ini, section, "Text"));
+  SetUseTrackCaption(ini.ReadBool(section, "UseTrackCaption", FUseTrackCaption));
+  SetUseTrackName(ini.ReadBool(section, "UseTrackName", FUseTrackName));
+  SetTitle(ini.ReadString(section, "Title", FTitle));
+  SetScaleStr(ini.ReadString(section, "ScaleStr", FScaleStr));
+  SetColTitleBackGround(ini.ReadInteger(section, "TitleBackGround", FColTitleBackGround));
+  SetColTextBackGround(ini.ReadInteger(section, "TextBackGround", FColTextBackGround));
+  SetColTextFont(ini.ReadInteger(section, "TextColor", FTextFont.Color));
+  SetUseDefAlarmColors(ini.ReadBool(section, "UseDefAlarmColors", FUseDefAlarmColors));
+  SetUseTrackAlarms(ini.ReadBool(section, "UseTrackAlarms", FUseTrackAlarms));
+
+  // Lists of numbers separated by blanks; a list that does not read as a
+  // whole leaves the values as they are.
+  {
+    std::istringstream in(ini.ReadString(section, "AlarmValues"));
+    TTrackAlarms limits{};
+    std::string word;
+    int n = 0;
+    double v = 0;
+    while (in >> word && n < 4 && TextToFloat(word, v) && std::isfinite(v))
+      limits[static_cast<size_t>(n++)] = static_cast<float>(v);
+    if (n == 4 && !(in >> word))
+      FLimits = limits;
+  }
+  {
+    std::istringstream in(ini.ReadString(section, "AlarmColors"));
+    std::array<TColor, 5> colors{};
+    long long c = 0;
+    int n = 0;
+    while (n < 5 && in >> c)
+      colors[static_cast<size_t>(n++)] = static_cast<TColor>(c);
+    std::string rest;
+    if (n == 5 && !(in >> rest))
+      FColors = colors;
+  }
+
+  int mode = ini.ReadInteger(section, "AlarmColorMode", modeBefore);
+  if (mode < acOff || mode > acBackGround)
+    mode = modeBefore;
+  SetListIdx(ini.ReadInteger(section, "List", 0));
+  SetEntryIdx(ini.ReadInteger(section, "Entry", 0));
+  const std::string listName = ini.ReadString(section, "TrackList", "");
+  if (TTrackList* list = FHost ? FHost->FindTrackList(listName) : nullptr)
+    SetTrackList(list);
+  SetAlarmColorMode(static_cast<TAlarmColorMode>(mode));
+  FLevel = asNoAlarm;
+}
+
+void TCustomDigitView::WriteToIni(TIniFile& ini, const std::string& section) const {
+  WriteFontToIni(ini, section, "Title", FTitleFont);
+  WriteFontToIni(ini, section, "Text", FTextFont);
+  ini.WriteBool(section, "UseTrackCaption", FUseTrackCaption);
+  ini.WriteBool(section, "UseTrackName", FUseTrackName);
+  ini.WriteString(section, "Title", FTitle);
+  ini.WriteInteger(section, "TitleBackGround", FColTitleBackGround);
+  ini.WriteInteger(section, "TextBackGround", FColTextBackGround);
+  ini.WriteInteger(section, "TextColor", FTextFont.Color);
+  ini.WriteBool(section, "UseDefAlarmColors", FUseDefAlarmColors);
+  ini.WriteBool(section, "UseTrackAlarms", FUseTrackAlarms);
+  std::string values;
+  for (float l : FLimits)
+    values += (values.empty() ? "" : " ") + FormatFixed(l, 1, 5);
+  ini.WriteString(section, "AlarmValues", values);
+  std::string colors;
+  for (TColor c : FColors)
+    colors += (colors.empty() ? "" : " ") + std::to_string(c);
+  ini.WriteString(section, "AlarmColors", colors);
+  ini.WriteInteger(section, "List", FListIdx);
+  ini.WriteInteger(section, "Entry", FEntryIdx);
+  ini.WriteInteger(section, "AlarmColorMode", FMode);
+  ini.WriteString(section, "ScaleStr", FScaleStr);
+  if (FList)
+    ini.WriteString(section, "TrackList", FList->ComponentName());
+}

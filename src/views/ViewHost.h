@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "views/AlarmColors.h"
+
+class TIniFile;
+class TTrackList;
+
+// What view windows need from the main window that holds them. The main
+// window implements it; tests supply their own.
+class TViewHost {
+public:
+  virtual ~TViewHost() = default;
+
+  // The access check of the main window's commands (rights of AccessLock.h:
+  // arViews for view changes, arSensorSetup for an instrument's setup).
+  virtual bool CheckAccess(std::uint8_t right) = 0;
+  // Shows a topic of the application's help ("4853").
+  virtual void ShowHelpTopic(const std::string& topic) = 0;
+
+  // The configuration's track lists, in order; new views bind the first.
+  virtual std::vector<TTrackList*> TrackLists() const = 0;
+  virtual const TAlarmColors& AlarmColors() const = 0;
+  // The language file (nullptr: built-in texts).
+  virtual const TIniFile* LanguageFile() const = 0;
+
+  // A track list by component name (case ignored), or nullptr.
+  TTrackList* FindTrackList(const std::string& name) const;
+};
