@@ -102,7 +102,6 @@ bool TDispatchThread::SendFrame(const std::string& bytes) {
     InFrame = false;
     BusBusy = false;
     receiveDeadline_.reset();
-    s.FrameStarted.Reset();
     s.FrameFinished.Reset();
     s.FrameChecked.Reset();
   }
@@ -125,8 +124,8 @@ bool TDispatchThread::SendFrame(const std::string& bytes) {
   const bool done = CommOps.WriteFile(ComHandle, writeBuffer_.data(), static_cast<uint32_t>(writeBuffer_.size()),
                                       &written, &writeOv_);
   const bool ok = done || CommOps.GetLastError() == ERROR_IO_PENDING_CODE;
-  // The loop recomputes its wait for the new deadlines.
-  wakeEvent_.Set();
+  // The loop recomputes its wait for the new transmit deadline.
+  if (transmitDeadline_) wakeEvent_.Set();
   return ok;
 }
 

@@ -75,7 +75,15 @@ TFrameMsg* TTransferThread::TakeHeldFrame() {
   return m;
 }
 
-bool TTransferThread::Stopped() const { return KillEvent.IsSet() || Terminated(); }
+void TTransferThread::AbandonFor(uint32_t requesterId) {
+  std::lock_guard<TPadlock> lock(Lock);
+  if (requesterId == 0 || RequesterID != requesterId) return;
+  abandon_ = true;
+  KillEvent.Set();
+}
+
+// Kill sets the terminated flag before the kill event, AbandonFor its own.
+bool TTransferThread::Stopped() const { return abandon_ || Terminated(); }
 
 void TTransferThread::Execute() {
   while (!Terminated()) {
@@ -138,10 +146,10 @@ void TTransferThread::DoTransfer() {
   // Ready for the next requester: an abort applied to this transfer only.
   {
     std::lock_guard<TPadlock> lock(Lock);
-    if (!Terminated()) KillEvent.Reset();
+    if (!Terminated() && abandon_.exchange(false)) KillEvent.Reset();
     RequesterID = 0;
-    deviceRef_.reset();
   }
+  deviceRef_.reset();
   TransferReady.Set();
 }
 

@@ -26,6 +26,9 @@ public:
   void StartTransfer(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
                      const std::string& SendFrame);
   void Kill() override;
+  // Abandons the running transfer if requesterId started it (the requester
+  // was stopped); the thread stays in the pool.
+  void AbandonFor(uint32_t requesterId);
 
   // Called by the receive thread with the answer; false when the thread
   // has no use for it (the caller keeps the record).
@@ -69,4 +72,5 @@ private:
   std::string sendFrame_;
   std::string checkStr_;
   TFrameMsg* frameMsg_ = nullptr;  // guarded by Lock
+  std::atomic<bool> abandon_{false};  // set with KillEvent by AbandonFor
 };

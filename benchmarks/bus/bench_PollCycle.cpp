@@ -1,0 +1,85 @@
+// The poll cycle on the simulated line: transfers per second against the
+// rate the line itself allows, and the CPU time each transfer costs.
+//
+// The line allows one transfer per
+//   (request + answer bytes) x CharTime + answer delay + MinBusFreeTime
+//   + the two fixed 10 ms pauses (after a frame is received, after it is
+//     released),
+// where the answer delay is what the simulated instrument waits between the
+// end of the request and its first answer byte.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <numeric>
+
+#include "bus/NexComSocket.h"
+#include "support/TestDevice.h"
+#include "support/TestLine.h"
+
+namespace {
+
+double CpuSeconds() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Mean time per poll that the line allows, over the devices' frames.
+double LimitMs(TTestBus& bus) {
+  TNexComSocket& s = bus.Socket();
+  const double ct = s.CharTime();
+  const double answerDelay = 2 * std::lround(ct + 1);  // modem lines up, then the first byte
+  double sum = 0;
+  for (int i = 0; i < s.DeviceCount(); ++i) {
+    TTestDevice& d = bus.Device(i);
+    const size_t request = d.BuildReadFrame("V").size();
+    const size_t answer = (d.BuildAnswerPrefix("V") + "1001;20.5\r\n").size();
+    sum += (request + answer) * ct + answerDelay + d.MinBusFreeTime + 20.0;
+  }
+  return sum / s.DeviceCount();
+}
+
+void BM_PollCycle(benchmark::State& state) {
+  const int baud = static_cast<int>(state.range(0));
+  const int devices = static_cast<int>(state.range(1));
+  std::vector<int64_t> addresses(static_cast<size_t>(devices));
+  std::iota(addresses.begin(), addresses.end(), devices > 1 ? 1 : 0);
+  TTestInstruments::Place({addresses.begin(), addresses.end()});
+  TTestBus bus(60, baud == 9600 ? br9600 : br115200);
+  bus.Configure(addresses);
+  bus.Open();
+  bus.Connect();
+  TNexComSocket& s = bus.Socket();
+
+  double transfers = 0, seconds = 0, cpu = 0;
+  for (auto _ : state) {
+    const int before = s.TransferCount;
+    const double cpu0 = CpuSeconds();
+    const uint32_t t0 = TimeGetTime();
+    s.SetPollDynamicData(true);
+    TWin32Event never("", true, false);
+    WaitForAny({&never}, 3000);  // the UI thread serves the line meanwhile
+    s.SetPollDynamicData(false);
+    seconds += (TimeGetTime() - t0) / 1000.0;
+    cpu += CpuSeconds() - cpu0;
+    transfers += s.TransferCount - before;
+  }
+  const double limit = 1000.0 / LimitMs(bus);
+  const double achieved = transfers / seconds;
+  state.counters["transfers_per_s"] = achieved;
+  state.counters["limit_per_s"] = limit;
+  state.counters["ratio"] = achieved / limit;
+  state.counters["cpu_us_per_transfer"] = transfers > 0 ? cpu / transfers * 1e6 : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_PollCycle)
+    ->ArgsProduct({{9600, 115200}, {1, 8}})
+    ->ArgNames({"baud", "devices"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
