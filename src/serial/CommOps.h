@@ -19,8 +19,17 @@ using THandle = intptr_t;
 constexpr THandle INVALID_HANDLE = -1;
 
 constexpr uint32_t ERROR_SUCCESS_CODE = 0;
+// A request cancelled by PurgeComm or CloseHandle.
+constexpr uint32_t ERROR_OPERATION_ABORTED_CODE = 995;
+// GetOverlappedResult without waiting on a request still in progress.
+constexpr uint32_t ERROR_IO_INCOMPLETE_CODE = 996;
 constexpr uint32_t ERROR_IO_PENDING_CODE = 997;
 constexpr uint32_t FILE_TYPE_CHAR_CODE = 2;
+// Other failures report the errno of the failing system call.
+
+// ReadIntervalTimeout of this value with the read total time-outs 0: a read
+// returns at once with what the input queue holds.
+constexpr uint32_t MAXDWORD_VALUE = 0xFFFFFFFFu;
 
 // Line-event bits (WaitCommEvent, SetCommMask).
 enum : uint32_t {
