@@ -269,7 +269,12 @@ int TLinuxLine::Start() {
   dcb_.XonChar = t.XonChar;
   dcb_.XoffChar = t.XoffChar;
   charMs_ = (t.ByteSize + (t.TwoStopBits ? 2 : 1) + (t.Parity ? 1 : 0) + 1) * 1000.0 / t.BaudRate;
-  refreshErrors();
+  // The counters run since the driver started: only what changes from now
+  // on is an error of ours.
+  if (const int err = ioctlErr(fd_, TIOCGICOUNT, &icount_)) {
+    if (lineGone(err)) return err;
+    icountOk_ = false;
+  }
   pollModem();
   if (lostErr_) return lostErr_;
   try {

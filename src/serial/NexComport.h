@@ -126,6 +126,7 @@ using TComEventCallback = std::function<void(TComEventThread* thread, uint32_t e
 class TComEventThread : public TNexThread {
 public:
   // Create with TNexThread::Spawn<TComEventThread>(true, port, callback).
+  // Sets the port's event mask and purges both directions before it returns.
   TComEventThread(TNexComPort* port, TComEventCallback callback);
 
 protected:

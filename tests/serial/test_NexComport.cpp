@@ -283,3 +283,34 @@ TEST_F(ComPort, StartUpScanListsPortsThatOpenNow) {
   port.SetOpen(false);
   EXPECT_EQ(ScanComPorts(nullptr), (std::vector<int>{3, Port, 12}));
 }
+
+TEST_F(ComPort, AFailingHandlerIsReportedAndEventsGoOn) {
+  std::vector<std::string> reports;
+  SetExceptionDisplay([&](const std::string& text) { reports.push_back(text); });
+  int calls = 0;
+  port.OnRxChar = [&](TNexComPort* p, int) {
+    char buf[8];
+    p->Read(buf, sizeof buf);
+    if (++calls == 1) throw EComError("handler failed", -1);
+  };
+  port.SetMonitorEvents({evRxChar});
+  port.SetOpen(true);
+  pty.WriteMaster("1");
+  ASSERT_TRUE(ServeUntil([&] { return !reports.empty(); }));
+  EXPECT_EQ(reports[0], "handler failed (Error: -1) ");
+  pty.WriteMaster("2");
+  EXPECT_TRUE(ServeUntil([&] { return calls == 2; }));
+  SetExceptionDisplay(nullptr);
+}
+
+TEST_F(ComPort, WriteGivesUpAfterWriteTimeout) {
+  port.WriteTimeout = 50;
+  port.SetOpen(true);
+  port.SetXON(false);  // output held
+  EXPECT_TRUE(port.XoffHold());
+  const std::string big(1 << 20, 'x');
+  EXPECT_LT(port.Write(big.data(), big.size()), big.size());
+  port.SetXON(true);
+  EXPECT_EQ(port.Write("ok", 2), 2u);
+  EXPECT_NE(pty.ReadMaster(1 << 21, 200).find("ok"), std::string::npos);
+}
