@@ -160,6 +160,8 @@ struct TCommOperations {
   bool (*GetCommConfig)(THandle h, TCommConfig* config, uint32_t* size);
   bool (*SetCommConfig)(THandle h, const TCommConfig* config, uint32_t size);
   bool (*GetCommMask)(THandle h, uint32_t* mask);
+  // Ends a pending WaitCommEvent, which then reports no events: a thread
+  // that stops waiting leaves no request behind that refers to it.
   bool (*SetCommMask)(THandle h, uint32_t mask);
   bool (*GetCommProperties)(THandle h, TCommProp* prop);
   bool (*GetCommModemStatus)(THandle h, uint32_t* status);

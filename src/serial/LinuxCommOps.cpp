@@ -93,6 +93,12 @@ int ioctlErr(int fd, unsigned long request, void* arg) {
   }
 }
 
+// Milliseconds one character takes on the line.
+double charTimeMs(const TDCB& dcb) {
+  const double stopBits = dcb.StopBits == 0 ? 1 : dcb.StopBits == 1 ? 1.5 : 2;
+  return (dcb.ByteSize + stopBits + (dcb.Parity ? 1 : 0) + 1) * 1000.0 / dcb.BaudRate;
+}
+
 // Unix 98 pty slaves have majors 136..143, the old BSD ones 3.
 bool pseudoTerminal(int fd) {
   struct stat st {};
@@ -208,6 +214,8 @@ private:
   void throttle();
   void raise(uint32_t events);
   void lose(int err);
+  // Ends a pending line-event wait with no events.
+  void endWait(uint32_t status);
   void abortRead();
   void abortWrites();
   bool setModemLine(int bit, bool on);
@@ -268,7 +276,7 @@ int TLinuxLine::Start() {
                bitIf(t.XonXoffIn, DCB_INX) | bitIf(t.ParityCheck, DCB_PARITY);
   dcb_.XonChar = t.XonChar;
   dcb_.XoffChar = t.XoffChar;
-  charMs_ = (t.ByteSize + (t.TwoStopBits ? 2 : 1) + (t.Parity ? 1 : 0) + 1) * 1000.0 / t.BaudRate;
+  charMs_ = charTimeMs(dcb_);
   // The counters run since the driver started: only what changes from now
   // on is an error of ours.
   if (const int err = ioctlErr(fd_, TIOCGICOUNT, &icount_)) {
@@ -290,11 +298,7 @@ void TLinuxLine::Close() {
   closed_ = true;
   abortRead();
   abortWrites();
-  if (wait_) {
-    *wait_->events = 0;
-    complete(wait_->ov, ERROR_OPERATION_ABORTED_CODE, 0);
-    wait_.reset();
-  }
+  endWait(ERROR_OPERATION_ABORTED_CODE);
   // Give queued output the time it needs to leave, within a bound; what is
   // left then is dropped so that close() cannot hang on a held line.
   double drainMs = 0;
@@ -339,11 +343,7 @@ void TLinuxLine::lose(int err) {
   if (read_) finishRead(status);
   for (TWriteRequest& w : writes_) complete(w.ov, status, static_cast<uint32_t>(w.done));
   writes_.clear();
-  if (wait_) {
-    *wait_->events = 0;
-    complete(wait_->ov, status, 0);
-    wait_.reset();
-  }
+  endWait(status);
   drainPending_ = false;
   drained_.Set();
   wake();
@@ -611,6 +611,13 @@ void TLinuxLine::raise(uint32_t events) {
   }
 }
 
+void TLinuxLine::endWait(uint32_t status) {
+  if (!wait_) return;
+  *wait_->events = 0;
+  complete(wait_->ov, status, 0);
+  wait_.reset();
+}
+
 void TLinuxLine::abortRead() {
   if (read_) finishRead(ERROR_OPERATION_ABORTED_CODE);
 }
@@ -842,11 +849,7 @@ bool TLinuxLine::SetMask(uint32_t mask) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!usable()) return false;
   // A pending wait ends with no events, as it always has.
-  if (wait_) {
-    *wait_->events = 0;
-    complete(wait_->ov, ERROR_SUCCESS_CODE, 0);
-    wait_.reset();
-  }
+  endWait(ERROR_SUCCESS_CODE);
   // Fresh modem state, so that the first sample does not report old moves.
   pollModem();
   mask_ = mask;
@@ -925,8 +928,7 @@ bool TLinuxLine::SetState(const TDCB* dcb) {
   }
   const bool wasDtrHandshake = (dcb_.Flags & DtrControlMask) == DCB_DTR_HANDSHAKE;
   dcb_ = *dcb;
-  const double stopBits = dcb->StopBits == 0 ? 1 : dcb->StopBits == 1 ? 1.5 : 2;
-  charMs_ = (dcb->ByteSize + stopBits + (dcb->Parity ? 1 : 0) + 1) * 1000.0 / dcb->BaudRate;
+  charMs_ = charTimeMs(dcb_);
   if (wasDtrHandshake && (dcb_.Flags & DtrControlMask) != DCB_DTR_HANDSHAKE && dtrThrottled_) {
     dtrThrottled_ = false;
     setModemLine(TIOCM_DTR, true);

@@ -300,5 +300,8 @@ private:
 };
 
 // The start-up scan: every mapped port number that can be opened now,
-// ascending; "found COM" + number goes to the log for each.
+// ascending; "found COM" + number goes to the log for each. The devices found
+// on the system get their numbers first:
+//   TSerialPortMap::AddFoundDevices(TSerialPortMap::FindDevices()).
+// A device is only opened and closed; its settings stay as they are.
 std::vector<int> ScanComPorts(const std::function<void(const std::string&)>& log);

@@ -113,8 +113,10 @@ int TSerialPortMap::NextFreeNumber() {
   return nextFreeLocked(m.paths);
 }
 
-int TSerialPortMap::Add(const std::string& path) {
-  if (path.empty()) return 0;
+int TSerialPortMap::Add(const std::string& typed) {
+  if (typed.empty()) return 0;
+  // "ttyUSB0" is taken as the device node of that name.
+  const std::string path = typed[0] == '/' ? typed : "/dev/" + typed;
   PortMap& m = portMap();
   std::lock_guard<std::mutex> lock(m.mutex);
   if (const int n = numberOfLocked(m.paths, path)) return n;

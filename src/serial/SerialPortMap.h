@@ -46,7 +46,8 @@ public:
   // The lowest number without a path; 0 when all are taken.
   static int NextFreeNumber();
   // The number of a path (a typed one, or one found at start), giving it the
-  // next free number when it has none. 0 when no number is free.
+  // next free number when it has none. A name without a folder is taken in
+  // /dev. 0 when no number is free.
   static int Add(const std::string& path);
 
   // Replaces the map by the settings section (number -> path). Entries that

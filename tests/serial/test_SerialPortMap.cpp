@@ -70,7 +70,7 @@ TEST(TSerialPortMap, LoadSaveAndBadEntries) {
   // A typed path gets the lowest free number, once.
   EXPECT_EQ(TSerialPortMap::NextFreeNumber(), 2);
   EXPECT_EQ(TSerialPortMap::Add("/dev/ttyUSB3"), 2);
-  EXPECT_EQ(TSerialPortMap::Add("/dev/ttyUSB3"), 2);
+  EXPECT_EQ(TSerialPortMap::Add("ttyUSB3"), 2);
   // Moving a path to another number leaves no second entry.
   TSerialPortMap::Assign(40, "/dev/ttyUSB3");
   EXPECT_EQ(TSerialPortMap::NumberOf("/dev/ttyUSB3"), 40);
