@@ -1,0 +1,49 @@
+#include "views/controls/QtTextMetrics.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPalette>
+
+QColor ToQColor(TColor c) {
+  if (IsSystemColor(c)) {
+    const QPalette pal = QApplication::palette();
+    switch (SystemColorIndex(c)) {
+      case 5: return pal.color(QPalette::Base);
+      case 8: return pal.color(QPalette::Text);
+      case 15: return pal.color(QPalette::Button);
+      default: return pal.color(QPalette::Window);
+    }
+  }
+  return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c));
+}
+
+TColor FromQColor(const QColor& c) { return RGBColor(c.red(), c.green(), c.blue()); }
+
+QFont ToQFont(const TFontSpec& f) {
+  QFont q(ToQString(f.Name));
+  if (f.PixelHeight > 0)
+    q.setPixelSize(f.PixelHeight);
+  else
+    q.setPointSize(std::max(f.Size, 1));
+  q.setBold(f.Style & TFontSpec::fsBold);
+  q.setItalic(f.Style & TFontSpec::fsItalic);
+  q.setUnderline(f.Style & TFontSpec::fsUnderline);
+  q.setStrikeOut(f.Style & TFontSpec::fsStrikeOut);
+  return q;
+}
+
+TFontSpec FromQFont(const QFont& q, const TFontSpec& base) {
+  TFontSpec f = base;
+  f.Name = ToStdString(q.family());
+  f.Size = q.pointSize() > 0 ? q.pointSize() : base.Size;
+  f.PixelHeight = 0;
+  f.Style = (q.bold() ? TFontSpec::fsBold : 0) | (q.italic() ? TFontSpec::fsItalic : 0) |
+            (q.underline() ? TFontSpec::fsUnderline : 0) | (q.strikeOut() ? TFontSpec::fsStrikeOut : 0);
+  return f;
+}
+
+int TQtTextMetrics::TextWidth(const TFontSpec& font, const std::string& text) const {
+  return QFontMetrics(ToQFont(font)).horizontalAdvance(ToQString(text));
+}
+
+int TQtTextMetrics::TextHeight(const TFontSpec& font) const { return QFontMetrics(ToQFont(font)).height(); }
