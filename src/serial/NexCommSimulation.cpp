@@ -16,7 +16,6 @@ namespace {
 // Failures report errno values, as the Linux operations do.
 constexpr uint32_t ErrorFileNotFound = ENOENT;
 constexpr uint32_t ErrorInvalidParameter = EINVAL;
-constexpr uint32_t ErrorOperationAborted = 995;
 constexpr uint32_t ErrorUnknownRecord = static_cast<uint32_t>(-1);
 
 const char* const InvalidHandleText = "Invalid COM-Simulation Handle";
@@ -506,7 +505,7 @@ bool TCommSimObj::ReadFile(void* buffer, uint32_t count, uint32_t* read, TOverla
   lastReadOv_ = ov;
   // Interval "maximum" with no total time-outs: return at once with what is
   // there, as a real port does.
-  const bool returnAtOnce = timeouts_.ReadIntervalTimeout == INFINITE_WAIT &&
+  const bool returnAtOnce = timeouts_.ReadIntervalTimeout == MAXDWORD_VALUE &&
                             timeouts_.ReadTotalTimeoutMultiplier == 0 && timeouts_.ReadTotalTimeoutConstant == 0;
   if (count <= inCount_ || returnAtOnce) {
     readOv_ = nullptr;
@@ -596,9 +595,9 @@ bool TCommSimObj::PurgeComm(uint32_t flags) {
   std::lock_guard<TPadlock> lock(Lock);
   CheckActive();
   // Aborting ends the pending request, so that its owner may free its buffer.
-  if ((flags & PURGE_TXABORT) && writeOv_) CompleteWrite(ErrorOperationAborted);
+  if ((flags & PURGE_TXABORT) && writeOv_) CompleteWrite(ERROR_OPERATION_ABORTED_CODE);
   if (flags & (PURGE_TXABORT | PURGE_TXCLEAR)) writeCount_ = 0;
-  if ((flags & PURGE_RXABORT) && readOv_) CompleteRead(0, ErrorOperationAborted);
+  if ((flags & PURGE_RXABORT) && readOv_) CompleteRead(0, ERROR_OPERATION_ABORTED_CODE);
   if (flags & (PURGE_RXABORT | PURGE_RXCLEAR)) inCount_ = 0;
   return true;
 }
