@@ -190,6 +190,9 @@ bool TScanThread::ScanDevice() {
       if (++failures >= MaxConnectAttempts) break;
     }
   }
+  // Stopped: a transfer refused to a stopped thread raises nothing, so the
+  // setup would seem read when it was not.
+  if (Terminated()) return device->Connected();
   if (device->Connected()) SetStatus(ScanDevFound, di, pollIdx_);
   device->SetInitialized(device->Connected());
   device->SetupChanged = false;
@@ -284,8 +287,6 @@ void TWriteSetupThread::Leaving() {
   while (n > 0 && !device_->ActiveSetupWriters.compare_exchange_weak(n, n - 1)) {
   }
   Socket->DispatchWriteSetupActive();
-  // The device may have left the line meanwhile; it is freed where it lives.
-  Socket->Notify([this] { device_.reset(); });
   device_.reset();
 }
 

@@ -103,7 +103,7 @@ std::string TDeviceDialogs::HelpFolder() {
 // ---------------------------------------------------------------- device
 
 TNexCustomDevice::TNexCustomDevice(TNexComSocket* socket, int dynamicValueCount)
-    : TNexComponent(nullptr), socket_(socket), baudIndex_(br9600) {
+    : TNexComponent(socket), socket_(socket), baudIndex_(br9600) {
   const size_t n = dynamicValueCount > 0 ? static_cast<size_t>(dynamicValueCount) : 0;
   DynValues.assign(n, 0.0f);
   SubstituteValues.assign(n, SubstituteValueDefault);
@@ -426,7 +426,10 @@ void TNexCustomDevice::SaveConfig(TIniFile& ini, const std::string& section) {
     ini.WriteString(section, n + "ScaleStr", scaleStr_);
     ini.WriteInteger(section, n + "BaudRate", BaudrateValue(static_cast<TBaudrate>(baudIndex_.load())));
     std::string mask;
-    for (size_t i = 0; i < GroupIndexMap.size(); ++i) mask += (i ? " " : "") + std::to_string(GroupIndexMap[i]);
+    for (size_t i = 0; i < GroupIndexMap.size(); ++i) {
+      if (i) mask += ' ';
+      mask += std::to_string(GroupIndexMap[i]);
+    }
     ini.WriteString(section, n + "DynGroupListIndexMask", mask);
     if (tracks_) ini.WriteString(section, n + "Tracks", tracks_->ComponentName());
   } catch (...) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bus/BusThreads.h"
 #include "bus/NexComSocket.h"
 #include "support/TestDevice.h"
@@ -82,6 +84,35 @@ TEST_F(BusThreadsTest, UiPollAndSetupWriterTakeTurnsOnTheLine) {
   }
   EXPECT_TRUE(Exceptions().empty());
   EXPECT_EQ(writeActive, (std::vector<bool>{true, false}));
+}
+
+TEST_F(BusThreadsTest, PollingAndSetupWritesInterleave) {
+  bus->Socket().SetPollDynamicData(true);
+  auto a = Writer(0, "a", 15, std::make_shared<std::atomic<int>>(0));
+  auto b = Writer(1, "b", 15, std::make_shared<std::atomic<int>>(0));
+  ASSERT_TRUE(WaitUntil([&] { return a->Finished() && b->Finished(); }, 60000));
+  bus->Socket().SetPollDynamicData(false);
+
+  // Each action waits its turn: while both writers run, a poll comes
+  // between two writes of the same writer.
+  std::vector<char> kinds;
+  for (const std::string& r : TTestInstruments::Requests()) {
+    if (r.find("?V") != std::string::npos) kinds.push_back('p');
+    if (r.rfind("001S=a", 0) == 0) kinds.push_back('a');
+    if (r.rfind("002S=b", 0) == 0) kinds.push_back('b');
+  }
+  const auto first = std::find(kinds.begin(), kinds.end(), 'b');
+  const auto last = std::find(kinds.rbegin(), kinds.rend(), 'a').base();
+  ASSERT_LT(first, last);
+  for (char writer : {'a', 'b'}) {
+    bool polled = true;
+    for (auto it = first; it != last; ++it) {
+      if (*it == 'p') polled = true;
+      if (*it != writer) continue;
+      EXPECT_TRUE(polled) << writer << " wrote twice without a poll between, at " << (it - kinds.begin());
+      polled = false;
+    }
+  }
 }
 
 TEST_F(BusThreadsTest, AFailingSetupWriterEndsWithOneReport) {
