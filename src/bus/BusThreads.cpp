@@ -390,8 +390,14 @@ void TNexComSocket::SetDeviceUnitCodes(int code) {
       if (progress) Notify([&] { OnProgressInit(this, BusText("ChangeUnitCodes"), static_cast<int>(devices.size())); });
       for (size_t i = 0; i < devices.size(); ++i) {
         if (LogLevel() > 8) WriteLog("SetUnitCode of Device " + std::to_string(i));
-        // Devices that did not answer or already use the unit are left alone.
-        if (devices[i]->Initialized() && devices[i]->GetUnitCode() != unit) devices[i]->SetUnitCode(unit);
+        // Devices that did not answer or already use the unit are left alone;
+        // one that fails (reported by its transfer) does not keep the unit
+        // from the others.
+        try {
+          if (devices[i]->Initialized() && devices[i]->GetUnitCode() != unit) devices[i]->SetUnitCode(unit);
+        } catch (const ETransferError&) {
+          if (LogLevel() > 0) WriteLog("SetUnitCode failed! Device " + std::to_string(i));
+        }
         if (progress) Notify([&] { OnProgress(this, static_cast<int>(i)); });
       }
       if (progress) Notify([&] { OnProgressInit(this, "", 0); });

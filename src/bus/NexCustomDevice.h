@@ -8,7 +8,9 @@
 //
 // Devices are held by std::shared_ptr (the bus master's list and any worker
 // acting on a device), so a device is never freed under a running worker.
-// Create them with TNexCustomDevice::Create<T>(socket, ...).
+// A family registers NewDevice<T> as its device class; other code creates
+// devices with Create<T>(socket, ...). Both complete the construction with
+// the calls a constructor cannot make to the family (ApplyLineSettings).
 
 #include <atomic>
 #include <cstdint>
