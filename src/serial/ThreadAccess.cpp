@@ -87,11 +87,14 @@ TWin32Event::~TWin32Event() {
 
 void TWin32Event::SetState(bool signalled) {
   uint64_t value = 1;
+  // Nothing of this object is touched after the release: a waiter may free
+  // the event as soon as it sees the signal.
+  const int fd = fd_;
   if (signalled) {
     sets_.fetch_add(1, std::memory_order_release);
-    [[maybe_unused]] ssize_t n = write(fd_, &value, sizeof value);
+    [[maybe_unused]] ssize_t n = write(fd, &value, sizeof value);
   } else {
-    [[maybe_unused]] ssize_t n = read(fd_, &value, sizeof value);
+    [[maybe_unused]] ssize_t n = read(fd, &value, sizeof value);
   }
 }
 
