@@ -148,9 +148,9 @@ void TDispatchThread::StartLineEventWait() {
   if (CommOps.WaitCommEvent(ComHandle, &EventBits, &Overlapped)) {
     Event.Set();
   } else if (CommOps.GetLastError() != ERROR_IO_PENDING_CODE) {
-    // The line is gone: report it once and stop watching it (never spin).
+    // The line is gone or closing: stop watching it (never spin).
     lineWaitFailed_ = true;
-    Log(0, "WaitCommEvent failed, Error:" + std::to_string(CommOps.GetLastError()));
+    if (!Socket->Closing()) Log(0, "WaitCommEvent failed, Error:" + std::to_string(CommOps.GetLastError()));
   }
 }
 
@@ -173,6 +173,7 @@ void TDispatchThread::Execute() {
     CommOps.TransmitCommChar(ComHandle, 13);
     Terminate = false;
   }
+  Ready.Set();
   while (!Terminate && !Terminated()) {
     Log(7, "WaitForMultipleObjects");
     uint32_t timeout = INFINITE_WAIT;

@@ -35,6 +35,9 @@ public:
   void Kill() override;
 
   TNexComSocket* const Socket;
+  // Set once the thread has purged the line and waits for its events: what
+  // is sent or received before would be lost to that purge.
+  TWin32Event Ready{"", true, false};
   const uint32_t DM;         // line events needed for the frame end mode
   const uint32_t ModemMask;  // modem line that marks a frame (feDCD, feDSR)
 

@@ -129,6 +129,7 @@ void TNexComSocket::StartEventThread() {
     burstThread_ = burst;
   }
   dispatch->Start();
+  WaitForAny({&dispatch->Ready, &dispatch->FinishedEvent()}, TNexThread::KillWaitMs);
 }
 
 void TNexComSocket::StopEventThread() {
@@ -714,9 +715,23 @@ void TNexComSocket::LoadLanguage(const TIniFile* lngFile, const std::string& sec
 
 // ---------------------------------------------------------------- line
 
+void TNexComSocket::SetBaudRate(TBaudrate value) {
+  // A transfer switches the rate while other threads read it.
+  std::lock_guard<TPadlock> lock(CriticalSection);
+  TNexComPort::SetBaudRate(value);
+}
+
+uint32_t TNexComSocket::BaudRateBps() const {
+  std::lock_guard<TPadlock> lock(const_cast<TPadlock&>(CriticalSection));
+  return BaudrateValue(BaudRate());
+}
+
 void TNexComSocket::SetDriverLine(bool transmit) {
-  if (!Open()) return;
-  switch (DriverMode.load()) {
+  const TDriverMode mode = DriverMode;
+  if (mode == dmNone || !Open()) return;
+  // The receive thread and the transfers switch the lines.
+  std::lock_guard<TPadlock> lock(CriticalSection);
+  switch (mode) {
     case dmNone: break;
     case dmRTS: SetRTS(transmit); break;
     case dmDTR: SetDTR(transmit); break;

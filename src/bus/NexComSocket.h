@@ -200,7 +200,8 @@ public:
   void SetDriverLine(bool transmit);
   // n characters in ms: n x CharTime rounded (halves to even) + 1.
   uint32_t CharsToMs(uint32_t n) const;
-  uint32_t BaudRateBps() const { return BaudrateValue(BaudRate()); }
+  void SetBaudRate(TBaudrate value) override;
+  uint32_t BaudRateBps() const;
   using TNexComPort::Closing;
 
   // ---- threads

@@ -133,3 +133,70 @@ TEST_F(PtyFraming, PollModeOnlyListensOnlyDuringTransfers) {
   Device().Query("V");  // the next command listens again
   EXPECT_FLOAT_EQ(Device().DynValues[0], 4.0f);
 }
+
+// ---------------------------------------------------------------- frame end modes
+
+namespace {
+
+struct TModeCase {
+  const char* Name;
+  TFrameEndMode Mode;
+  bool CompleteCheck;
+  bool Answered;
+};
+
+class FrameEndModes : public ::testing::TestWithParam<TModeCase> {};
+
+}  // namespace
+
+TEST_P(FrameEndModes, AnswerIsCutByTheMode) {
+  const TModeCase& c = GetParam();
+  TTestInstruments::Place({0});
+  TTestBus bus;
+  bus.Configure({0});
+  TNexComSocket& s = bus.Socket();
+  s.FrameEndMode = c.Mode;
+  if (c.CompleteCheck)
+    s.FrameCompleteCheck = [](TFrameMsg* m) { return m->Count >= 2 && m->Bytes()[m->Count - 1] == '\n'; };
+  bus.Open();
+  if (!c.Answered) {
+    EXPECT_THROW(bus.Device(0).Query("V"), ETransferError);
+    return;
+  }
+  bus.Device(0).Query("V");
+  EXPECT_FLOAT_EQ(bus.Device(0).DynValues[0], 1.0f);
+  EXPECT_FLOAT_EQ(bus.Device(0).DynValues[1], 20.5f);
+  bus.Device(0).Query("V");  // the line is ready for the next one
+  EXPECT_FLOAT_EQ(bus.Device(0).DynValues[0], 2.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FrameEndModes,
+                         ::testing::Values(TModeCase{"EventChar", feEventChar, false, true},
+                                           TModeCase{"DCD", feDCD, false, true},
+                                           TModeCase{"DSR", feDSR, false, true},
+                                           TModeCase{"TimeOut", feTimeOut, false, true},
+                                           TModeCase{"TimeOutWithCheck", feTimeOut, true, true},
+                                           TModeCase{"None", feNone, false, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// ---------------------------------------------------------------- remote simulation
+
+TEST_F(PtyFraming, RemoteSimulationAnswersARemoteMaster) {
+  TTestInstruments::Place({0});
+  socket.RemoteSimulation = true;
+  Device().SetDevAddrNo(0);
+  std::vector<int> remoteFrames;
+  socket.OnRemoteFrame = [&](TNexComSocket*, int device) { remoteFrames.push_back(device); };
+  socket.SetOpen(true);
+  ASSERT_TRUE(instrument.WaitForRequests(1));
+  EXPECT_EQ(instrument.Requests()[0].Text, "Remote Ready");
+  instrument.Write("?ID\r\n");  // the remote master asks
+  ASSERT_TRUE(instrument.WaitForRequests(2));
+  EXPECT_EQ(instrument.Requests()[1].Text, "!IDTD0");
+  ASSERT_TRUE(WaitUntil([&] { return remoteFrames.size() == 1; }));
+  EXPECT_EQ(remoteFrames[0], 0);
+  // The program itself sends nothing on such a line.
+  Device().Query("V");
+  SleepMs(50);
+  EXPECT_EQ(instrument.RequestCount(), 2u);
+}
