@@ -97,8 +97,8 @@ const TCommOperations& simulatedOps() {
         simObj(h);
         return FILE_TYPE_CHAR_CODE;
       },
-      // GetOverlappedResult: never blocks; a pending read reports what it
-      // has delivered so far (nothing) and completes later on its event.
+      // GetOverlappedResult: never blocks; a pending request reports what it
+      // has transferred so far (nothing) and completes later on its event.
       [](THandle h, TOverlapped* ov, uint32_t* transferred, bool) {
         return simObj(h)->GetOverlappedResult(ov, transferred);
       },
@@ -529,7 +529,7 @@ bool TCommSimObj::ReadFile(void* buffer, uint32_t count, uint32_t* read, TOverla
 
 bool TCommSimObj::GetOverlappedResult(TOverlapped* ov, uint32_t* transferred) {
   std::lock_guard<TPadlock> lock(Lock);
-  if (!ov || (ov != lastReadOv_ && ov != lastWriteOv_)) {
+  if (!ov || (ov != lastReadOv_ && ov != lastWriteOv_ && ov != lastEventOv_)) {
     lastError = ErrorUnknownRecord;
     return false;
   }
@@ -547,7 +547,7 @@ bool TCommSimObj::WaitCommEvent(uint32_t* eventMask, TOverlapped* ov) {
   CheckActive();
   if (ov->Event) ov->Event->Reset();
   eventResult_ = eventMask;
-  eventOv_ = ov;
+  eventOv_ = lastEventOv_ = ov;
   ov->Transferred = 0;
   ov->Status = ERROR_IO_PENDING_CODE;
   lineEventRequest_.Set();

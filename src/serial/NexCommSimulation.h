@@ -129,8 +129,8 @@ private:
   uint32_t eventHistory_ = 0;
   uint32_t errors_ = 0;
 
-  // The pending read, write and line-event wait (null: none). The last read
-  // and write records stay known to GetOverlappedResult after completion.
+  // The pending read, write and line-event wait (null: none). The last
+  // record of each stays known to GetOverlappedResult after completion.
   uint8_t* readBuffer_ = nullptr;
   uint32_t readCount_ = 0;
   TOverlapped* readOv_ = nullptr;
@@ -139,6 +139,7 @@ private:
   TOverlapped* lastWriteOv_ = nullptr;
   uint32_t* eventResult_ = nullptr;
   TOverlapped* eventOv_ = nullptr;
+  TOverlapped* lastEventOv_ = nullptr;
 
   std::array<uint8_t, CommSimBufferSize> input_{};
   std::array<uint8_t, CommSimBufferSize> write_{};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "serial/NexComport.h"
 #include "serial/UiDispatcher.h"
 
 // The test thread is the UI thread: every WaitForAny it makes also serves the
@@ -323,13 +324,14 @@ TEST_F(SimLine, AbortAndNewMaskEndPendingRequests) {
   ASSERT_TRUE(CommOps.SetCommMask(h, EV_RXCHAR));
   ASSERT_EQ(WaitForAny({&eventDone}, 1000), 0);
   EXPECT_EQ(eventBits, 0u);
+  uint32_t n = 1;
+  EXPECT_TRUE(CommOps.GetOverlappedResult(h, &eventOv, &n, false));
 
   std::vector<uint8_t> bytes(16);
   EXPECT_FALSE(CommOps.ReadFile(h, bytes.data(), 16, nullptr, &readOv));
   ASSERT_TRUE(CommOps.PurgeComm(h, PURGE_RXABORT | PURGE_RXCLEAR));
   ASSERT_EQ(WaitForAny({&readDone}, 1000), 0);
   EXPECT_EQ(readOv.Status, ERROR_OPERATION_ABORTED_CODE);
-  uint32_t n = 1;
   EXPECT_FALSE(CommOps.GetOverlappedResult(h, &readOv, &n, false));
   EXPECT_EQ(CommOps.GetLastError(), ERROR_OPERATION_ABORTED_CODE);
   EXPECT_EQ(n, 0u);
@@ -474,4 +476,33 @@ TEST_F(SimLine, LineSettingsAndControlLines) {
   EXPECT_TRUE(CommOps.SetupComm(h, 1024, 1024));
   EXPECT_TRUE(CommOps.TransmitCommChar(h, '\r'));
   EXPECT_EQ(Modem(), 0u) << "the modem lines follow the answers only";
+}
+
+TEST_F(SimLine, SerialPortRunsOnTheSimulatedLine) {
+  // The port and its event thread cannot tell the simulated line from a real one.
+  CommOps.CloseHandle(h);
+  h = INVALID_HANDLE;
+  TNexComPort port;
+  port.SetComNumber(Port);
+  port.SetBaudRate(br1200);
+  port.SetMonitorEvents({evTxEmpty, evRxChar, evRxFlag});
+  int sent = 0, rxEvents = 0;
+  bool ended = false;
+  std::string got;
+  port.OnTxEmpty = [&](TNexComPort*) { ++sent; };
+  port.OnRxChar = [&](TNexComPort*, int count) {
+    ++rxEvents;
+    std::vector<char> bytes(count);
+    got.append(bytes.data(), port.Read(bytes.data(), bytes.size()));
+  };
+  port.OnRxFlag = [&](TNexComPort*) { ended = true; };
+  port.SetOpen(true);
+  EXPECT_EQ(port.Write("?T\r\n", 4), 4u);
+  const uint32_t start = TimeGetTime();
+  while (!ended && TimeGetTime() - start < 5000) serveFor(5);
+  EXPECT_EQ(sent, 1);
+  EXPECT_EQ(got, reply);
+  EXPECT_GT(rxEvents, 1) << "byte by byte at 1200 baud";
+  EXPECT_EQ(calls.at(0).baud, 1200);
+  port.SetOpen(false);
 }
