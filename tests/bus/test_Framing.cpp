@@ -39,15 +39,19 @@ private:
   std::vector<TSeen> seen;
 };
 
+void RegisterRecordingFamily() {
+  static const bool registered = [] {
+    RegisterDeviceFamily("TR", "TRTEST", br9600, "RecordingProtocol", &TNexCustomDevice::NewDevice<TRecordingDevice>,
+                         &TNexCustomDevice::NewDevice<TRecordingDevice>);
+    return true;
+  }();
+  (void)registered;
+}
+
 class PtyFraming : public ::testing::Test {
 protected:
   void SetUp() override {
-    static const bool registered = [] {
-      RegisterDeviceFamily("TR", "TRTEST", br9600, "RecordingProtocol", &TNexCustomDevice::NewDevice<TRecordingDevice>,
-                           &TNexCustomDevice::NewDevice<TRecordingDevice>);
-      return true;
-    }();
-    (void)registered;
+    RegisterRecordingFamily();
     if (CommSimulationSelected()) SelectCommSimulation(false);
     instrument.AssignPort(Port);
     socket.SetComNumber(Port);
@@ -145,7 +149,10 @@ struct TModeCase {
   bool Answered;
 };
 
-class FrameEndModes : public ::testing::TestWithParam<TModeCase> {};
+class FrameEndModes : public ::testing::TestWithParam<TModeCase> {
+protected:
+  void SetUp() override { RegisterRecordingFamily(); }
+};
 
 }  // namespace
 
@@ -153,6 +160,7 @@ TEST_P(FrameEndModes, AnswerIsCutByTheMode) {
   const TModeCase& c = GetParam();
   TTestInstruments::Place({0});
   TTestBus bus;
+  bus.Socket().SetProtocolName("RecordingProtocol");
   bus.Configure({0});
   TNexComSocket& s = bus.Socket();
   s.FrameEndMode = c.Mode;
@@ -166,6 +174,9 @@ TEST_P(FrameEndModes, AnswerIsCutByTheMode) {
   bus.Device(0).Query("V");
   EXPECT_FLOAT_EQ(bus.Device(0).DynValues[0], 1.0f);
   EXPECT_FLOAT_EQ(bus.Device(0).DynValues[1], 20.5f);
+  auto& device = static_cast<TRecordingDevice&>(bus.Device(0));
+  ASSERT_EQ(device.Seen().size(), 1u);
+  EXPECT_EQ(device.Seen()[0].Text, "!V1;20.5\r\n");  // every byte counted once
   bus.Device(0).Query("V");  // the line is ready for the next one
   EXPECT_FLOAT_EQ(bus.Device(0).DynValues[0], 2.0f);
 }

@@ -243,3 +243,31 @@ TEST(NexComSocket, TimeOutsFollowTheCharacterTime) {
   EXPECT_EQ(t.ReadTotalTimeoutConstant, 2000u);
   EXPECT_EQ(t.WriteTotalTimeoutConstant, 2000u);
 }
+
+TEST(NexComSocket, DriverLinesFollowTheDriverMode) {
+  struct TCase {
+    TDriverMode Mode;
+    bool RtsTx, DtrTx, RtsRx, DtrRx;
+  };
+  const TCase cases[] = {
+      {dmNone, false, false, false, false},         {dmRTS, true, false, false, false},
+      {dmDTR, false, true, false, false},           {dmRTSnDTR, true, false, false, true},
+      {dmRTSon, true, false, true, false},          {dmRTSDTRon, true, true, true, true},
+      {dmRTSonDTRoff, true, false, true, false},
+  };
+  TTestBus bus;
+  bus.Configure({0});
+  bus.Open();
+  TNexComSocket& s = bus.Socket();
+  for (const TCase& c : cases) {
+    s.SetRTS(false);
+    s.SetDTR(false);
+    s.DriverMode = c.Mode;
+    s.SetDriverLine(true);
+    EXPECT_EQ(s.RTS(), c.RtsTx) << int(c.Mode);
+    EXPECT_EQ(s.DTR(), c.DtrTx) << int(c.Mode);
+    s.SetDriverLine(false);
+    EXPECT_EQ(s.RTS(), c.RtsRx) << int(c.Mode);
+    EXPECT_EQ(s.DTR(), c.DtrRx) << int(c.Mode);
+  }
+}
