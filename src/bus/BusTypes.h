@@ -55,6 +55,7 @@ struct TFrameMsg {
   TNexCustomDevice* Device = nullptr;
   int64_t DevAddrNo = 0;      // -1: no address decoded
   uint8_t Result = 0;         // 0 processed, 2 the answer reported an error
+  bool Final = false;         // set by the device: the answer ends the transfer, no further tries
   std::function<void()> PostProcess;  // runs on the UI thread after processing
   std::string Cmd;
   int AddrStartPos = 0;       // for the families' frame parsers
@@ -73,6 +74,7 @@ struct TFrameMsg {
     Device = nullptr;
     DevAddrNo = 0;
     Result = 0;
+    Final = false;
     PostProcess = nullptr;
     Cmd.clear();
     AddrStartPos = CmdPos = CheckStrPos = 0;

@@ -111,6 +111,7 @@ void TTransferThread::DoTransfer() {
   TNexCustomDevice* dev = device_;
   Aborted = false;
   FrameResult = 0;
+  finalAnswer_ = false;
   try {
     Socket->AccessControl.Access(true);
     GateTaken = true;
@@ -177,7 +178,7 @@ void TTransferThread::RunTries(int maxTries) {
       if (WaitResult == TWaitResult::Signaled) State = static_cast<TTransferState>(State + 1);
       Aborted = Stopped();
     } while (State != StateReady && WaitResult == TWaitResult::Signaled && !Aborted);
-  } while (State != StateReady && Try < maxTries && !Aborted);
+  } while (State != StateReady && Try < maxTries && !Aborted && !finalAnswer_);
 }
 
 void TTransferThread::StateStep() {
@@ -277,6 +278,7 @@ void TTransferThread::ProcessAnswer() {
   }
   if (processed) {
     FrameResult = frame->Result;
+    finalAnswer_ = frame->Final;
     if (frame->Result == 2) {
       WaitResult = TWaitResult::Error;
       ErrorCode = frame->CommErrors;

@@ -73,4 +73,5 @@ private:
   std::string checkStr_;
   TFrameMsg* frameMsg_ = nullptr;  // guarded by Lock
   std::atomic<bool> abandon_{false};  // set with KillEvent by AbandonFor
+  bool finalAnswer_ = false;  // the device took the answer as final (transfer thread only)
 };
