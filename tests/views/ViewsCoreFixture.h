@@ -37,13 +37,14 @@ public:
   void ShowHelpTopic(const std::string& topic) override { Topics.push_back(topic); }
   std::vector<TTrackList*> TrackLists() const override { return Lists; }
   const TAlarmColors& AlarmColors() const override { return Colors; }
-  const TIniFile* LanguageFile() const override { return nullptr; }
+  const TIniFile* LanguageFile() const override { return Lng; }
 
   bool Allow = true;
   std::vector<std::uint8_t> Asked;
   std::vector<std::string> Topics;
   std::vector<TTrackList*> Lists;
   TAlarmColors Colors;
+  const TIniFile* Lng = nullptr;
 };
 
 // A track list "TrackList1" with two sets of two tracks ("Device 1"/"Device 2",

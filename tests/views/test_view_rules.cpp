@@ -5,6 +5,7 @@
 
 #include "recording/IniFile.h"
 #include "views/AlarmColors.h"
+#include "views/HelpTopic.h"
 #include "views/ViewFormRules.h"
 #include "views/ViewNames.h"
 #include "ViewsTestSupport.h"
@@ -88,4 +89,12 @@ TEST(AlarmColors, ProgramStartAndFileWithoutKeys) {
   EXPECT_EQ(ini.ReadSection("Main"),
             (std::vector<std::string>{"AlarmColor0", "AlarmColor1", "AlarmColor2", "AlarmColor3", "AlarmColor4"}));
   EXPECT_EQ(ReadAlarmColors(ini, "Main"), start);
+}
+
+TEST(HelpTopic, PageInsideTheHelpFolder) {
+  EXPECT_EQ(HelpTopicPage("/opt/z/Help/English.chm", "4853"), std::filesystem::path("/opt/z/Help/English/html/engl4853.htm"));
+  // only letters and digits of a topic are taken
+  EXPECT_EQ(HelpTopicPage("/opt/z/Help/Deutsch.chm", "../../etc/x"), std::filesystem::path("/opt/z/Help/Deutsch/html/deutetcx.htm"));
+  EXPECT_TRUE(HelpTopicPage("/opt/z/Help/English.chm", "").empty());
+  EXPECT_TRUE(HelpTopicPage("", "4853").empty());
 }
