@@ -28,9 +28,9 @@ constexpr int kSetKinds[] = {tnNewData, tnDestroyTracks, tnAlarmLimits, tnCaptio
 
 TCustomDigitView::TCustomDigitView(TRefreshTimer& timer, const TTextMetrics* metrics, TViewHost* host)
     : FTimer(timer), FMetrics(metrics), FHost(host) {
-  FTitleFont.Style = TFontSpec::fsBold;
+  FTitleFont.Style = TFontRecord::fsBold;
   FTitleFont.Color = clNavy;
-  FTextFont = TFontSpec::Make("Arial", 8, TFontSpec::fsBold);
+  FTextFont = TFontRecord::Make("Arial", 8, TFontRecord::fsBold);
   FTextFont.Color = clWindowText;
   LoadLimitsAndColors();
 }
@@ -224,7 +224,7 @@ void TCustomDigitView::SetTitleVisible(bool b) {
   Fit();
 }
 
-void TCustomDigitView::SetTitleFont(const TFontSpec& f) {
+void TCustomDigitView::SetTitleFont(const TFontRecord& f) {
   if (f == FTitleFont)
     return;
   FTitleFont = f;
@@ -291,8 +291,8 @@ void TCustomDigitView::SetScaleStr(const std::string& raw) {
     SetValue(FValue);
 }
 
-void TCustomDigitView::SetTextFont(const TFontSpec& f) {
-  TFontSpec font = f;
+void TCustomDigitView::SetTextFont(const TFontRecord& f) {
+  TFontRecord font = f;
   font.PixelHeight = std::max(FTextFont.PixelHeight, 0);
   if (font == FTextFont)
     return;
@@ -434,7 +434,7 @@ void TCustomDigitView::Fit() {
   const int availH = height - titleH - 10;
   const int availW = FWidth;
   const std::string sample = std::string(static_cast<size_t>(FDigitCount), '8') + FScaleStr + " ";
-  TFontSpec f = FTextFont;
+  TFontRecord f = FTextFont;
   auto width = [&](int px) {
     f.PixelHeight = px;
     return FMetrics->TextWidth(f, sample) + 6;

@@ -6,7 +6,7 @@
 
 #include "recording/NexTracks.h"
 #include "views/controls/Colors.h"
-#include "views/controls/FontSpec.h"
+#include "views/controls/FontRecord.h"
 #include "views/controls/TextMetrics.h"
 
 class TIniFile;
@@ -57,8 +57,8 @@ public:
   void SetTitle(const std::string& s);
   bool TitleVisible() const { return FTitleVisible; }
   void SetTitleVisible(bool b);
-  const TFontSpec& TitleFont() const { return FTitleFont; }
-  void SetTitleFont(const TFontSpec& f);
+  const TFontRecord& TitleFont() const { return FTitleFont; }
+  void SetTitleFont(const TFontRecord& f);
   // The title line's height: the title font's pixel height + 4, 0 when hidden.
   int TitleHeight() const;
   bool UseTrackCaption() const { return FUseTrackCaption; }
@@ -75,8 +75,8 @@ public:
   // A change between °C and °F converts the view's own limits.
   void SetScaleStr(const std::string& s);
   // The value font; its pixel height is fitted to the window.
-  const TFontSpec& TextFont() const { return FTextFont; }
-  void SetTextFont(const TFontSpec& f);
+  const TFontRecord& TextFont() const { return FTextFont; }
+  void SetTextFont(const TFontRecord& f);
   int DigitCount() const { return FDigitCount; }
   void SetDigitCount(int n);
 
@@ -158,7 +158,7 @@ private:
 
   std::string FTitle;
   bool FTitleVisible = true;
-  TFontSpec FTitleFont;
+  TFontRecord FTitleFont;
   bool FUseTrackCaption = true;
   bool FUseTrackName = true;
 
@@ -166,7 +166,7 @@ private:
   float FValue = 0.0f;
   bool FHaveValue = false;  // nothing shown yet: the first value is not damped
   std::string FScaleStr;
-  TFontSpec FTextFont;
+  TFontRecord FTextFont;
   int FDigitCount = 4;
 
   bool FUseTrackAlarms = true;

@@ -98,7 +98,7 @@ void TDigitViewSetup::SetTitleVisible(bool b) {
   FState.Edited();
 }
 
-void TDigitViewSetup::SetTitleFont(const TFontSpec& f) {
+void TDigitViewSetup::SetTitleFont(const TFontRecord& f) {
   FSettings.TitleFont = f;
   FState.Edited();
 }

@@ -21,7 +21,7 @@ public:
     bool TitleVisible = false;
     bool UseTrackCaption = true;
     bool UseTrackName = true;
-    TFontSpec TitleFont;
+    TFontRecord TitleFont;
     TColor TextColor = clBlack;
     TColor TitleBackGround = clBtnFace;
     TColor TextBackGround = clBtnFace;
@@ -58,7 +58,7 @@ public:
   // The title edit, its background and the font follow the title box.
   bool TitleEditEnabled() const { return FSettings.TitleVisible; }
   bool FontEnabled() const { return FSettings.TitleVisible && TitleVisibleEnabled(); }
-  void SetTitleFont(const TFontSpec& f);
+  void SetTitleFont(const TFontRecord& f);
   void SetTextColor(TColor c);
   void SetTitleBackGround(TColor c);
   void SetTextBackGround(TColor c);

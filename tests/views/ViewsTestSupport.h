@@ -11,13 +11,13 @@
 // Every character 7 pixels wide, every line 13 pixels high.
 class TFixedMetrics : public TTextMetrics {
 public:
-  int TextWidth(const TFontSpec&, const std::string& text) const override {
+  int TextWidth(const TFontRecord&, const std::string& text) const override {
     int chars = 0;
     for (unsigned char c : text)
       chars += (c & 0xC0) != 0x80;
     return 7 * chars;
   }
-  int TextHeight(const TFontSpec&) const override { return 13; }
+  int TextHeight(const TFontRecord&) const override { return 13; }
 };
 
 // A folder of its own for a test's files, removed afterwards.

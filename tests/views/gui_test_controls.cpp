@@ -173,7 +173,7 @@ TEST(OrbDrawWidget, PreviewAndPdf) {
   logo.Width = logo.Height = 8;
   logo.Pixels.assign(64, 0xFF2060C0u);
   TOrbDrawPage& page = draw.Page();
-  page.AddText({20, 20, 190, 30}, TMyFont{"Courier New", 14, TFontSpec::fsBold, clBlack}, taCenter,
+  page.AddText({20, 20, 190, 30}, TMyFont{"Courier New", 14, TFontRecord::fsBold, clBlack}, taCenter,
                "Final Test Report");
   page.AddText({20, 40, 100, 46}, TMyFont{"Courier New", 10, 0, clBlack}, taLeftJustify, "Model:");
   page.AddRect({15, 15, 195, 282});

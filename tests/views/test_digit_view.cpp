@@ -17,14 +17,14 @@ const std::string kDegC = "\xC2\xB0" "C";
 // Text widths grow with the font: 0.6 of the pixel height per character.
 class TScaledMetrics : public TTextMetrics {
 public:
-  int TextWidth(const TFontSpec& f, const std::string& text) const override {
+  int TextWidth(const TFontRecord& f, const std::string& text) const override {
     int chars = 0;
     for (unsigned char c : text)
       chars += (c & 0xC0) != 0x80;
     ++Calls;
     return chars * f.PixelSize() * 6 / 10;
   }
-  int TextHeight(const TFontSpec& f) const override { return f.PixelSize(); }
+  int TextHeight(const TFontRecord& f) const override { return f.PixelSize(); }
   mutable int Calls = 0;
 };
 
@@ -312,7 +312,7 @@ TEST_F(DigitViewTest, KeyWriteOrderAndRoundTrip) {
 TEST_F(DigitViewTest, MissingFontKeysGiveTheFixedDefaults) {
   TTempDir dir;
   TIniFile ini(dir.File("view.cfg"));
-  view.SetTitleFont(TFontSpec::Make("Arial", 14));
+  view.SetTitleFont(TFontRecord::Make("Arial", 14));
   view.ReadFromIni(ini, "empty");
   EXPECT_EQ(view.TitleFont().Name, "MS Sans Serif");
   EXPECT_EQ(view.TitleFont().Size, 8);

@@ -40,11 +40,11 @@ double CeilToGrid(double x, std::initializer_list<double> grid) {
 
 TCustomAxis::TCustomAxis(const std::string& name) : FName(name) {
   FAxisName.Caption = "Axis";
-  FAxisName.Font = TFontSpec::Make("Arial", 9);
-  FScaleTxt.Font = TFontSpec::Make("Arial", 8);
-  FScaleUnit.Font = TFontSpec::Make("Arial", 8);
+  FAxisName.Font = TFontRecord::Make("Arial", 9);
+  FScaleTxt.Font = TFontRecord::Make("Arial", 8);
+  FScaleUnit.Font = TFontRecord::Make("Arial", 8);
   FScaleUnit.Offset = 10;
-  FScaleExpTxt.Font = TFontSpec::Make("Arial", 7);
+  FScaleExpTxt.Font = TFontRecord::Make("Arial", 7);
   FScaleExpTxt.Offset = 10;
   Recompute();
 }
@@ -273,11 +273,11 @@ void TCustomAxis::SetFormatProfile(const TFormatProfile* p) {
   Changed();
 }
 
-int TCustomAxis::TextWidth(const TFontSpec& f, const std::string& s) const {
+int TCustomAxis::TextWidth(const TFontRecord& f, const std::string& s) const {
   return FMetrics && !s.empty() ? FMetrics->TextWidth(f, s) : 0;
 }
 
-int TCustomAxis::TextHeight(const TFontSpec& f, const std::string& s) const {
+int TCustomAxis::TextHeight(const TFontRecord& f, const std::string& s) const {
   return FMetrics && !s.empty() ? FMetrics->TextHeight(f) : 0;
 }
 

@@ -176,8 +176,8 @@ private:
   void FillTicks();
   void AdjustThickness();
   int LabelPitch() const;
-  int TextWidth(const TFontSpec& f, const std::string& s) const;
-  int TextHeight(const TFontSpec& f, const std::string& s) const;
+  int TextWidth(const TFontRecord& f, const std::string& s) const;
+  int TextHeight(const TFontRecord& f, const std::string& s) const;
   std::string FormatNumber(double v, int decimals) const;
   std::string FormatTime(double t) const;
   const TFormatProfile& Profile() const;

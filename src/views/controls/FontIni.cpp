@@ -2,9 +2,9 @@
 
 #include "recording/IniFile.h"
 
-TFontSpec ReadFontFromIni(const TIniFile& ini, const std::string& section, const std::string& prefix) {
-  const TFontSpec def;
-  TFontSpec f;
+TFontRecord ReadFontFromIni(const TIniFile& ini, const std::string& section, const std::string& prefix) {
+  const TFontRecord def;
+  TFontRecord f;
   f.Charset = ini.ReadInteger(section, prefix + "Charset", def.Charset);
   f.Name = ini.ReadString(section, prefix + "Name", def.Name);
   f.Color = ini.ReadInteger(section, prefix + "Color", def.Color);
@@ -13,7 +13,7 @@ TFontSpec ReadFontFromIni(const TIniFile& ini, const std::string& section, const
   return f;
 }
 
-void WriteFontToIni(TIniFile& ini, const std::string& section, const std::string& prefix, const TFontSpec& font) {
+void WriteFontToIni(TIniFile& ini, const std::string& section, const std::string& prefix, const TFontRecord& font) {
   ini.WriteInteger(section, prefix + "Charset", font.Charset);
   ini.WriteString(section, prefix + "Name", font.Name);
   ini.WriteInteger(section, prefix + "Color", font.Color);

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "views/controls/FontSpec.h"
+#include "views/controls/FontRecord.h"
 
 class TIniFile;
 
 // Fonts in configuration files: the prefix followed by "Charset", "Name",
 // "Color", "Size" and "Style", in this order. Missing keys give the fixed
-// defaults of TFontSpec, not the font's current values.
-TFontSpec ReadFontFromIni(const TIniFile& ini, const std::string& section, const std::string& prefix);
-void WriteFontToIni(TIniFile& ini, const std::string& section, const std::string& prefix, const TFontSpec& font);
+// defaults of TFontRecord, not the font's current values.
+TFontRecord ReadFontFromIni(const TIniFile& ini, const std::string& section, const std::string& prefix);
+void WriteFontToIni(TIniFile& ini, const std::string& section, const std::string& prefix, const TFontRecord& font);

@@ -40,9 +40,9 @@ void TOrbDraw::PaintPage(QPainter& p, double dpiX, double dpiY) const {
       QFont f(ToQString(t->Font.Name));
       // points are 1/72 inch on every device
       f.setPixelSize(std::max(1, static_cast<int>(t->Font.Size * dpiY / 72.0 + 0.5)));
-      f.setBold(t->Font.Style & TFontSpec::fsBold);
-      f.setItalic(t->Font.Style & TFontSpec::fsItalic);
-      f.setUnderline(t->Font.Style & TFontSpec::fsUnderline);
+      f.setBold(t->Font.Style & TFontRecord::fsBold);
+      f.setItalic(t->Font.Style & TFontRecord::fsItalic);
+      f.setUnderline(t->Font.Style & TFontRecord::fsUnderline);
       p.setFont(f);
       p.setPen(ToQColor(t->Font.Color));
       const int align = t->Alignment == taRightJustify ? Qt::AlignRight

@@ -22,7 +22,7 @@ struct TRectMM {
 struct TMyFont {
   std::string Name = "Arial";
   int Size = 10;  // points
-  int Style = 0;  // TFontSpec::fs* bits
+  int Style = 0;  // TFontRecord::fs* bits
   TColor Color = clBlack;
   bool operator==(const TMyFont&) const = default;
 };

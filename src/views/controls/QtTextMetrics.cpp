@@ -19,31 +19,31 @@ QColor ToQColor(TColor c) {
 
 TColor FromQColor(const QColor& c) { return RGBColor(c.red(), c.green(), c.blue()); }
 
-QFont ToQFont(const TFontSpec& f) {
+QFont ToQFont(const TFontRecord& f) {
   QFont q(ToQString(f.Name));
   if (f.PixelHeight > 0)
     q.setPixelSize(f.PixelHeight);
   else
     q.setPointSize(std::max(f.Size, 1));
-  q.setBold(f.Style & TFontSpec::fsBold);
-  q.setItalic(f.Style & TFontSpec::fsItalic);
-  q.setUnderline(f.Style & TFontSpec::fsUnderline);
-  q.setStrikeOut(f.Style & TFontSpec::fsStrikeOut);
+  q.setBold(f.Style & TFontRecord::fsBold);
+  q.setItalic(f.Style & TFontRecord::fsItalic);
+  q.setUnderline(f.Style & TFontRecord::fsUnderline);
+  q.setStrikeOut(f.Style & TFontRecord::fsStrikeOut);
   return q;
 }
 
-TFontSpec FromQFont(const QFont& q, const TFontSpec& base) {
-  TFontSpec f = base;
+TFontRecord FromQFont(const QFont& q, const TFontRecord& base) {
+  TFontRecord f = base;
   f.Name = ToStdString(q.family());
   f.Size = q.pointSize() > 0 ? q.pointSize() : base.Size;
   f.PixelHeight = 0;
-  f.Style = (q.bold() ? TFontSpec::fsBold : 0) | (q.italic() ? TFontSpec::fsItalic : 0) |
-            (q.underline() ? TFontSpec::fsUnderline : 0) | (q.strikeOut() ? TFontSpec::fsStrikeOut : 0);
+  f.Style = (q.bold() ? TFontRecord::fsBold : 0) | (q.italic() ? TFontRecord::fsItalic : 0) |
+            (q.underline() ? TFontRecord::fsUnderline : 0) | (q.strikeOut() ? TFontRecord::fsStrikeOut : 0);
   return f;
 }
 
-int TQtTextMetrics::TextWidth(const TFontSpec& font, const std::string& text) const {
+int TQtTextMetrics::TextWidth(const TFontRecord& font, const std::string& text) const {
   return QFontMetrics(ToQFont(font)).horizontalAdvance(ToQString(text));
 }
 
-int TQtTextMetrics::TextHeight(const TFontSpec& font) const { return QFontMetrics(ToQFont(font)).height(); }
+int TQtTextMetrics::TextHeight(const TFontRecord& font) const { return QFontMetrics(ToQFont(font)).height(); }

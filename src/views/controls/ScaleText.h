@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "views/controls/FontSpec.h"
+#include "views/controls/FontRecord.h"
 
 // A text drawn beside an axis or a graph: font, distance from what it labels
 // and the background it is drawn on.
 struct TScaleText {
-  TFontSpec Font;
+  TFontRecord Font;
   int Offset = 3;
   TColor ColBackground = clBtnFace;
 

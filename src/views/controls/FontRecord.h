@@ -6,7 +6,7 @@
 
 // A font as configuration files store it (key prefix followed by "Charset",
 // "Name", "Color", "Size", "Style").
-struct TFontSpec {
+struct TFontRecord {
   enum : int { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
   int Charset = 1;
@@ -16,8 +16,8 @@ struct TFontSpec {
   int Style = 0;        // fs* bits
   int PixelHeight = 0;  // when > 0 it replaces Size (fonts fitted to a window)
 
-  static TFontSpec Make(const std::string& name, int size, int style = 0) {
-    TFontSpec f;
+  static TFontRecord Make(const std::string& name, int size, int style = 0) {
+    TFontRecord f;
     f.Name = name;
     f.Size = size;
     f.Style = style;
@@ -27,5 +27,5 @@ struct TFontSpec {
   int PointSize() const { return PixelHeight > 0 ? (PixelHeight * 72 + 48) / 96 : Size; }
   int PixelSize() const { return PixelHeight > 0 ? PixelHeight : (Size * 96 + 36) / 72; }
 
-  bool operator==(const TFontSpec&) const = default;
+  bool operator==(const TFontRecord&) const = default;
 };
