@@ -617,7 +617,11 @@ int TNexComSocket::SimulateAnswer(const uint8_t* written, uint8_t* answer, int b
 
 // ---------------------------------------------------------------- log
 
-std::string TNexComSocket::LogFileName() const { return AppDataPath + ComponentName() + ".log.txt"; }
+std::string TNexComSocket::LogFileName() const {
+  std::string folder = AppDataPath;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + ComponentName() + ".log.txt";
+}
 
 void TNexComSocket::SetSystemReport(std::function<std::string()> report) {
   std::lock_guard<std::mutex> lock(systemReportMutex);

@@ -70,7 +70,7 @@ public:
   std::atomic<int> MaxScanIdx{0};
   std::string DevSetupPath;
   std::atomic<bool> Support230400{false};
-  std::string AppDataPath;  // folder of the communication log (with trailing '/')
+  std::string AppDataPath;  // folder of the communication log
 
   bool SetupChanged() const;
   void SetSetupChanged(bool value);
