@@ -72,14 +72,21 @@ TEST_F(ViewWindows, TwoDigitalViewsFollowTheirTracks) {
     Add(0, 20.0f + 1.5f * k);
     Add(1, 300.0f - 2.5f * k);
   });
+  // Waits for a number of feeds (generously: a loaded machine is slow),
+  // then for the refresh that follows the last one.
+  auto feedUntil = [&](int count) {
+    for (int i = 0; i < 1000 && k < count; ++i)
+      QTest::qWait(10);
+    QTest::qWait(2 * TCustomDigitView::RefreshDelayMs);
+  };
   feed.start(40);
-  QTest::qWait(500);
+  feedUntil(5);
   const std::string a1 = Text(first), b1 = Text(second);
   const QImage shot1 = window.grab().toImage();
   SaveArtefact(&window, "views_digital_views_1");
-  QTest::qWait(500);
+  feedUntil(k + 5);
   feed.stop();
-  QTest::qWait(150);
+  QTest::qWait(2 * TCustomDigitView::RefreshDelayMs);
   const std::string a2 = Text(first), b2 = Text(second);
   const QImage shot2 = window.grab().toImage();
   SaveArtefact(&window, "views_digital_views_2");
