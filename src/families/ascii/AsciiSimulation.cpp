@@ -1,0 +1,146 @@
+#include "families/ascii/AsciiSimulation.h"
+
+#include <algorithm>
+
+#include "families/ascii/CustomASCIIdevice.h"
+
+namespace {
+
+std::mutex seedMutex;
+std::optional<uint32_t> defaultSeed;
+
+uint32_t nextSeed() {
+  std::lock_guard<std::mutex> lock(seedMutex);
+  if (defaultSeed) return *defaultSeed;
+  return std::random_device{}();
+}
+
+}  // namespace
+
+TAsciiSimulation::TAsciiSimulation(const TAsciiCommandTable& table, const TAsciiSectionSizes& sizes,
+                                   TAsciiField addressField)
+    : Table(table), State(sizes), addressField_(addressField), rng_(nextSeed()) {}
+
+void TAsciiSimulation::SetDefaultSeed(std::optional<uint32_t> seed) {
+  std::lock_guard<std::mutex> lock(seedMutex);
+  defaultSeed = seed;
+}
+
+void TAsciiSimulation::Seed(uint32_t seed) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  rng_.seed(seed);
+}
+
+std::optional<std::string> TAsciiSimulation::Answer(const std::string& written, int baud) {
+  int64_t address;
+  std::string command;
+  TCustomASCIIdevice::SplitSentFrame(written, address, command);
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto own = static_cast<int64_t>(State.Number(addressField_));
+  if (address < 0 ? own != 0 : address != own) return std::nullopt;
+  if (baud != 0 && baud != baud_) return std::string();
+  // The answer carries the address the frame came with, also after the
+  // frame changed the instrument's address.
+  return TCustomASCIIdevice::AddressText(std::max<int64_t>(address, 0)) + answerCommand(command) + "\r\n";
+}
+
+std::string TAsciiSimulation::answerCommand(const std::string& command) {
+  std::string answer;
+  if (Special(command, answer)) return answer;
+  if (!command.empty() && command.front() == '?') {
+    const int i = Table.FindCode(command.substr(1));
+    return i > 0 ? QueryAnswer(i) : "*";
+  }
+  const size_t eq = command.find('=');
+  if (eq != std::string::npos) {
+    const int i = Table.FindCode(command.substr(0, eq));
+    if (i <= 0 || !Table[i].Writable()) return "*";
+    std::string value = command.substr(eq + 1);
+    TAsciiParseContext ctx(State);
+    Table[i].Conv->Parse(Table[i], value, ctx);
+    return QueryAnswer(i);
+  }
+  const int i = Table.FindCode(command);
+  if (i <= 0 || Table[i].HasField()) return "*";
+  if (command == "XF") restoreLocked();
+  return "!" + command;
+}
+
+std::string TAsciiSimulation::QueryAnswer(int index) {
+  const TAsciiCommand& e = Table[index];
+  if (!e.HasField() || !e.Conv->Answer) return "*";
+  Advance(index);
+  const auto text = e.Conv->Answer(e, State, AnswerContext(State));
+  return text ? "!" + std::string(e.Code) + *text : "*";
+}
+
+double TAsciiSimulation::Walk(double value, double step, double lo, double hi) {
+  const double u = static_cast<double>(rng_() % 2001) / 1000.0 - 1.0;
+  return std::clamp(value + u * step, lo, hi);
+}
+
+void TAsciiSimulation::restoreLocked() {
+  const double address = State.Number(addressField_);
+  Defaults(State);
+  State.SetNumber(addressField_, address);
+}
+
+void TAsciiSimulation::Restore() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  restoreLocked();
+}
+
+int64_t TAsciiSimulation::Address() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int64_t>(State.Number(addressField_));
+}
+
+void TAsciiSimulation::SetAddress(int64_t address) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  State.SetNumber(addressField_, static_cast<double>(address));
+}
+
+int TAsciiSimulation::BaudRate() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return baud_;
+}
+
+void TAsciiSimulation::SetBaudRate(int bitsPerSecond) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  baud_ = bitsPerSecond;
+}
+
+TAsciiRecord TAsciiSimulation::Record() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return State;
+}
+
+std::vector<uint8_t> TAsciiSimulation::Section(TAsciiSection s) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return State.CopySection(s);
+}
+
+void TAsciiSimulation::SetSection(TAsciiSection s, std::span<const uint8_t> data) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  State.SetSection(s, data);
+}
+
+double TAsciiSimulation::Number(const TAsciiField& f, int element) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return State.Number(f, element);
+}
+
+void TAsciiSimulation::SetNumber(const TAsciiField& f, double value, int element) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  State.SetNumber(f, value, element);
+}
+
+std::string TAsciiSimulation::Text(const TAsciiField& f) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return State.Text(f);
+}
+
+void TAsciiSimulation::SetText(const TAsciiField& f, const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  State.SetText(f, text);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// A simulated instrument of a table-driven ASCII family. It keeps its own
+// record and answers the family's command set from it: a query with
+// "!" CODE and the field as the instrument renders it, a set frame by
+// storing the value (through the entry's own parse converter) and answering
+// like a query, "XF" by going back to its factory values, and anything it
+// does not know with "*". Every answer ends with CR LF and carries the
+// address the frame came with.
+//
+// Its dynamic readings follow a bounded random walk, advanced whenever they
+// are queried. With a fixed seed the walk is the same in every run.
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "families/ascii/AsciiCommandTable.h"
+#include "families/ascii/AsciiRecord.h"
+
+class TAsciiSimulation {
+public:
+  // addressField: where the instrument keeps its bus address.
+  TAsciiSimulation(const TAsciiCommandTable& table, const TAsciiSectionSizes& sizes, TAsciiField addressField);
+  virtual ~TAsciiSimulation() = default;
+  TAsciiSimulation(const TAsciiSimulation&) = delete;
+  TAsciiSimulation& operator=(const TAsciiSimulation&) = delete;
+
+  // Seeds every simulated instrument created from now on (nullopt: a seed
+  // from the system).
+  static void SetDefaultSeed(std::optional<uint32_t> seed);
+  void Seed(uint32_t seed);
+
+  // The answer to a written frame: nullopt when it is not addressed to this
+  // instrument; "" when it is but the rates differ (baud 0: any rate).
+  std::optional<std::string> Answer(const std::string& written, int baud);
+
+  // Address 0 takes frames without an address.
+  int64_t Address() const;
+  void SetAddress(int64_t address);
+  int BaudRate() const;  // bits per second
+  void SetBaudRate(int bitsPerSecond);
+
+  // The state as a whole (setup files, remote simulation).
+  TAsciiRecord Record() const;
+  std::vector<uint8_t> Section(TAsciiSection s) const;
+  void SetSection(TAsciiSection s, std::span<const uint8_t> data);
+  double Number(const TAsciiField& f, int element = 0) const;
+  void SetNumber(const TAsciiField& f, double value, int element = 0);
+  std::string Text(const TAsciiField& f) const;
+  void SetText(const TAsciiField& f, const std::string& text);
+
+  // Factory values (the family's); the address and baud rate stay.
+  void Restore();
+
+protected:
+  // All below run with the state locked.
+  virtual void Defaults(TAsciiRecord& record) = 0;
+  virtual TAsciiAnswerContext AnswerContext(const TAsciiRecord& record) const = 0;
+  // Commands the table alone cannot answer: true with the answer (without
+  // address and line end) when handled.
+  virtual bool Special(const std::string& command, std::string& answer) {
+    (void)command;
+    (void)answer;
+    return false;
+  }
+  // A query of entry `index` is about to be answered.
+  virtual void Advance(int index) { (void)index; }
+
+  // "!" CODE and the field, or "*".
+  std::string QueryAnswer(int index);
+  // A step of the random walk: value moved by up to ±step, kept in [lo, hi].
+  double Walk(double value, double step, double lo, double hi);
+
+  const TAsciiCommandTable& Table;
+  TAsciiRecord State;
+
+private:
+  std::string answerCommand(const std::string& command);
+  void restoreLocked();
+
+  const TAsciiField addressField_;
+  mutable std::mutex mutex_;
+  std::mt19937 rng_;
+  int baud_ = 9600;
+};

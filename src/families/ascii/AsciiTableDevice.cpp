@@ -1,0 +1,485 @@
+#include "families/ascii/AsciiTableDevice.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "bus/BusThreads.h"
+#include "bus/DeviceSetupFile.h"
+#include "serial/UiDispatcher.h"
+
+namespace {
+
+constexpr uint32_t FrameTooShort = 0x100000;
+constexpr uint32_t AddressNoNumber = 0x10000;
+
+std::string threeDigits(int64_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%03lld", static_cast<long long>(v));
+  return buf;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// File order of the sections: identity, setup, dynamic, control.
+constexpr TAsciiSection FileBlocks[SetupBlockCount] = {TAsciiSection::Identity, TAsciiSection::Setup,
+                                                       TAsciiSection::Dynamic, TAsciiSection::Control};
+
+}  // namespace
+
+TAsciiTableDevice::TAsciiTableDevice(TNexComSocket* socket, int dynamicValueCount, const TAsciiFamilyInfo& info)
+    : TCustomASCIIdevice(socket, dynamicValueCount), Record(info.Sizes), info_(info) {
+  DevFamily = info.Code;
+  HelpPrefix = info.Code;
+  SetupHeader.Ident = SetupFileIdent(info.Code);
+  SetupHeader.Version = 1;
+  std::string ext = info.Code;
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  SetupFileExt = ".ds" + ext;
+}
+
+TAsciiTableDevice::~TAsciiTableDevice() = default;
+
+// ---------------------------------------------------------------- record
+
+double TAsciiTableDevice::Number(const TAsciiField& field, int element) const {
+  std::lock_guard<std::mutex> lock(RecordLock);
+  return Record.Number(field, element);
+}
+
+std::string TAsciiTableDevice::Text(const TAsciiField& field) const {
+  std::lock_guard<std::mutex> lock(RecordLock);
+  return Record.Text(field);
+}
+
+std::vector<uint8_t> TAsciiTableDevice::Section(TAsciiSection section) const {
+  std::lock_guard<std::mutex> lock(RecordLock);
+  return Record.CopySection(section);
+}
+
+void TAsciiTableDevice::SetSection(TAsciiSection section, std::span<const uint8_t> data) {
+  std::lock_guard<std::mutex> lock(RecordLock);
+  Record.SetSection(section, data);
+}
+
+TAsciiRecord TAsciiTableDevice::RecordCopy() const {
+  std::lock_guard<std::mutex> lock(RecordLock);
+  return Record;
+}
+
+void TAsciiTableDevice::ClearRecord() {
+  std::lock_guard<std::mutex> lock(RecordLock);
+  Record.Clear();
+}
+
+std::string TAsciiTableDevice::LastErrorMessage() const {
+  std::lock_guard<std::mutex> lock(RecordLock);
+  return lastError_;
+}
+
+// ---------------------------------------------------------------- read set
+
+void TAsciiTableDevice::StartReadSet() {
+  std::lock_guard<std::mutex> lock(RecordLock);
+  readSet_.reset();
+  readSetActive_ = true;
+}
+
+void TAsciiTableDevice::ClearReadSet() {
+  std::lock_guard<std::mutex> lock(RecordLock);
+  readSet_.reset();
+  readSetActive_ = false;
+}
+
+bool TAsciiTableDevice::ReadSetActive() const {
+  std::lock_guard<std::mutex> lock(RecordLock);
+  return readSetActive_;
+}
+
+bool TAsciiTableDevice::WasRead(int index) const {
+  std::lock_guard<std::mutex> lock(RecordLock);
+  return index > 0 && index < static_cast<int>(readSet_.size()) && readSet_[static_cast<size_t>(index)];
+}
+
+void TAsciiTableDevice::ForgetRead(const TAsciiField& field) {
+  const int index = FindCommand(field);
+  std::lock_guard<std::mutex> lock(RecordLock);
+  if (index > 0 && index < static_cast<int>(readSet_.size())) readSet_.reset(static_cast<size_t>(index));
+}
+
+void TAsciiTableDevice::TouchDynamic() {
+  lastDynamic_ = TimeGetTime();
+  dynamicSeen_ = true;
+}
+
+// ---------------------------------------------------------------- commands
+
+int TAsciiTableDevice::FindCommand(const TAsciiField& field) {
+  const int cached = lastCommand_;
+  if (cached > 0 && cached < Table().Count() && Table()[cached].Field == field) return cached;
+  const int index = Table().FindField(field);
+  if (index > 0) lastCommand_ = index;
+  return index;
+}
+
+void TAsciiTableDevice::ReadCommand(int index) {
+  if (index <= 0 || index >= Table().Count()) return;
+  const TAsciiCommand& e = Table()[index];
+  const std::string code(e.Code);
+  Log(4, LogText("ReadCommand: ") + code.substr(0, 20) + " " + std::string(e.Name));
+  if (ComSocket()) ComSocket()->SendCommand(this, code, BuildAnswerPrefix(code), BuildReadFrame(code));
+  Log(4, LogText("ReadCommand:") + code + " ready");
+}
+
+void TAsciiTableDevice::WriteCommand(const TAsciiField& field, const TAsciiValue& value) {
+  WriteCommandAt(FindCommand(field), value);
+}
+
+void TAsciiTableDevice::WriteCommandAt(int index, const TAsciiValue& value) {
+  if (index < 0 || index >= Table().Count()) return;
+  const TAsciiCommand& e = Table()[index];
+  const std::string code(e.Code);
+  Log(4, LogText("WriteCommand:") + code + " " + std::string(e.Name));
+  SetupChanged = true;
+  if (index > 0 && e.Writable()) {
+    if (const auto text = e.Conv->Format(e, value)) {
+      // An empty value is still a set frame, not an action.
+      const std::string frame = text->empty() ? AddressPrefix() + code + "=\r" : BuildWriteFrame(code, *text);
+      if (ComSocket()) ComSocket()->SendCommand(this, code, BuildAnswerPrefix(code), frame);
+    } else {
+      Log(-1, LogText("WriteCommand:") + code + " value not sent");
+    }
+  }
+  Log(4, LogText("WriteCommand:") + code + " ready");
+}
+
+void TAsciiTableDevice::SendAction(const std::string& code) {
+  if (ComSocket()) ComSocket()->SendCommand(this, code, BuildAnswerPrefix(code), BuildWriteFrame(code, ""));
+}
+
+void TAsciiTableDevice::ReadField(const TAsciiField& field) { ReadFieldAt(FindCommand(field)); }
+
+void TAsciiTableDevice::ReadFieldAt(int index) {
+  if (ComSocket() && ComSocket()->RemoteSimulation) return;
+  bool send = false;
+  {
+    std::lock_guard<std::mutex> lock(RecordLock);
+    send = readSetActive_ && index > 0 && index < Table().Count() && !readSet_[static_cast<size_t>(index)];
+  }
+  if (send) {
+    ReadCommand(index);
+    std::lock_guard<std::mutex> lock(RecordLock);
+    readSet_.set(static_cast<size_t>(index));
+  }
+  DoProgress();
+}
+
+void TAsciiTableDevice::ReadDynamicField(const TAsciiField& field) {
+  if (!ReadSetActive()) return;
+  if (dynamicSeen_ && TimeGetTime() - lastDynamic_ <= DynamicRefreshMs) return;
+  TouchDynamic();
+  ReadCommand(FindCommand(field));
+}
+
+double TAsciiTableDevice::GetNumber(const TAsciiField& field) {
+  ReadField(field);
+  return Number(field);
+}
+
+void TAsciiTableDevice::SetNumber(const TAsciiField& field, double value) {
+  if (TAsciiRecord::Stored(field, value) != Number(field)) WriteCommand(field, value);
+  DoProgress();
+}
+
+std::string TAsciiTableDevice::GetText(const TAsciiField& field) {
+  ReadField(field);
+  return Text(field);
+}
+
+void TAsciiTableDevice::SetText(const TAsciiField& field, const std::string& text) {
+  if (text.substr(0, field.Size) != Text(field)) WriteCommand(field, text);
+  DoProgress();
+}
+
+// ---------------------------------------------------------------- frames
+
+bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
+  frame.Result = 2;
+  const bool log = LogEnabled();
+  const std::string raw = frame.Str();
+  if (log) {
+    WriteLog(LogText("C:") + FrameToText(frame.Cmd));
+    WriteLog(LogText("R:") + FrameToText(raw));
+  }
+  if (frame.Count < 3) {
+    Log(-1, "Frame Length Error:" + std::to_string(frame.Count));
+    frame.CommErrors = FrameTooShort;
+    return true;
+  }
+  if (frame.CommErrors != 0) {
+    for (int i = 0; i < frame.Count && i < FrameMsgSize; ++i) {
+      if (frame.ErrorBytes[i] != 0) {
+        frame.CommErrors = frame.ErrorBytes[i];
+        Log(-1, LogText("CommError:") + std::to_string(frame.ErrorBytes[i]) + " at " + std::to_string(i + 1));
+        return true;
+      }
+    }
+  }
+  const std::string text = CutAtCrLf(raw);
+
+  // The address field is the leading run of digits; the marker follows it.
+  size_t digits = 0;
+  while (digits + 1 < text.size() && isDigit(text[digits])) ++digits;
+  const char marker = digits < text.size() ? text[digits] : '\0';
+  const char next = digits + 1 < text.size() ? text[digits + 1] : '\0';
+  for (const auto& burst : info_.WordBursts) {
+    if (marker == '!' && next == burst.Marker) return decodeWordBurst(burst, text.substr(digits + 2), frame);
+    if (marker == burst.Marker) return decodeWordBurst(burst, text.substr(digits + 1), frame);
+  }
+  if (marker == '*') {
+    // The instrument refuses the command: final, sending it again would
+    // only repeat the refusal.
+    const std::string message = text.substr(digits + 1);
+    {
+      std::lock_guard<std::mutex> lock(RecordLock);
+      lastError_ = message;
+    }
+    frame.Final = true;
+    reportError(message);
+    return true;
+  }
+  const bool unsolicited = !(marker == '!' || marker == '#' || marker == ' ');
+  const size_t itemStart = unsolicited ? digits : digits + 1;
+  if (itemStart > 0) {
+    int64_t address = 0;
+    if (digits > 0 && !AsciiParseInteger(std::string_view(text).substr(0, digits), address)) {
+      frame.CommErrors = AddressNoNumber;
+      Log(-1, LogText("Address Error:") + text.substr(0, 3));
+      return true;
+    }
+    frame.DevAddrNo = address;
+    if (address != DevAddrNo()) {
+      frame.Result = 1;
+      Log(-1, LogText("Wrong Device ") + threeDigits(address) + "<>" + threeDigits(DevAddrNo()));
+      return false;
+    }
+  }
+
+  std::string items = text.substr(itemStart);
+  std::vector<std::string> logs;
+  auto flushLogs = [&] {
+    for (const auto& line : logs) WriteLog(line);
+    logs.clear();
+  };
+  bool dynamic = false;
+  std::vector<float> values;
+  std::optional<std::string> status;
+  TAsciiPost post = TAsciiPost::None;
+  bool connected = false, sensorInit = false;
+  std::optional<int64_t> address;
+  std::optional<int> unit;
+  try {
+    std::lock_guard<std::mutex> lock(RecordLock);
+    TAsciiParseContext ctx(Record);
+    ctx.TemperatureExtra = TemperatureExtraWidth(Record);
+    frame.Result = 0;
+    bool complete = true;
+    while (!items.empty()) {
+      const int i = Table().Match(items);
+      if (i < 0) {
+        if (log) logs.push_back(LogText("Command ") + items + " not in List");
+        frame.Result = 3;
+        complete = false;
+        break;
+      }
+      const TAsciiCommand& e = Table()[i];
+      items.erase(0, e.Code.size());
+      if (log) logs.push_back(LogText(std::string(e.Name)));
+      if (e.HasField()) {
+        try {
+          e.Conv->Parse(e, items, ctx);
+        } catch (...) {
+          if (log) logs.push_back(LogText("======>>>>>>> Exception"));
+          throw;
+        }
+      }
+      if (ctx.ErrorBits) {
+        ErrorBitsDecoded(*ctx.ErrorBits, ctx, status);
+        ctx.ErrorBits.reset();
+      }
+    }
+    dynamic = complete && (unsolicited || ctx.Post == TAsciiPost::NewDynamicData);
+    if (dynamic) values = DynamicValuesOf(Record);
+    post = ctx.Post;
+    connected = ctx.Connected;
+    sensorInit = ctx.SensorInit;
+    address = ctx.Address;
+    unit = ctx.UnitCode;
+  } catch (...) {
+    flushLogs();
+    throw;
+  }
+  flushLogs();
+
+  if (connected) MarkConnected();
+  if (address) SetDevAddrNo(*address);
+  if (unit) SetScaleStr(*unit == 33 ? "\xC2\xB0" "F" : "\xC2\xB0" "C");
+  if (sensorInit) SensorInitDecoded();
+  if (dynamic) {
+    Log(7, LogText("ProcessFrame: Nun wirds dynamisch"));
+    TouchDynamic();
+  }
+  // A frame that stopped at an unknown item delivers no values: the tracks
+  // would get the previous ones again.
+  if (post == TAsciiPost::NewDynamicData && !dynamic) post = TAsciiPost::None;
+  if (dynamic || status || post != TAsciiPost::None) {
+    frame.PostProcess = [this, dynamic, values, status, post] {
+      if (status) StatusText = *status;
+      if (dynamic) {
+        for (size_t i = 0; i < values.size() && i < DynValues.size(); ++i) DynValues[i] = values[i];
+        // Good values end a malfunction; the values still reach the tracks.
+        if (DevMalfunction && (post == TAsciiPost::None || post == TAsciiPost::NewDynamicData)) DevMalFunctionOff();
+      }
+      switch (post) {
+        case TAsciiPost::NewDynamicData: NewDynamicData(); break;
+        case TAsciiPost::DevMalFunctionDynData: DevMalFunctionDynData(); break;
+        case TAsciiPost::DevMalFunctionOn: DevMalFunctionOn(); break;
+        case TAsciiPost::DevMalFunctionOff: DevMalFunctionOff(); break;
+        case TAsciiPost::None: break;
+      }
+    };
+  }
+  Log(7, LogText("Leave ProcessFrame"));
+  return true;
+}
+
+bool TAsciiTableDevice::decodeWordBurst(const TAsciiWordBurst& burst, const std::string& text, TFrameMsg& frame) {
+  std::vector<float> values;
+  uint8_t result = 0;
+  {
+    std::lock_guard<std::mutex> lock(RecordLock);
+    for (const double v : Record.Numbers(burst.Words)) values.push_back(static_cast<float>(v));
+    for (int i = 0; i < burst.Words.Count; ++i) {
+      const size_t pos = static_cast<size_t>(5 * i);
+      uint64_t v;
+      if (pos + 4 > text.size() || !AsciiParseHex(std::string_view(text).substr(pos, 4), v) || v > 0xFFFF) {
+        values[static_cast<size_t>(i)] = 0.0f;
+        result = 3;
+        break;
+      }
+      Record.SetNumber(burst.Words, static_cast<double>(v), i);
+      values[static_cast<size_t>(i)] = static_cast<float>(v);
+    }
+  }
+  frame.Result = result;
+  if (result == 0) Log(4, LogText(burst.LogText) + text);
+  TouchDynamic();
+  frame.PostProcess = [this, values, result] {
+    for (size_t i = 0; i < values.size() && i < DynValues.size(); ++i) DynValues[i] = values[i];
+    if (result == 0 && DevMalfunction) DevMalFunctionOff();
+    NewDynamicData();
+  };
+  return true;
+}
+
+void TAsciiTableDevice::reportError(const std::string& message) {
+  if (!AllowShowErrorMessages) return;
+  const TIniFile* lng = ComSocket() ? ComSocket()->LngFile() : nullptr;
+  // The instrument's text is shown as it is: it stands in for "#".
+  Notify([lng, message, caption = info_.ErrorCaption] {
+    TDeviceDialogs::ShowMessage(TDeviceMessage{lng, "", "#", "", caption, message});
+  });
+}
+
+// ---------------------------------------------------------------- simulation
+
+int TAsciiTableDevice::SimulateAnswer(const std::string& written, std::string& answer, int baud, int&) {
+  if (!SimEnabled || !simulation_) return 0;
+  const auto reply = simulation_->Answer(written, baud);
+  if (!reply) return 0;
+  answer = *reply;
+  return 1;
+}
+
+// ---------------------------------------------------------------- background writers
+
+void TAsciiTableDevice::RunSetupWriter(std::function<void()> action, bool wait) {
+  auto self = weak_from_this().lock();
+  // A worker that waits for the writer could hold the gate the writer
+  // needs: it does the work itself.
+  if (!self || !ComSocket() || (wait && !isUiThread())) {
+    action();
+    return;
+  }
+  auto writer = TWriteSetupThread::Launch(self, false, [action] {
+    action();
+    return true;
+  });
+  if (wait) WaitForAny({&writer->FinishedEvent()}, INFINITE_WAIT);
+}
+
+// ---------------------------------------------------------------- setup files
+
+bool TAsciiTableDevice::SaveSetupFile(const std::string& fileName) {
+  const TAsciiRecord r = RecordCopy();
+  TSetupBlocks blocks;
+  for (int i = 0; i < SetupBlockCount; ++i) blocks[static_cast<size_t>(i)] = r.Section(FileBlocks[i]);
+  return WriteSetupFile(fileName, blocks);
+}
+
+bool TAsciiTableDevice::SaveSetupBlock(const std::string& fileName, std::span<const uint8_t> setup) {
+  TSetupBlocks blocks;
+  blocks[1] = setup;
+  return WriteSetupFile(fileName, blocks);
+}
+
+TSetupFileResult TAsciiTableDevice::LoadSetupFile(const std::string& fileName, TAsciiRecord& record,
+                                                  TSetupFileHeader* fileHeader) const {
+  std::array<std::vector<uint8_t>, SetupBlockCount> data;
+  TSetupBuffers buffers;
+  for (int i = 0; i < SetupBlockCount; ++i) {
+    data[static_cast<size_t>(i)] = record.CopySection(FileBlocks[i]);
+    buffers[static_cast<size_t>(i)] = data[static_cast<size_t>(i)];
+  }
+  const TSetupFileResult result = ReadSetupContainer(fileName, SetupHeader.Ident, buffers, fileHeader);
+  if (result == TSetupFileResult::OK)
+    for (int i = 0; i < SetupBlockCount; ++i) record.SetSection(FileBlocks[i], data[static_cast<size_t>(i)]);
+  return result;
+}
+
+int TAsciiTableDevice::WriteSetupFromFile() {
+  TAsciiRecord file(info_.Sizes);
+  TSetupFileHeader header;
+  const TSetupFileResult result = LoadSetupFile(SetupFileName(), file, &header);
+  if (result != TSetupFileResult::OK) return static_cast<int>(result);
+  // Missing parts of the setup would go to the instrument as zeros.
+  if (header.BlockSize[0] != info_.Sizes[static_cast<size_t>(TAsciiSection::Identity)] ||
+      header.BlockSize[1] != info_.Sizes[static_cast<size_t>(TAsciiSection::Setup)])
+    return static_cast<int>(TSetupFileResult::ReadError);
+  if (file.Text(info_.Identifier) != Text(info_.Identifier)) return static_cast<int>(TSetupFileResult::UnitIDError);
+  WriteSetup(file.CopySection(TAsciiSection::Setup));
+  return static_cast<int>(TSetupFileResult::OK);
+}
+
+void TAsciiTableDevice::LoadConfig(TIniFile& ini, const std::string& section) {
+  TNexCustomDevice::LoadConfig(ini, section);
+  TAsciiRecord file = RecordCopy();
+  if (LoadSetupFile(SetupFileName(), file) == TSetupFileResult::OK) {
+    {
+      std::lock_guard<std::mutex> lock(RecordLock);
+      for (TAsciiSection s : FileBlocks) Record.SetSection(s, file.Section(s));
+    }
+    if (simulation_)
+      for (TAsciiSection s : FileBlocks) simulation_->SetSection(s, file.Section(s));
+  }
+  connected_ = false;
+}
+
+void TAsciiTableDevice::SaveConfig(TIniFile& ini, const std::string& section) {
+  TNexCustomDevice::SaveConfig(ini, section);
+  if (ComSocket() && !ComSocket()->DevSetupPath.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(ComSocket()->DevSetupPath, ec);
+  }
+  SaveSetupFile(SetupFileName());
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The common machinery of the table-driven ASCII families: the data record,
+// the command table, cached reads (each command once per initialisation),
+// changed-value writes, the frame decoder (answers, burst strings, raw
+// converter-word bursts, "*" error reports, address checks), background
+// writers, the device setup file and the simulated instrument. A family
+// describes itself with a TAsciiFamilyInfo and a few overrides.
+//
+// Threads: getters, setters and initialisation run on whichever thread asks
+// and block in SendCommand; the decoder runs on the line's dispatch or
+// transfer thread. The record is guarded by one lock that is never held
+// while a command is sent or the user-interface thread is waited for; what
+// a frame means for the tracks and the status is done on the user-interface
+// thread through the frame's post-processing.
+
+#include <atomic>
+#include <bitset>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "families/ascii/AsciiCommandTable.h"
+#include "families/ascii/AsciiRecord.h"
+#include "families/ascii/AsciiSimulation.h"
+#include "families/ascii/CustomASCIIdevice.h"
+
+// A burst of raw converter words: marker, then 4-digit hexadecimal groups
+// separated by one character; group i goes to element i of Words and to
+// dynamic value i.
+struct TAsciiWordBurst {
+  char Marker = 0;
+  TAsciiField Words;
+  std::string LogText;  // logged with the burst, after the family prefix
+};
+
+struct TAsciiFamilyInfo {
+  std::string Code;          // "QJ"
+  std::string LogPrefix;     // "QJ: "
+  std::string ErrorCaption;  // caption of the instrument's error messages
+  const TAsciiCommandTable* Table = nullptr;
+  TAsciiSectionSizes Sizes{};  // by TAsciiSection
+  TAsciiField Identifier;      // the model string (setup files must match it)
+  std::vector<TAsciiWordBurst> WordBursts;
+};
+
+class TAsciiTableDevice : public TCustomASCIIdevice {
+public:
+  TAsciiTableDevice(TNexComSocket* socket, int dynamicValueCount, const TAsciiFamilyInfo& info);
+  ~TAsciiTableDevice() override;
+
+  const TAsciiFamilyInfo& Family() const { return info_; }
+  const TAsciiCommandTable& Table() const { return *info_.Table; }
+
+  // ---- device operations
+  bool ProcessFrame(TFrameMsg& frame) override;
+  int SimulateAnswer(const std::string& written, std::string& answer, int baud, int& answerDelay) override;
+  void LoadConfig(TIniFile& ini, const std::string& section) override;
+  void SaveConfig(TIniFile& ini, const std::string& section) override;
+  // Writes the setup of the device's own setup file to the instrument: 0
+  // started, 1 no file, 2 no file of this family, 3 unreadable or without a
+  // complete identity and setup, 4 a file of another model.
+  int WriteSetupFromFile() override;
+
+  // Writes a setup section to the instrument (each changed value).
+  virtual void WriteSetup(const std::vector<uint8_t>& setup) = 0;
+
+  // ---- commands
+  // The entry of a field (the last one found is remembered); 0 when none.
+  int FindCommand(const TAsciiField& field);
+  // Sends the query of entry index and waits until its answer is decoded.
+  void ReadCommand(int index);
+  // Sends the set frame of the field's entry with value (nothing when the
+  // value cannot be formatted). The field changes when the echo arrives.
+  void WriteCommand(const TAsciiField& field, const TAsciiValue& value);
+  void WriteCommandAt(int index, const TAsciiValue& value);
+  // Sends a set frame without value (an action) expecting "!" + code.
+  void SendAction(const std::string& code);
+  // Cached read: the query goes out once per initialisation. A device that
+  // has not begun an initialisation sends nothing.
+  void ReadField(const TAsciiField& field);
+  void ReadFieldAt(int index);
+  // Reads a dynamic value at most every 1200 ms.
+  void ReadDynamicField(const TAsciiField& field);
+  // The field is read again by the next cached read.
+  void ForgetRead(const TAsciiField& field);
+  bool WasRead(int index) const;
+
+  // Typed property helpers: cached read, then the record's value; setters
+  // write only a value that differs from the record's, then count one
+  // progress step.
+  double GetNumber(const TAsciiField& field);
+  void SetNumber(const TAsciiField& field, double value);
+  std::string GetText(const TAsciiField& field);
+  void SetText(const TAsciiField& field, const std::string& text);
+
+  // ---- the record as it is (no transfer)
+  double Number(const TAsciiField& field, int element = 0) const;
+  std::string Text(const TAsciiField& field) const;
+  std::vector<uint8_t> Section(TAsciiSection section) const;
+  void SetSection(TAsciiSection section, std::span<const uint8_t> data);
+  TAsciiRecord RecordCopy() const;
+
+  // ---- device setup files: blocks identity, setup, dynamic, control
+  bool SaveSetupFile(const std::string& fileName);
+  // Only the setup block (the setup dialog's Save).
+  bool SaveSetupBlock(const std::string& fileName, std::span<const uint8_t> setup);
+  // Reads a file of this family into record (the blocks it holds);
+  // fileHeader (optional) gets its header.
+  TSetupFileResult LoadSetupFile(const std::string& fileName, TAsciiRecord& record,
+                                 TSetupFileHeader* fileHeader = nullptr) const;
+
+  // ---- the simulated instrument (null for a family without one)
+  TAsciiSimulation* Simulation() const { return simulation_.get(); }
+
+  // ---- errors reported by the instrument ("*" answers)
+  std::atomic<bool> AllowShowErrorMessages{true};
+  std::string LastErrorMessage() const;
+
+  // Milliseconds between two reads of the same dynamic value.
+  static constexpr uint32_t DynamicRefreshMs = 1200;
+
+protected:
+  // The family's log text: prefix + text.
+  virtual std::string LogText(const std::string& text) const { return info_.LogPrefix + text; }
+  // Extra characters of temperature items (firmware); record locked.
+  virtual int TemperatureExtraWidth(const TAsciiRecord& record) const {
+    (void)record;
+    return 0;
+  }
+  // An error-bits item was decoded: set ctx.Post and, where the bits say
+  // so, the device's new status text. Record locked.
+  virtual void ErrorBitsDecoded(uint32_t bits, TAsciiParseContext& ctx, std::optional<std::string>& statusText) = 0;
+  // The dynamic values a burst string or a dynamic answer delivers.
+  // Record locked.
+  virtual std::vector<float> DynamicValuesOf(const TAsciiRecord& record) const = 0;
+  // The instrument reported an initialised sensor.
+  virtual void SensorInitDecoded() {}
+
+  // Begins the read set of an initialisation / forgets it.
+  void StartReadSet();
+  void ClearReadSet();
+  bool ReadSetActive() const;
+  // Record back to zeros.
+  void ClearRecord();
+  // Time of the last dynamic update (ms).
+  void TouchDynamic();
+
+  // Runs action on a background setup writer; wait: returns when it ended
+  // (the user-interface thread keeps serving calls meanwhile).
+  void RunSetupWriter(std::function<void()> action, bool wait);
+  // Runs fn on the user-interface thread (through the line).
+  void OnUiThread(const std::function<void()>& fn) { Notify(fn); }
+
+  mutable std::mutex RecordLock;
+  TAsciiRecord Record;  // guarded by RecordLock
+  std::unique_ptr<TAsciiSimulation> simulation_;
+
+private:
+  bool decodeWordBurst(const TAsciiWordBurst& burst, const std::string& text, TFrameMsg& frame);
+  void reportError(const std::string& message);
+
+  const TAsciiFamilyInfo& info_;
+  std::atomic<int> lastCommand_{0};
+  std::bitset<256> readSet_;       // guarded by RecordLock
+  bool readSetActive_ = false;     // guarded by RecordLock
+  std::atomic<uint32_t> lastDynamic_{0};
+  std::atomic<bool> dynamicSeen_{false};
+  std::string lastError_;          // guarded by RecordLock
+};

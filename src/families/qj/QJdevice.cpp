@@ -1,0 +1,672 @@
+#include "families/qj/QJdevice.h"
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+#include "bus/BusTexts.h"
+#include "families/qj/QJsimulation.h"
+#include "recording/IniFile.h"
+#include "recording/NexTracks.h"
+#include "recording/ValueToStr.h"
+
+namespace {
+
+using R = TQJRecord;
+
+constexpr const char* DynParDefaults[4] = {"Object Temperature", "Head Temperature", "Box Temperature",
+                                           "Trigger Input"};
+constexpr const char* DynShortDefaults[4] = {"Tobj", "Thead", "Tbox", "Trg"};
+constexpr const char* CallServiceDefault = "Device defect, call service";
+constexpr const char* WrongHeadParmDefault = "wrong spectral type of head";
+constexpr const char* AdcNames[4] = {"High Gain", "Low Gain", "Head", "Box"};
+constexpr const char* AdcShort[4] = {"HighG", "LowG", "Head", "Box"};
+constexpr const char* FtcNames[3] = {"Function Input 1", "Function Input 2", "Key and Function Input 3"};
+constexpr const char* FtcShort[3] = {"FTC1", "FTC2", "Key"};
+constexpr int Groups[4] = {0, 10, 20, 400};
+// Default values of the dynamic values after a change of the burst type.
+constexpr float BurstTypeDefaultValue = -99.9f;
+// Firmware comparisons are made on numbers read as decimal text.
+constexpr double RevisionEpsilon = 1e-6;
+
+// The texts all QJ devices share; the language read replaces them.
+struct TQJTexts {
+  std::mutex mutex;
+  std::string dynPar[4] = {DynParDefaults[0], DynParDefaults[1], DynParDefaults[2], DynParDefaults[3]};
+  std::string dynShort[4] = {DynShortDefaults[0], DynShortDefaults[1], DynShortDefaults[2], DynShortDefaults[3]};
+  std::string callService = CallServiceDefault;
+  std::string wrongHeadParm = WrongHeadParmDefault;
+};
+
+TQJTexts& texts() {
+  static TQJTexts t;
+  return t;
+}
+
+double inUnit(double celsius, int unitCode) { return unitCode == 33 ? celsius * 9.0 / 5.0 + 32.0 : celsius; }
+
+std::vector<double> toValues(const TQJdevice::THeadCali& words) { return {words.begin(), words.end()}; }
+
+// Closes the progress display when it goes out of scope.
+class TProgressEnd {
+public:
+  explicit TProgressEnd(TNexCustomDevice& d) : d_(d) {}
+  ~TProgressEnd() { d_.ProgressInit("", 0, false); }
+  TProgressEnd(const TProgressEnd&) = delete;
+  TProgressEnd& operator=(const TProgressEnd&) = delete;
+
+private:
+  TNexCustomDevice& d_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- registration
+
+TQJdevice::TQJdevice(TNexComSocket* socket) : TAsciiTableDevice(socket, 4, QJFamilyInfo()) {
+  baudIndex_ = br9600;
+  simulation_ = std::make_unique<TQJSimulation>(DevIdx);
+  InitSimulation();
+}
+
+TQJdevice::~TQJdevice() = default;
+
+TNexCustomDevice* TQJdevice::New(TNexComSocket* socket) { return TNexCustomDevice::NewDevice<TQJdevice>(socket); }
+
+void TQJdevice::Register() {
+  static std::once_flag once;
+  std::call_once(once, [] { TCustomASCIIdevice::RegisterFamily("QJ", "QJPX5", br9600, &TQJdevice::New); });
+}
+
+void TQJdevice::PutInstruments(TNexComSocket& line, int count) {
+  Register();
+  line.SetProtocolName(AsciiProtocolName);
+  line.SetDeviceCount(0);
+  line.SetDeviceCount(count);
+  for (int i = 0; i < count; ++i) {
+    TNexCustomDevice* generic = line.Devices(i);
+    generic->SetDevAddrNo(i);
+    if (TNexCustomDevice* qj = line.ChangeDevice(generic, &TQJdevice::New)) qj->SetDevBaudRate(br9600);
+    line.FreeReplacedDevice();
+  }
+}
+
+TQJSimulation* TQJdevice::QJSimulation() const { return static_cast<TQJSimulation*>(Simulation()); }
+
+void TQJdevice::InitSimulation() {
+  TQJSimulation* sim = QJSimulation();
+  sim->SetDeviceIndex(DevIdx);
+  sim->SetAddress(0);
+  sim->Restore();
+  sim->SetBaudRate(9600);
+  if (ComSocket() && ComSocket()->RemoteSimulation) {
+    const TAsciiRecord state = sim->Record();
+    {
+      std::lock_guard<std::mutex> lock(RecordLock);
+      Record = state;
+    }
+    initialized_ = true;
+  }
+}
+
+// ---------------------------------------------------------------- state
+
+void TQJdevice::SetInitialized(bool value) {
+  if (value) {
+    if (Initialized()) return;
+    SetConnected(true);
+    if (!Connected()) return;
+    Initialize();
+    // Locked once the instrument has been read: the front panel stays
+    // locked while the program works with the instrument.
+    SetPanelLock(true);
+    return;
+  }
+  if (Connected() && Initialized()) {
+    try {
+      SetPanelLock(false);
+    } catch (const ETransferError&) {
+      // An instrument that no longer answers keeps its panel locked.
+    }
+  }
+  initialized_ = false;
+  ClearReadSet();
+  ClearRecord();
+}
+
+void TQJdevice::SetDevAddrNo(int64_t address) {
+  TCustomASCIIdevice::SetDevAddrNo(address);
+  if (Connected() || address < 0 || address > INT32_MAX) return;
+  {
+    std::lock_guard<std::mutex> lock(RecordLock);
+    Record.SetNumber(R::VindrelAddress, static_cast<double>(address));
+  }
+  QJSimulation()->SetAddress(address);
+}
+
+void TQJdevice::SetCommMalfunction(bool value) {
+  const bool was = CommMalfunction();
+  TNexCustomDevice::SetCommMalfunction(value);
+  if (!value || was) return;
+  std::lock_guard<std::mutex> lock(RecordLock);
+  for (const TAsciiField& f : {R::TempTarget, R::HeadAmbient, R::BoxTemp}) Record.SetNumber(f, SubstituteValueDefault);
+}
+
+std::string TQJdevice::GetDevType() { return Initialized() ? Text(R::Identifier) : "QJ"; }
+std::string TQJdevice::GetSerialText() { return Initialized() ? Text(R::SerialNumber) : std::string(); }
+double TQJdevice::RevisionCode() const { return Number(R::RevisionCode); }
+bool TQJdevice::CaliMode() const { return Number(R::CaliMode) != 0.0; }
+
+// ---------------------------------------------------------------- dynamic values
+
+int TQJdevice::GetDynamicValueCount() const { return burstType_ == bt_FTC ? 3 : 4; }
+
+std::string TQJdevice::GetDynamicValueName(int i) {
+  if (i < 0 || i >= GetDynamicValueCount()) return {};
+  switch (burstType_.load()) {
+    case bt_ADC: return AdcNames[i];
+    case bt_FTC: return FtcNames[i];
+    default: return DynParText(i);
+  }
+}
+
+std::string TQJdevice::GetDynamicValueShort(int i) {
+  if (i < 0 || i >= GetDynamicValueCount()) return {};
+  switch (burstType_.load()) {
+    case bt_ADC: return AdcShort[i];
+    case bt_FTC: return FtcShort[i];
+    default: return DynShortText(i);
+  }
+}
+
+int TQJdevice::GetDynamicValueGroup(int i) { return i >= 0 && i < 4 ? Groups[i] : -1; }
+
+std::vector<float> TQJdevice::DynamicValuesOf(const TAsciiRecord& r) const {
+  return {static_cast<float>(r.Number(R::TempTarget)), static_cast<float>(r.Number(R::HeadAmbient)),
+          static_cast<float>(r.Number(R::BoxTemp)), r.Number(R::Trigger) != 0.0 ? 1.0f : 0.0f};
+}
+
+int TQJdevice::TemperatureExtraWidth(const TAsciiRecord& r) const {
+  return r.Number(R::RevisionCode) > 2.059 + RevisionEpsilon ? 1 : 0;
+}
+
+void TQJdevice::ErrorBitsDecoded(uint32_t bits, TAsciiParseContext& ctx, std::optional<std::string>& statusText) {
+  const uint32_t low = bits & 0xFFFF;
+  if (low == 0) {
+    ctx.Post = TAsciiPost::DevMalFunctionOff;
+    return;
+  }
+  std::string text;
+  if (low & 0x0800) {
+    text = "EC0800: " + WrongHeadParmText();
+  } else {
+    for (uint32_t bit : {0x1000u, 0x2000u, 0x4000u, 0x8000u}) {
+      if (low & bit) {
+        char code[16];
+        std::snprintf(code, sizeof code, "EC%04X: ", bit);
+        text = code + CallServiceText();
+        break;
+      }
+    }
+  }
+  statusText = text;
+  ctx.Post = TAsciiPost::DevMalFunctionOn;
+}
+
+void TQJdevice::resizeDynamicValues() {
+  const size_t n = static_cast<size_t>(GetDynamicValueCount());
+  DynValues.resize(n, 0.0f);
+  SubstituteValues.assign(n, BurstTypeDefaultValue);
+  RangeMin.resize(n, DefaultDynRangeMin);
+  RangeMax.resize(n, DefaultDynRangeMax);
+  ValueFormatters.resize(n, ValueToStrOf(DefaultValueFormatter));
+  const size_t old = GroupIndexMap.size();
+  GroupIndexMap.resize(n);
+  for (size_t i = old; i < n; ++i) GroupIndexMap[i] = static_cast<int>(i);
+}
+
+void TQJdevice::setRanges() {
+  const TAsciiRecord r = RecordCopy();
+  const int unit = r.Number(R::TempUnit) == 33 ? 33 : 32;  // not read yet: °C
+  const auto lower = static_cast<float>(r.Number(R::LowerLimit));
+  const auto upper = static_cast<float>(r.Number(R::UpperLimit));
+  OnUiThread([this, unit, lower, upper] {
+    const size_t n = std::min(RangeMin.size(), RangeMax.size());
+    if (n > 0) {
+      RangeMin[0] = lower;
+      RangeMax[0] = upper;
+    }
+    if (n > 1) RangeMax[1] = static_cast<float>(inUnit(200.0, unit));
+    if (n > 2) RangeMax[2] = static_cast<float>(inUnit(70.0, unit));
+    if (n > 3 && ValueFormatters.size() > 3) {
+      RangeMin[3] = 0.0f;
+      RangeMax[3] = 1.0f;
+      ValueFormatters[3] = ValueToStrOf(1);
+    }
+  });
+}
+
+// ---------------------------------------------------------------- initialisation
+
+void TQJdevice::Initialize() {
+  TProgressEnd end(*this);
+  StartReadSet();
+  ReadIdentity();
+  ReadControl();
+  ReadSetup();
+  initialized_ = true;
+}
+
+std::vector<uint8_t> TQJdevice::ReadIdentity() {
+  if (Initialized()) return Section(TAsciiSection::Identity);
+  ProgressInit(BusText("RdDevInfo"), 9, false);
+  try {
+    ReadField(R::RevisionCode);
+    ReadField(R::Identifier);
+    if (RevisionCode() > 2.049 + RevisionEpsilon)
+      ReadField(R::SpecialStr);
+    else
+      DoProgress();
+    ReadField(R::SerialNumber);
+    ReadField(R::TempUnit);
+    ReadField(R::UpperLimit);
+    ReadField(R::LowerLimit);
+    {
+      std::lock_guard<std::mutex> lock(RecordLock);
+      Record.SetNumber(R::MinSpan, 20.0);
+    }
+    DoProgress();
+    ReadCommand(FindCommand(R::ErrorCode));  // always asked, never cached
+    DoProgress();
+  } catch (...) {
+    setRanges();
+    throw;
+  }
+  setRanges();
+  return Section(TAsciiSection::Identity);
+}
+
+std::vector<uint8_t> TQJdevice::ReadControl() {
+  if (Initialized()) return Section(TAsciiSection::Control);
+  ProgressInit(BusText("RdDevCtrl"), 3, false);
+  GetBurstMode();
+  DoProgress();  // SensorInit: no command
+  ReadField(R::OutputCurrent);
+  return Section(TAsciiSection::Control);
+}
+
+std::vector<uint8_t> TQJdevice::ReadSetup() {
+  if (Initialized()) return Section(TAsciiSection::Setup);
+  ProgressInit(BusText("RdDevSetup"), 33, false);
+  PollAddr();
+  GetUnitCode();
+  UpperRange();
+  LowerRange();
+  Gain();
+  Offset();
+  EmissMode();
+  Emissivity();
+  Transmissivity();
+  AverageTime();
+  PeakHoldTime();
+  ValleyHoldTime();
+  AdvHoldAvgTime();
+  HoldTreshold();
+  HoldHysteresis();
+  AmbControl();
+  TempAmbient();
+  Alarm();
+  RelayMode();
+  OutputMode();
+  TriggerMode();
+  HeadCali();
+  PanelLock();
+  BurstMask();
+  readTables();
+  // Every burst then carries the four dynamic values.
+  SetBurstMask(DefaultBurstFormat);
+  return Section(TAsciiSection::Setup);
+}
+
+void TQJdevice::readTables() {
+  TNexComSocket* s = ComSocket();
+  const int ev = Table().FindCode("EV");
+  const int sv = Table().FindCode("SV");
+  for (int i = 0; i < 8; ++i) {
+    if (s) s->SendCommand(this, "EP", BuildAnswerPrefix("EP"), BuildWriteFrame("EP", AsciiFormatInteger(i, 1)));
+    ReadCommand(ev);
+    {
+      std::lock_guard<std::mutex> lock(RecordLock);
+      Record.SetNumber(R::EmissivityTable, Record.Number(R::EpsTableData), i);
+    }
+    ReadCommand(sv);
+    {
+      std::lock_guard<std::mutex> lock(RecordLock);
+      Record.SetNumber(R::SetpointTable, Record.Number(R::EpsTableData), i);
+    }
+    DoProgress();
+  }
+}
+
+std::vector<uint8_t> TQJdevice::ReadDynamic() {
+  TempTarget();
+  HeadAmbient();
+  BoxTemp();
+  Power();
+  Trigger();
+  return Section(TAsciiSection::Dynamic);
+}
+
+void TQJdevice::RequestDynamicData() {
+  TouchDynamic();
+  ReadCommand(TQJCommand::BurstStrContents);
+}
+
+// ---------------------------------------------------------------- writing a setup
+
+void TQJdevice::WriteSetup(const std::vector<uint8_t>& setup) {
+  TAsciiRecord image(R::Sizes);
+  image.SetSection(TAsciiSection::Setup, setup);
+  if (ComSocket() && ComSocket()->RemoteSimulation) {
+    SetSection(TAsciiSection::Setup, setup);
+    QJSimulation()->SetSection(TAsciiSection::Setup, setup);
+    return;
+  }
+  RunSetupWriter([this, image] { writeSetupFrom(image); }, false);
+}
+
+void TQJdevice::writeSetupFrom(const TAsciiRecord& img) {
+  TProgressEnd end(*this);
+  ProgressInit(BusText("WrDevSetup"), 32, false);
+  auto n = [&img](const TAsciiField& f) { return img.Number(f); };
+  // The unit first: the temperatures that follow are meant in it.
+  SetUnitCode(static_cast<int>(n(R::TempUnit)));
+  SetPollAddr(static_cast<int>(n(R::VindrelAddress)));
+  SetUpperRange(static_cast<float>(n(R::UpperRange)));
+  SetLowerRange(static_cast<float>(n(R::LowerRange)));
+  SetGain(static_cast<float>(n(R::DeviceAdjGain)));
+  SetOffset(static_cast<int>(n(R::DeviceAdjOffset)));
+  SetEmissMode(static_cast<TEmissMode>(n(R::ExtEmissivityInp)));
+  SetEmissivity(static_cast<float>(n(R::Emissivity)));
+  SetTransmissivity(static_cast<float>(n(R::Transmissivity)));
+  SetAverageTime(static_cast<float>(n(R::AverageTime)));
+  SetPeakHoldTime(static_cast<float>(n(R::PeakHoldTime)));
+  SetValleyHoldTime(static_cast<float>(n(R::ValleyHoldTime)));
+  SetAdvHoldAvgTime(static_cast<float>(n(R::AdvHoldAvgTime)));
+  SetHoldTreshold(static_cast<float>(n(R::HoldThreshold)));
+  SetHoldHysteresis(static_cast<float>(n(R::HoldHysteresis)));
+  SetAmbControl(static_cast<TAmbControl>(n(R::AmbientControl)));
+  SetTempAmbient(static_cast<float>(n(R::AmbientCorrection)));
+  SetAlarm(static_cast<float>(n(R::UpperSetpoint)));
+  SetRelayMode(static_cast<TRelayMode>(n(R::RelayControl)));
+  SetOutputMode(static_cast<TOutputMode>(n(R::OutputMode)));
+  SetTriggerMode(static_cast<TTriggerMode>(n(R::TriggerMode)));
+  THeadCali words;
+  for (int i = 0; i < 4; ++i) words[static_cast<size_t>(i)] = static_cast<int32_t>(img.Number(R::HeadCaliRdWr, i));
+  SetHeadCali(words);
+  SetPanelLock(n(R::PanelLock) != 0.0);
+  SetBurstMask(img.Text(R::BurstStringFormat));
+  writeTables(img);
+}
+
+void TQJdevice::writeTables(const TAsciiRecord& img) {
+  TNexComSocket* s = ComSocket();
+  for (int i = 0; i < 8; ++i) {
+    const double eps = img.Number(R::EmissivityTable, i);
+    const double sp = img.Number(R::SetpointTable, i);
+    const bool epsDiffers = TAsciiRecord::Stored(R::EmissivityTable, eps) != Number(R::EmissivityTable, i);
+    const bool spDiffers = TAsciiRecord::Stored(R::SetpointTable, sp) != Number(R::SetpointTable, i);
+    if (epsDiffers || spDiffers) {
+      SetupChanged = true;
+      if (s) s->SendCommand(this, "EP", BuildAnswerPrefix("EP"), BuildWriteFrame("EP", AsciiFormatInteger(i, 1)));
+      if (epsDiffers) {
+        if (s) s->SendCommand(this, "?EV", BuildAnswerPrefix("EV"), BuildWriteFrame("EV", AsciiFormatReal(eps, 5, 3, false)));
+        std::lock_guard<std::mutex> lock(RecordLock);
+        Record.SetNumber(R::EmissivityTable, Record.Number(R::EpsTableData), i);
+      }
+      if (spDiffers) {
+        if (s) s->SendCommand(this, "?SV", BuildAnswerPrefix("SV"), BuildWriteFrame("SV", AsciiFormatReal(sp, 5, 1)));
+        std::lock_guard<std::mutex> lock(RecordLock);
+        Record.SetNumber(R::SetpointTable, Record.Number(R::EpsTableData), i);
+      }
+    }
+    DoProgress();
+  }
+}
+
+void TQJdevice::SetTables(const std::array<float, 8>& emissivity, const std::array<float, 8>& setpoint) {
+  TAsciiRecord img = RecordCopy();
+  for (int i = 0; i < 8; ++i) {
+    img.SetNumber(R::EmissivityTable, emissivity[static_cast<size_t>(i)], i);
+    img.SetNumber(R::SetpointTable, setpoint[static_cast<size_t>(i)], i);
+  }
+  writeTables(img);
+}
+
+float TQJdevice::EmissivityTableEntry(int i) const { return static_cast<float>(Number(R::EmissivityTable, i)); }
+float TQJdevice::SetpointTableEntry(int i) const { return static_cast<float>(Number(R::SetpointTable, i)); }
+
+void TQJdevice::RestoreDefaults() { SendAction("XF"); }
+
+void TQJdevice::ResetToDefaults() {
+  RunSetupWriter(
+      [this] {
+        RestoreDefaults();
+        initialized_ = false;
+        Initialize();
+        SetPanelLock(true);
+      },
+      true);
+}
+
+// ---------------------------------------------------------------- properties
+
+bool TQJdevice::GetBurstMode() {
+  DoProgress();
+  return Number(R::BurstMode) != 0.0;
+}
+
+void TQJdevice::SetBurstMode(bool value) { SetNumber(R::BurstMode, value ? 1 : 0); }
+
+int TQJdevice::GetUnitCode() { return static_cast<int>(GetNumber(R::TempUnit)); }
+void TQJdevice::SetUnitCode(int code) { SetNumber(R::TempUnit, code); }
+
+int TQJdevice::PollAddr() { return static_cast<int>(GetNumber(R::VindrelAddress)); }
+
+void TQJdevice::SetPollAddr(int address) {
+  if (address != static_cast<int>(Number(R::VindrelAddress))) {
+    WriteCommand(R::VindrelAddress, static_cast<double>(address));
+    SetDevAddrNo(static_cast<int64_t>(Number(R::VindrelAddress)));
+    Log(-1, LogText("SetPollAdr: hier wird rueckgesetzt"));
+  }
+  DoProgress();
+}
+
+float TQJdevice::UpperRange() { return static_cast<float>(GetNumber(R::UpperRange)); }
+void TQJdevice::SetUpperRange(float v) { SetNumber(R::UpperRange, v); }
+float TQJdevice::LowerRange() { return static_cast<float>(GetNumber(R::LowerRange)); }
+void TQJdevice::SetLowerRange(float v) { SetNumber(R::LowerRange, v); }
+
+TQJdevice::TEmissMode TQJdevice::EmissMode() {
+  if (hasEmissModeEntry())
+    ReadField(R::ExtEmissivityInp);
+  else
+    ReadFieldAt(TQJCommand::EmissModeOld);
+  return static_cast<TEmissMode>(Number(R::ExtEmissivityInp));
+}
+
+void TQJdevice::SetEmissMode(TEmissMode v) {
+  if (v != static_cast<TEmissMode>(Number(R::ExtEmissivityInp))) {
+    if (hasEmissModeEntry())
+      WriteCommand(R::ExtEmissivityInp, static_cast<double>(v));
+    else
+      WriteCommandAt(TQJCommand::EmissModeOld, static_cast<double>(v));
+  }
+  DoProgress();
+}
+
+float TQJdevice::Emissivity() { return static_cast<float>(GetNumber(R::Emissivity)); }
+void TQJdevice::SetEmissivity(float v) { SetNumber(R::Emissivity, v); }
+float TQJdevice::Transmissivity() { return static_cast<float>(GetNumber(R::Transmissivity)); }
+void TQJdevice::SetTransmissivity(float v) { SetNumber(R::Transmissivity, v); }
+float TQJdevice::Gain() { return static_cast<float>(GetNumber(R::DeviceAdjGain)); }
+void TQJdevice::SetGain(float v) { SetNumber(R::DeviceAdjGain, v); }
+int TQJdevice::Offset() { return static_cast<int>(GetNumber(R::DeviceAdjOffset)); }
+void TQJdevice::SetOffset(int v) { SetNumber(R::DeviceAdjOffset, v); }
+
+TQJdevice::TAmbControl TQJdevice::AmbControl() {
+  if (hasAmbControlEntry())
+    ReadField(R::AmbientControl);
+  else
+    ReadFieldAt(TQJCommand::AmbientControlOld);
+  return static_cast<TAmbControl>(Number(R::AmbientControl));
+}
+
+void TQJdevice::SetAmbControl(TAmbControl v) {
+  if (v != static_cast<TAmbControl>(Number(R::AmbientControl))) {
+    if (hasAmbControlEntry())
+      WriteCommand(R::AmbientControl, static_cast<double>(v));
+    else
+      WriteCommandAt(TQJCommand::AmbientControlOld, static_cast<double>(v));
+  }
+  DoProgress();
+}
+
+float TQJdevice::TempAmbient() { return static_cast<float>(GetNumber(R::AmbientCorrection)); }
+void TQJdevice::SetTempAmbient(float v) { SetNumber(R::AmbientCorrection, v); }
+float TQJdevice::AverageTime() { return static_cast<float>(GetNumber(R::AverageTime)); }
+void TQJdevice::SetAverageTime(float v) { SetNumber(R::AverageTime, v); }
+float TQJdevice::PeakHoldTime() { return static_cast<float>(GetNumber(R::PeakHoldTime)); }
+void TQJdevice::SetPeakHoldTime(float v) { SetNumber(R::PeakHoldTime, v); }
+float TQJdevice::ValleyHoldTime() { return static_cast<float>(GetNumber(R::ValleyHoldTime)); }
+void TQJdevice::SetValleyHoldTime(float v) { SetNumber(R::ValleyHoldTime, v); }
+float TQJdevice::AdvHoldAvgTime() { return static_cast<float>(GetNumber(R::AdvHoldAvgTime)); }
+void TQJdevice::SetAdvHoldAvgTime(float v) { SetNumber(R::AdvHoldAvgTime, v); }
+float TQJdevice::HoldTreshold() { return static_cast<float>(GetNumber(R::HoldThreshold)); }
+void TQJdevice::SetHoldTreshold(float v) { SetNumber(R::HoldThreshold, v); }
+float TQJdevice::HoldHysteresis() { return static_cast<float>(GetNumber(R::HoldHysteresis)); }
+void TQJdevice::SetHoldHysteresis(float v) { SetNumber(R::HoldHysteresis, v); }
+float TQJdevice::Alarm() { return static_cast<float>(GetNumber(R::UpperSetpoint)); }
+void TQJdevice::SetAlarm(float v) { SetNumber(R::UpperSetpoint, v); }
+TQJdevice::TRelayMode TQJdevice::RelayMode() { return static_cast<TRelayMode>(GetNumber(R::RelayControl)); }
+void TQJdevice::SetRelayMode(TRelayMode v) { SetNumber(R::RelayControl, v); }
+TQJdevice::TOutputMode TQJdevice::OutputMode() { return static_cast<TOutputMode>(GetNumber(R::OutputMode)); }
+void TQJdevice::SetOutputMode(TOutputMode v) { SetNumber(R::OutputMode, v); }
+TQJdevice::TTriggerMode TQJdevice::TriggerMode() { return static_cast<TTriggerMode>(GetNumber(R::TriggerMode)); }
+void TQJdevice::SetTriggerMode(TTriggerMode v) { SetNumber(R::TriggerMode, v); }
+bool TQJdevice::PanelLock() { return GetNumber(R::PanelLock) != 0.0; }
+void TQJdevice::SetPanelLock(bool v) { SetNumber(R::PanelLock, v ? 1 : 0); }
+std::string TQJdevice::BurstMask() { return GetText(R::BurstStringFormat); }
+void TQJdevice::SetBurstMask(const std::string& mask) { SetText(R::BurstStringFormat, mask); }
+
+TQJdevice::THeadCali TQJdevice::HeadCali() {
+  ReadField(R::HeadCaliRdWr);
+  THeadCali words;
+  for (int i = 0; i < 4; ++i) words[static_cast<size_t>(i)] = static_cast<int32_t>(Number(R::HeadCaliRdWr, i));
+  return words;
+}
+
+void TQJdevice::SetHeadCali(const THeadCali& words) {
+  bool differs = false;
+  for (int i = 0; i < 4; ++i)
+    differs = differs || words[static_cast<size_t>(i)] != static_cast<int32_t>(Number(R::HeadCaliRdWr, i));
+  if (differs) {
+    // The instrument needs time to store its calibration.
+    PostTransferPause = 500;
+    try {
+      WriteCommand(R::HeadCaliRdWr, toValues(words));
+    } catch (...) {
+      PostTransferPause = 0;
+      throw;
+    }
+    {
+      std::lock_guard<std::mutex> lock(RecordLock);
+      Record.SetNumber(R::CaliMode, 0);
+    }
+    PostTransferPause = 0;
+    ReadCommand(FindCommand(R::ErrorCode));
+  }
+  DoProgress();
+}
+
+void TQJdevice::SetBurstType(TBurstType v) {
+  if (!Initialized() || !CaliMode()) return;
+  static constexpr const char* actions[3] = {"%BT", "%BA", "%BK"};
+  SendAction(actions[v]);
+  OnUiThread([this, v] {
+    burstType_ = v;
+    resizeDynamicValues();
+    if (ComSocket()) ComSocket()->CustomizeTrackList();
+  });
+}
+
+float TQJdevice::TempTarget() {
+  ReadDynamicField(R::TempTarget);
+  return static_cast<float>(Number(R::TempTarget));
+}
+
+float TQJdevice::HeadAmbient() {
+  ReadDynamicField(R::HeadAmbient);
+  return static_cast<float>(Number(R::HeadAmbient));
+}
+
+float TQJdevice::BoxTemp() {
+  ReadDynamicField(R::BoxTemp);
+  return static_cast<float>(Number(R::BoxTemp));
+}
+
+int TQJdevice::Power() {
+  ReadDynamicField(R::Power);
+  return static_cast<int>(Number(R::Power));
+}
+
+bool TQJdevice::Trigger() {
+  ReadDynamicField(R::Trigger);
+  return Number(R::Trigger) != 0.0;
+}
+
+// ---------------------------------------------------------------- language
+
+std::string TQJdevice::DynParText(int i) {
+  TQJTexts& t = texts();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return i >= 0 && i < 4 ? t.dynPar[i] : std::string();
+}
+
+std::string TQJdevice::DynShortText(int i) {
+  TQJTexts& t = texts();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return i >= 0 && i < 4 ? t.dynShort[i] : std::string();
+}
+
+std::string TQJdevice::CallServiceText() {
+  TQJTexts& t = texts();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return t.callService;
+}
+
+std::string TQJdevice::WrongHeadParmText() {
+  TQJTexts& t = texts();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return t.wrongHeadParm;
+}
+
+void TQJdevice::ReadLanguage(const TIniFile& lngFile, const std::string& section) {
+  TQJTexts& t = texts();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  for (int i = 0; i < 4; ++i) {
+    t.dynPar[i] = lngFile.ReadString(section, "DynPar" + std::to_string(i), DynParDefaults[i]);
+    t.dynShort[i] = lngFile.ReadString(section, "DynShort" + std::to_string(i), DynShortDefaults[i]);
+  }
+  t.callService = lngFile.ReadString(section, "CallService", CallServiceDefault);
+  t.wrongHeadParm = lngFile.ReadString(section, "WrongHeadParm", WrongHeadParmDefault);
+}
+
+void TQJdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
+  for (int i = 0; i < 4; ++i) {
+    lngFile.WriteString(section, "DynPar" + std::to_string(i), DynParDefaults[i]);
+    lngFile.WriteString(section, "DynShort" + std::to_string(i), DynShortDefaults[i]);
+  }
+  lngFile.WriteString(section, "CallService", CallServiceText());
+  lngFile.WriteString(section, "WrongHeadParm", WrongHeadParmText());
+}
