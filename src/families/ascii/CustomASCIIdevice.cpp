@@ -257,7 +257,12 @@ void TCustomASCIIdevice::ReadUnitID() {
 bool TCustomASCIIdevice::ProcessFrame(TFrameMsg& frame) {
   frame.Result = 2;
   Log(-1, "R:" + FrameToText(frame.Str()));
-  if (frame.Count < 5) {
+  std::string text = CutAtCrLf(frame.Str());
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  // A bare "*" is shorter than any answer but is an answer: the unit does
+  // not acknowledge the identification.
+  const bool notAck = text == "*";
+  if (frame.Count < 5 && !notAck) {
     Log(-1, "Frame Length Error:" + std::to_string(frame.Count));
     frame.CommErrors = 0x100000;
     return true;
@@ -271,13 +276,12 @@ bool TCustomASCIIdevice::ProcessFrame(TFrameMsg& frame) {
       }
     }
   }
-  std::string text = CutAtCrLf(frame.Str());
   if (frame.Cmd == "XU") {
     std::string model;
     const size_t xu = text.find("XU");
     if (xu != std::string::npos) {
       model = text.substr(xu + 2);
-    } else if (text == "*" || text == "*\r") {
+    } else if (notAck) {
       const int tries = ++triesNotAck_;
       Log(-1, "TriesNotAck:" + std::to_string(tries));
       if (tries < 2) return true;  // the scan asks again
