@@ -198,7 +198,7 @@ std::vector<std::string> LoadSerialPorts(const TIniFile& ini) {
     if (digits)
       section[std::stoi(key)] = ini.ReadString(PortSection, key);
     else
-      problems.push_back("\"" + key + "\" is no port number");
+      problems.push_back("[SerialPorts] " + key + ": not a port number");
   }
   std::vector<std::string> more = TSerialPortMap::Load(section);
   problems.insert(problems.end(), more.begin(), more.end());
