@@ -254,6 +254,22 @@ TEST_F(TConfigFixture, MissingKeysGiveTheirDefaults) {
   }
 }
 
+TEST_F(TConfigFixture, NamesIgnoreCaseValuesThatAreNoNumbersReadAsDefaults) {
+  // Only the identification's value must match exactly.
+  ASSERT_TRUE(Load(Cfg("case.cfg", "[MAIN]\niniid=Vindrel Cfg File\nsimulation=0\nLEFT=12x\nTop=-4\n"
+                                   "[creation]\ntl0=TrackList1\ncs0=ComSocket1\n[tracklist1]\nlistcount=1\n"
+                                   "[COMSOCKET1]\ncaption=Loop 9\ncomnumber=3.5\nbaudrate=fast\n"
+                                   "BaudRateFixed=7\ntracklist=TRACKLIST1\n")));
+  EXPECT_FALSE(CommSimulationSelected());
+  EXPECT_EQ(host.WindowBounds, (TWindowBounds{5, -4, 1024, 768}));
+  EXPECT_EQ(Line().Caption, "Loop 9");
+  EXPECT_EQ(Line().ComNumber(), 1);
+  EXPECT_EQ(Line().BaudRate(), br19200);  // the line's rate before
+  EXPECT_TRUE(Line().BaudRateFixed);      // non-zero is true
+  EXPECT_EQ(Line().TrackList(), host.Lists.at(0).get());
+  SelectCommSimulation(true);
+}
+
 TEST(ConfigViewKinds, KindFollowsTheFirstTextFoundInTheName) {
   const std::pair<const char*, std::optional<TViewKind>> cases[] = {
       {"vfBarGraph", TViewKind::BarGraph},          {"vfBarGraph_1", TViewKind::BarGraph},
