@@ -1,0 +1,88 @@
+// The simulated QJ instrument: answers from its own record.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "families/qj/QJcommands.h"
+#include "families/qj/QJsimulation.h"
+
+namespace {
+
+using R = TQJRecord;
+
+std::string ask(TQJSimulation& sim, const std::string& frame, int baud = 9600) {
+  return sim.Answer(frame + "\r", baud).value_or("<not addressed>");
+}
+
+}  // namespace
+
+TEST(QJSimulationTest, AnswersQueriesAndSetsFromItsRecord) {
+  TQJSimulation sim(3);
+  struct Case {
+    const char* sent;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"?XU", "!XUQJPX5\r\n"},          {"?XR", "!XR2.070000\r\n"},  {"?XV", "!XV059903\r\n"},
+      {"?DS", "!DSQVT\r\n"},            {"?E", "!E0.950\r\n"},       {"?H", "!H500.0\r\n"},
+      {"?XB", "!XB-40.0\r\n"},          {"?EC", "!EC 0000\r\n"},     {"?K", "!K7\r\n"},
+      {"?XO", "!XO4\r\n"},              {"?J", "!JU\r\n"},           {"?$", "!$TIXJXT\r\n"},
+      {"?XZ", "!XZA528 77FD 52FA F2AB\r\n"},
+      {"?EV", "!EV0.950\r\n"},          {"EP=0", "!EP0\r\n"},        {"?EV", "!EV1.100\r\n"},
+      {"SV=250.0", "!SV250.0\r\n"},     {"?SV", "!SV250.0\r\n"},
+      {"E=0.900", "!E0.900\r\n"},       {"?E", "!E0.900\r\n"},       {"J=L", "!JL\r\n"},
+      {"L=-05.0", "!L-05.0\r\n"},       {"XH=700.0", "*\r\n"},       {"?ZZ", "*\r\n"},
+      {"?RT", "*\r\n"},                 {"%BA", "!%BA\r\n"},         {"XF", "!XF\r\n"},
+      {"?E", "!E0.950\r\n"},            {"?J", "!JU\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ask(sim, c.sent), c.answer) << c.sent;
+}
+
+TEST(QJSimulationTest, AddressesAndRates) {
+  TQJSimulation sim;
+  EXPECT_EQ(ask(sim, "?E"), "!E0.950\r\n");
+  EXPECT_EQ(ask(sim, "000?E"), "!E0.950\r\n");
+  EXPECT_EQ(ask(sim, "005?E"), "<not addressed>");
+  EXPECT_EQ(ask(sim, "?E", 19200), "") << "a frame at a foreign rate is heard but not answered";
+  EXPECT_EQ(ask(sim, "?E", 0), "!E0.950\r\n") << "no line rate given";
+
+  sim.SetAddress(5);
+  EXPECT_EQ(ask(sim, "?E"), "<not addressed>");
+  EXPECT_EQ(ask(sim, "005?E"), "005!E0.950\r\n");
+  EXPECT_EQ(ask(sim, "005XA=007"), "005!XA007\r\n") << "answered under the address the frame came with";
+  EXPECT_EQ(sim.Address(), 7);
+  EXPECT_EQ(ask(sim, "007XF"), "007!XF\r\n");
+  EXPECT_EQ(sim.Address(), 7) << "factory values keep the address";
+}
+
+TEST(QJSimulationTest, TemperaturesAreSixCharactersWideAndFollowTheUnit) {
+  TQJSimulation sim;
+  const std::regex burst(R"(!T\d{4}\.\d I\d{4}\.\d XJ\d{4}\.\d XT[01]\r\n)");
+  EXPECT_TRUE(std::regex_match(ask(sim, "?X$"), burst)) << ask(sim, "?X$");
+  sim.SetNumber(R::TempTarget, 280.0);
+  sim.SetNumber(R::TempUnit, 33);
+  const std::string t = ask(sim, "?T");
+  ASSERT_EQ(t.size(), 10u) << t;
+  EXPECT_NEAR(std::stod(t.substr(2, 6)), 536.0, 2.0) << "in °F";
+}
+
+TEST(QJSimulationTest, TheWalkStaysInsideTheLimitsAndRepeatsWithTheSameSeed) {
+  TQJSimulation a, b, c;
+  a.Seed(42);
+  b.Seed(42);
+  c.Seed(43);
+  std::vector<std::string> fromA, fromB, fromC;
+  for (int i = 0; i < 500; ++i) {
+    fromA.push_back(ask(a, "?X$"));
+    fromB.push_back(ask(b, "?X$"));
+    fromC.push_back(ask(c, "?X$"));
+    const double t = a.Number(R::TempTarget);
+    ASSERT_GE(t, -40.0);
+    ASSERT_LE(t, 600.0);
+    ASSERT_GE(a.Number(R::HeadAmbient), 20.0);
+    ASSERT_LE(a.Number(R::BoxTemp), 45.0);
+  }
+  EXPECT_EQ(fromA, fromB);
+  EXPECT_NE(fromA, fromC);
+}
