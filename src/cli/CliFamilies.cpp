@@ -1,0 +1,65 @@
+#include "cli/CliFamilies.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "bus/NexComSocket.h"
+#include "bus/NexCustomDevice.h"
+#include "families/qj/QJdevice.h"
+#include "families/qj/QJsimulation.h"
+#include "recording/NexComponent.h"
+
+namespace {
+
+std::string RevisionText(double revision) {
+  if (revision <= 0) return {};
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", revision);
+  return text;
+}
+
+const std::vector<TCliFamily>& Table() {
+  static const std::vector<TCliFamily> table = {
+      {"QJ", "ASCII", &TQJdevice::Register, &TQJdevice::PutInstruments,
+       [](TNexCustomDevice& d, uint32_t baud) {
+         if (auto* qj = dynamic_cast<TQJdevice*>(&d)) qj->QJSimulation()->SetBaudRate(static_cast<int>(baud));
+       },
+       [](TNexCustomDevice& d) {
+         auto* qj = dynamic_cast<TQJdevice*>(&d);
+         return qj ? RevisionText(qj->RevisionCode()) : std::string();
+       }},
+  };
+  return table;
+}
+
+}  // namespace
+
+const std::vector<TCliFamily>& CliFamilies() { return Table(); }
+
+void RegisterCliFamilies() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const auto& f : Table()) f.Register();
+  });
+}
+
+const TCliFamily* FindCliFamily(const std::string& protocolOrCode) {
+  for (const auto& f : Table())
+    if (SameName(protocolOrCode, f.ProtocolName) || SameName(protocolOrCode, f.Code)) return &f;
+  return nullptr;
+}
+
+const TCliFamily* CliFamilyOf(const TNexCustomDevice& device) {
+  for (const auto& f : Table())
+    if (device.DevFamily == f.Code) return &f;
+  return nullptr;
+}
+
+std::string CliFamilyChoices() {
+  std::string protocols, codes;
+  for (const auto& f : Table()) {
+    if (protocols.find(f.ProtocolName) == std::string::npos) protocols += std::string(", ") + f.ProtocolName;
+    codes += std::string(", ") + f.Code;
+  }
+  return protocols.substr(2) + codes;
+}

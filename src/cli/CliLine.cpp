@@ -1,0 +1,243 @@
+#include "cli/CliLine.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "bus/DispatchThread.h"
+#include "bus/NexCustomDevice.h"
+#include "cli/CliSampleWriter.h"
+#include "recording/IniFile.h"
+#include "recording/NexTracks.h"
+#include "recording/TrackFile.h"
+#include "serial/NexCommSimulation.h"
+#include "serial/SerialPortMap.h"
+
+namespace {
+
+// The port of the simulated line.
+constexpr int SimPort = 1;
+// Highest address a scan tries on a real line without --max-addr.
+constexpr int DefaultMaxAddr = 15;
+constexpr int DefaultLogLevel = 2;
+
+TScanMode ScanModeOf(TCliScanMode m) {
+  switch (m) {
+    case TCliScanMode::FindFirst: return smFindFirst;
+    case TCliScanMode::FindAll: return smFindAll;
+    case TCliScanMode::Config: break;
+  }
+  return smScanConfig;
+}
+
+}  // namespace
+
+void LoadCliPortMap(const std::string& settingsFile, std::ostream& err) {
+  if (!settingsFile.empty()) {
+    if (!std::filesystem::exists(settingsFile)) throw ECliFailure("settings file " + settingsFile + " not found");
+    const TIniFile ini(settingsFile);
+    std::map<int, std::string> section;
+    for (const std::string& key : ini.ReadSection("SerialPorts")) {
+      try {
+        section[std::stoi(key)] = ini.ReadString("SerialPorts", key);
+      } catch (const std::exception&) {
+        err << "vindrel-cli: " << settingsFile << ": [SerialPorts] " << key << " is no port number\n";
+      }
+    }
+    for (const std::string& problem : TSerialPortMap::Load(section))
+      err << "vindrel-cli: " << settingsFile << ": " << problem << "\n";
+  }
+  TSerialPortMap::AddFoundDevices(TSerialPortMap::FindDevices());
+}
+
+TCliLine::TCliLine(const TCliOptions& options, const TCliFamily& family, TCliLoop& loop, std::ostream& err,
+                   bool remote)
+    : options_(options),
+      family_(family),
+      loop_(loop),
+      err_(err),
+      remote_(remote),
+      simulated_(options.Line == TCliLineKind::Sim) {
+  int port = SimPort;
+  if (simulated_) {
+    SelectCommSimulation(true);
+    name_ = "the simulated line";
+  } else {
+    LoadCliPortMap(options.SettingsFile, err);
+    if (options.Line == TCliLineKind::Port) {
+      port = options.PortNumber;
+      const std::string path = TSerialPortMap::DevicePath(port);
+      if (path.empty())
+        throw ECliFailure("port " + std::to_string(port) + " has no device; 'vindrel-cli ports' lists the ports");
+      name_ = "COM" + std::to_string(port) + " (" + path + ")";
+    } else {
+      port = TSerialPortMap::Add(options.DevicePath);
+      if (port == 0) throw ECliFailure("no free port number for " + options.DevicePath);
+      name_ = options.DevicePath;
+    }
+  }
+
+  line_.SetComponentName("ComSocket1");
+  line_.Caption = line_.DisplayName();
+  line_.SetComNumber(port);
+  // Before the first device: the ASCII devices take their frame end from it.
+  line_.RemoteSimulation = remote_;
+  if (!options.LogDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.LogDir, ec);
+    if (ec) throw ECliFailure("cannot create the log folder " + options.LogDir + ": " + ec.message());
+    line_.AppDataPath = options.LogDir;
+    line_.SetLogLevel(options.LogLevel.value_or(DefaultLogLevel));
+  }
+  // The simulator keeps one rate; a master with --baud does not switch
+  // rates (and a scan tries no others).
+  if (options.Baud || remote_) {
+    line_.BaudRateFixed = true;
+    line_.SetBaudRate(options.Baud ? LineBaudrate(*options.Baud)
+                                   : static_cast<TBaudrate>(FindDeviceEntry(family.Code).DefaultBaudRate));
+  }
+  line_.SetProtocolName(family.ProtocolName);
+  line_.SetTrackList(&tracks_);
+  // Messages of the list (recording) go to the line's log and to the operator.
+  tracks_.OnWrLogFile = [this, log = tracks_.OnWrLogFile](const std::string& text) {
+    if (log) log(text);
+    lastListMessage_ = text;
+  };
+
+  line_.OnScanStatus = [this](TNexComSocket*, TScanStatus status, int, int) {
+    if (status == ScanReady) scanReady_ = true;
+  };
+  line_.OnDeviceStatus = [this](TNexCustomDevice* device, TDevStatusType, const std::string& text) {
+    err_ << "vindrel-cli: " << (device ? device->Caption() + ": " : std::string()) << text << "\n";
+  };
+  if (options.Verbose) {
+    line_.OnTransferError = [this](TNexComSocket*, TNexCustomDevice* device, TWaitResult, TTransferState,
+                                   const std::string& text) {
+      err_ << "vindrel-cli: " << (device ? device->Caption() + ": " : std::string()) << text << "\n";
+    };
+  }
+  line_.OnRemoteFrame = [this](TNexComSocket*, int device) {
+    ++answers_;
+    if (!options_.Verbose) return;
+    if (TNexCustomDevice* d = line_.Devices(device))
+      err_ << "vindrel-cli: answered as " << d->Caption() << " (address " << d->GetDevAddrStr() << ")\n";
+  };
+
+  // The devices the line starts with: those a configuration would hold, or
+  // one placeholder, so that the line is set up for its family (and greets
+  // its instruments) when it opens; a search replaces it.
+  const int simCount = remote_ ? options.Devices : options.SimCount;
+  const TCliScanMode mode = options.Mode.value_or(simulated_ ? TCliScanMode::Config : TCliScanMode::FindAll);
+  mode_ = remote_ ? smScanOff : ScanModeOf(mode);
+  maxAddr_ = options.MaxAddr.value_or(simulated_ ? simCount - 1 : DefaultMaxAddr);
+  // The simulated line holds its instruments at 0 .. K-1 and no others.
+  if (simulated_) maxAddr_ = std::min(maxAddr_, simCount - 1);
+  if (remote_ || mode_ == smScanConfig) {
+    family_.PutInstruments(line_, simulated_ || remote_ ? simCount : maxAddr_ + 1);
+    if (simulated_ && options.Baud)
+      for (int i = 0; i < line_.DeviceCount(); ++i) family_.SetSimulationBaud(*line_.Devices(i), *options.Baud);
+  } else {
+    line_.SetDeviceCount(1);
+  }
+}
+
+TCliLine::~TCliLine() {
+  Close();
+  if (simulated_) {
+    KillCommSimulations();
+    SelectCommSimulation(false);
+  }
+}
+
+void TCliLine::Close() {
+  try {
+    line_.SetScan(smScanOff);
+    line_.SetPollDynamicData(false);
+    tracks_.SetSave(false);  // the recording gets its counts
+    line_.SetOpen(false);
+  } catch (const std::exception& e) {
+    err_ << "vindrel-cli: closing " << name_ << ": " << e.what() << "\n";
+  }
+}
+
+void TCliLine::Open() { line_.SetOpen(true); }
+
+bool TCliLine::Lost() const { return line_.Open() && !line_.DispatchThreadRef(); }
+
+bool TCliLine::Scan() {
+  scanReady_ = false;
+  line_.SetScan(mode_);
+  // In time for the scan: it asks the UI thread (busy here) before its first
+  // look at the highest address.
+  if (mode_ != smScanConfig) line_.MaxScanIdx = maxAddr_;
+  const auto end =
+      loop_.RunUntil([this] { return (scanReady_ && line_.ScanDone.IsSet()) || Lost(); }, INFINITE_WAIT);
+  if (end == TCliLoop::TEnd::Stopped) {
+    line_.SetScan(smScanOff);
+    return false;
+  }
+  if (Lost()) throw ECliFailure("the line " + name_ + " was lost");
+  return true;
+}
+
+std::vector<TCliInstrument> TCliLine::Instruments() {
+  std::vector<TCliInstrument> found;
+  for (int i = 0; i < line_.DeviceCount(); ++i) {
+    TNexCustomDevice* d = line_.Devices(i);
+    if (!d->Initialized()) continue;
+    const TCliFamily* f = CliFamilyOf(*d);
+    found.push_back({d->DevFamily, d->GetDevType(), d->GetDevAddrStr(), d->GetSerialText(),
+                     f ? f->Firmware(*d) : std::string(), d->Caption()});
+  }
+  return found;
+}
+
+void TCliLine::NewData(TNexComponent* sender, int listIndex, int) {
+  if (countReached_ || !writer_) return;
+  const auto* set = static_cast<const TTracks*>(sender);
+  if (set->EntryCount() == 0) return;
+  const TTrackEntry e = set->Entry(set->EntryCount() - 1);
+  TNexCustomDevice* device = line_.Devices(listIndex);
+  writer_->Write(*set, device ? device->GetDevAddrStr() : std::string(), e.Time, e.Values);
+  ++samples_;
+  if (options_.Count && samples_ >= *options_.Count) {
+    countReached_ = true;
+    // The recorder heard of this entry before this handler (it subscribed
+    // first); it must not take one that is not printed.
+    tracks_.SetSave(false);
+  }
+}
+
+void TCliLine::Poll(TCliSampleWriter& writer) {
+  if (!options_.RecordFile.empty()) {
+    InstallTrackFileRecorder("");
+    tracks_.FileName = options_.RecordFile;
+    tracks_.SetSave(true);
+    if (!tracks_.Save()) throw ECliFailure("cannot record: " + lastListMessage_);
+    if (tracks_.FileName != options_.RecordFile)
+      err_ << "vindrel-cli: " << options_.RecordFile << " exists; recording into " << tracks_.FileName << "\n";
+  }
+  writer_ = &writer;
+  writer.Begin(tracks_);
+  const auto handler = TTrackNotifyEvent::Of<&TCliLine::NewData>(this);
+  tracks_.Subscribe(tnNewData, handler);
+  line_.SetPollDynamicData(true);
+  const uint32_t limitMs =
+      options_.Seconds ? static_cast<uint32_t>(std::min(*options_.Seconds * 1000.0, 4.0e9)) : INFINITE_WAIT;
+  loop_.RunUntil([this] { return countReached_ || Lost(); }, limitMs);
+  line_.SetPollDynamicData(false);
+  tracks_.Unsubscribe(tnNewData, handler);
+  writer_ = nullptr;
+  tracks_.SetSave(false);
+  if (Lost()) throw ECliFailure("the line " + name_ + " was lost");
+}
+
+long TCliLine::Simulate(std::ostream& out) {
+  const int k = line_.DeviceCount();
+  out << "Answering as " << k << " simulated " << family_.Code << " instrument" << (k == 1 ? "" : "s")
+      << " at address" << (k == 1 ? " 0" : "es 0.." + std::to_string(k - 1)) << " on " << name_
+      << "; Ctrl-C stops." << std::endl;
+  loop_.RunUntil([this] { return Lost(); }, INFINITE_WAIT);
+  if (Lost()) throw ECliFailure("the line " + name_ + " was lost");
+  return answers_;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// One line of vindrel-cli with its bus master and track list: set up from
+// the command line, opened, scanned, polled (printing and recording the
+// samples) or run as remote simulation, and closed cleanly however it ends.
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bus/NexComSocket.h"
+#include "cli/CliFamilies.h"
+#include "cli/CliLoop.h"
+#include "cli/CliOptions.h"
+#include "recording/TrackList.h"
+
+class TCliSampleWriter;
+
+// A failure that ends the command with status 1; the text is the message.
+class ECliFailure : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// An instrument as the scan left it on the line.
+struct TCliInstrument {
+  std::string Family, Type, Address, Serial, Firmware, Caption;
+};
+
+// The process-wide port numbers: those of the settings file's [SerialPorts]
+// section (when one is given), then the ports found get the next free ones.
+void LoadCliPortMap(const std::string& settingsFile, std::ostream& err);
+
+class TCliLine {
+public:
+  // Sets the line up (family, rates, log, devices to scan); opens nothing.
+  // remote: the line answers a remote master (the simulate command).
+  TCliLine(const TCliOptions& options, const TCliFamily& family, TCliLoop& loop, std::ostream& err, bool remote);
+  // Stops polling, scanning and recording and closes the line.
+  ~TCliLine();
+  TCliLine(const TCliLine&) = delete;
+  TCliLine& operator=(const TCliLine&) = delete;
+
+  // Opens the port; throws EComError naming the device and the reason.
+  void Open();
+  // Runs the scan; false when a stop signal ended it.
+  bool Scan();
+  std::vector<TCliInstrument> Instruments();
+  // Polls until the sample count, the time limit, a stop signal or a lost
+  // line; writes every sample and records it when asked. Throws
+  // ECliFailure when the recording cannot start or the line was lost.
+  void Poll(TCliSampleWriter& writer);
+  // Answers as the simulated instruments until a stop signal or a lost
+  // line (ECliFailure). Returns the number of answers sent.
+  long Simulate(std::ostream& out);
+
+  // What the operator called the line: "/dev/ttyUSB0", "COM3 (/dev/ttyS0)".
+  const std::string& Name() const { return name_; }
+  TNexComSocket& Socket() { return line_; }
+  TTrackList& Tracks() { return tracks_; }
+  long Samples() const { return samples_; }
+
+private:
+  void NewData(TNexComponent* sender, int listIndex, int tag);
+  // The port is open but its receive thread is gone: the line was lost.
+  bool Lost() const;
+  void Close();
+
+  const TCliOptions& options_;
+  const TCliFamily& family_;
+  TCliLoop& loop_;
+  std::ostream& err_;
+  const bool remote_;
+  const bool simulated_;
+  std::string name_;
+  TScanMode mode_ = smScanOff;
+  int maxAddr_ = 0;
+  bool scanReady_ = false;
+  TCliSampleWriter* writer_ = nullptr;
+  long samples_ = 0;
+  bool countReached_ = false;
+  long answers_ = 0;
+  std::string lastListMessage_;
+
+  // The line goes first: it lets go of the list when it is freed.
+  TTrackList tracks_;
+  TNexComSocket line_;
+};

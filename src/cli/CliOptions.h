@@ -1,0 +1,69 @@
+#pragma once
+// The command line of vindrel-cli: one command, then its options.
+//
+//   vindrel-cli ports
+//   vindrel-cli scan     --sim K | --port N | --device PATH  [--baud B] [--mode M] [--max-addr A] [--protocol P]
+//   vindrel-cli poll     (the same)  [--count N] [--seconds S] [--csv] [--record FILE] [--log-dir DIR]
+//   vindrel-cli simulate --port N | --device PATH  [--devices K] [--protocol P] [--baud B]
+//
+// Options take their value as the next word or after "=" (--count=10).
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A command line the program cannot run: the text is the one-line message.
+class ECliUsage : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class TCliCommand { None, Ports, Scan, Poll, Simulate };
+
+// Where the line is.
+enum class TCliLineKind { None, Sim, Port, Device };
+
+// How the instruments are found.
+enum class TCliScanMode { FindFirst, FindAll, Config };
+
+struct TCliOptions {
+  TCliCommand Command = TCliCommand::None;
+  bool Help = false;
+
+  // ---- the line
+  TCliLineKind Line = TCliLineKind::None;
+  int SimCount = 0;
+  int PortNumber = 0;
+  std::string DevicePath;
+  std::optional<uint32_t> Baud;  // bits per second, one of the baud table
+  std::optional<TCliScanMode> Mode;
+  std::optional<int> MaxAddr;
+  std::string Protocol = "ASCII";  // a protocol name or a family code, as typed
+  std::string SettingsFile;        // port numbers from its [SerialPorts] section
+
+  // ---- polling
+  std::optional<long> Count;
+  std::optional<double> Seconds;
+  bool Csv = false;
+  std::string RecordFile;
+
+  // ---- the line's communication log
+  std::string LogDir;
+  std::optional<int> LogLevel;
+
+  // ---- remote simulation
+  int Devices = 1;
+
+  bool Verbose = false;
+};
+
+// Parses the words after the program name. Throws ECliUsage.
+TCliOptions ParseCliOptions(const std::vector<std::string>& args);
+
+// The help text of a command (None: the program's overview).
+std::string CliHelp(TCliCommand command);
+
+// "scan" for TCliCommand::Scan.
+const char* CliCommandName(TCliCommand command);

@@ -1,0 +1,38 @@
+#pragma once
+// What vindrel-cli poll prints: one line per sample, either for people
+// (track names, formatted values, units) or as CSV for programs (a header,
+// then ISO 8601 time with milliseconds, device caption, address and the
+// values with a point, whatever the locale).
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+class TTrackList;
+class TTracks;
+
+class TCliSampleWriter {
+public:
+  TCliSampleWriter(std::ostream& out, bool csv) : out_(out), csv_(csv) {}
+
+  // The CSV header, from the sets of the list: their track names when all
+  // sets have the same ones, else "value 1" ...
+  void Begin(const TTrackList& list);
+  // One sample of a set; address is the instrument's address text.
+  void Write(const TTracks& set, const std::string& address, double time, std::span<const float> values);
+
+private:
+  std::ostream& out_;
+  bool csv_;
+  size_t columns_ = 0;
+};
+
+// 2024-05-01T12:34:56.789+02:00 for a date-time (days since 1899-12-30,
+// local time).
+std::string IsoDateTime(double dateTime);
+// The shortest text that reads back as the same float, with a point.
+std::string CsvNumber(float value);
+// The text as a CSV field: quoted when it holds a comma, a quote or a line
+// end.
+std::string CsvField(const std::string& text);
