@@ -10,6 +10,7 @@
 #include "bus/NexComSocket.h"
 #include "families/qj/QJcommands.h"
 #include "families/qj/QJdevice.h"
+#include "recording/IniFile.h"
 
 namespace {
 
@@ -326,4 +327,25 @@ TEST(QJTableTest, TheSixtyThreeEntriesFitTheRecord) {
   EXPECT_EQ(t[t.Match("%C 0010")].Code, "%C");
   EXPECT_EQ(t.Match(""), -1) << "the placeholder never matches";
   EXPECT_EQ(t.Match("ZZ"), -1);
+}
+
+TEST_F(QJDecoderTest, LanguageTextsReplaceTheNamesAndMessages) {
+  TIniFile lng(folder.Path() + "German.lng");
+  lng.WriteString("QJ", "DynPar0", "Objekttemperatur");
+  lng.WriteString("QJ", "DynShort1", "TKopf");
+  lng.WriteString("QJ", "CallService", "Service rufen");
+  dev->ReadLanguage(lng, "QJ");
+  EXPECT_EQ(dev->GetDynamicValueName(0), "Objekttemperatur");
+  EXPECT_EQ(dev->GetDynamicValueShort(1), "TKopf");
+  EXPECT_EQ(dev->GetDynamicValueShort(0), "Tobj");
+  Feed("!EC 1000\r\n");
+  EXPECT_EQ(statuses.back(), "1 EC1000: Service rufen");
+
+  TIniFile written(folder.Path() + "written.lng");
+  dev->WriteLanguage(written, "QJ");
+  EXPECT_EQ(written.ReadString("QJ", "DynPar0"), "Object Temperature") << "the built-in names";
+  EXPECT_EQ(written.ReadString("QJ", "CallService"), "Service rufen") << "the messages as they are";
+  TIniFile empty(folder.Path() + "none.lng");
+  dev->ReadLanguage(empty, "QJ");
+  EXPECT_EQ(dev->GetDynamicValueName(0), "Object Temperature");
 }

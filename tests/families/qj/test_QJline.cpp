@@ -272,3 +272,39 @@ TEST_F(QJLineTest, SeveralSimulatedInstrumentsArePolled) {
             (std::vector<std::string>{"?X$", "001?X$", "002?X$"}));
   EXPECT_TRUE(statuses.empty());
 }
+
+TEST_F(QJLineTest, TheBurstTypeChangesOnlyInServiceMode) {
+  Ready();
+  TQJdevice& d = QJ();
+  size_t from = wire.Count();
+  d.SetBurstType(TQJdevice::bt_ADC);
+  EXPECT_EQ(wire.Count(), from) << "not in service mode: nothing happens";
+  EXPECT_EQ(d.BurstType(), TQJdevice::bt_Temp);
+
+  // The instrument reports its service mode.
+  TFrameMsg serviceMode;
+  serviceMode.Clear();
+  const std::string text = "!CC\r\n";
+  std::copy(text.begin(), text.end(), serviceMode.Bytes());
+  serviceMode.Count = static_cast<int>(text.size());
+  serviceMode.SetLengthByte();
+  ASSERT_TRUE(d.ProcessFrame(serviceMode));
+  ASSERT_TRUE(d.CaliMode());
+
+  d.SetBurstType(TQJdevice::bt_ADC);
+  EXPECT_EQ(wire.Texts(from), std::vector<std::string>{"%BA"});
+  EXPECT_EQ(d.DynamicValueCount(), 4);
+  EXPECT_EQ(d.GetDynamicValueName(0), "High Gain");
+  EXPECT_EQ(d.GetDynamicValueShort(3), "Box");
+  EXPECT_EQ(d.SubstituteValues, std::vector<float>(4, -99.9f));
+  d.SetBurstType(TQJdevice::bt_FTC);
+  EXPECT_EQ(d.DynamicValueCount(), 3);
+  EXPECT_EQ(d.DynValues.size(), 3u);
+  EXPECT_EQ(d.GetDynamicValueShort(2), "Key");
+  d.SetBurstType(TQJdevice::bt_Temp);
+  EXPECT_EQ(wire.Texts(from), (std::vector<std::string>{"%BA", "%BK", "%BT"}));
+  EXPECT_EQ(d.DynamicValueCount(), 4);
+  EXPECT_EQ(d.GetDynamicValueShort(0), "Tobj");
+  EXPECT_EQ(d.GetDynamicValueGroup(3), 400);
+  EXPECT_EQ(d.GetDynamicValueGroup(4), -1);
+}
