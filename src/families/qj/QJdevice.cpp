@@ -420,7 +420,9 @@ void TQJdevice::writeTables(const TAsciiRecord& img) {
       SetupChanged = true;
       if (s) s->SendCommand(this, "EP", BuildAnswerPrefix("EP"), BuildWriteFrame("EP", AsciiFormatInteger(i, 1)));
       if (epsDiffers) {
-        if (s) s->SendCommand(this, "?EV", BuildAnswerPrefix("EV"), BuildWriteFrame("EV", AsciiFormatReal(eps, 5, 3, false)));
+        // Five characters, three decimals; leading blanks stay blanks.
+        const std::string value = AsciiFormatReal(eps, 5, 3, false);
+        if (s) s->SendCommand(this, "?EV", BuildAnswerPrefix("EV"), BuildWriteFrame("EV", value));
         std::lock_guard<std::mutex> lock(RecordLock);
         Record.SetNumber(R::EmissivityTable, Record.Number(R::EpsTableData), i);
       }

@@ -308,3 +308,28 @@ TEST_F(QJLineTest, TheBurstTypeChangesOnlyInServiceMode) {
   EXPECT_EQ(d.GetDynamicValueGroup(3), 400);
   EXPECT_EQ(d.GetDynamicValueGroup(4), -1);
 }
+
+TEST_F(QJLineTest, OnARemoteSimulationLineTheDevicePlaysItsInstrument) {
+  TNexComSocket remote;
+  remote.RemoteSimulation = true;
+  TQJdevice::PutInstruments(remote, 2);
+  auto& d = *dynamic_cast<TQJdevice*>(remote.Devices(1));
+  EXPECT_TRUE(d.Initialized()) << "the simulated values are the device's own";
+  EXPECT_EQ(d.Text(R::Identifier), "QJPX5");
+  EXPECT_EQ(d.GetSerialText(), "059901");
+  EXPECT_EQ(remote.EventChars().EvtChar(), '\r');
+
+  // The remote master asks without a line rate.
+  const std::string sent = "001?E\r";
+  uint8_t answer[64];
+  int delay = 0, length = static_cast<int>(sent.size());
+  EXPECT_EQ(remote.SimulateAnswer(reinterpret_cast<const uint8_t*>(sent.data()), answer, 0, delay, length), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(answer), static_cast<size_t>(length)), "001!E0.950\r\n");
+
+  TAsciiRecord setup = d.RecordCopy();
+  setup.SetNumber(R::Emissivity, 0.8);
+  d.WriteSetup(setup.CopySection(TAsciiSection::Setup));
+  EXPECT_EQ(d.ActiveSetupWriters, 0) << "nothing to send: both records take it";
+  EXPECT_FLOAT_EQ(d.Emissivity(), 0.8f);
+  EXPECT_FLOAT_EQ(d.QJSimulation()->Number(R::Emissivity), 0.8f);
+}
