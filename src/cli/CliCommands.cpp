@@ -84,9 +84,6 @@ int Scan(const TCliOptions& o, TCliLoop& loop, std::ostream& out, std::ostream& 
 int Poll(const TCliOptions& o, TCliLoop& loop, std::ostream& out, std::ostream& err) {
   TCliLine line(o, FamilyFor(o), loop, err, false);
   if (const int status = OpenAndScan(line, err)) return status;
-  const size_t n = line.Instruments().size();
-  err << "vindrel-cli: polling " << n << " instrument" << (n == 1 ? "" : "s") << " on " << line.Name()
-      << "; Ctrl-C stops\n";
   TCliSampleWriter writer(out, o.Csv);
   line.Poll(writer);
   return 0;

@@ -98,11 +98,6 @@ TCliLine::TCliLine(const TCliOptions& options, const TCliFamily& family, TCliLoo
   }
   line_.SetProtocolName(family.ProtocolName);
   line_.SetTrackList(&tracks_);
-  // Messages of the list (recording) go to the line's log and to the operator.
-  tracks_.OnWrLogFile = [this, log = tracks_.OnWrLogFile](const std::string& text) {
-    if (log) log(text);
-    lastListMessage_ = text;
-  };
 
   line_.OnScanStatus = [this](TNexComSocket*, TScanStatus status, int, int) {
     if (status == ScanReady) scanReady_ = true;
@@ -210,6 +205,16 @@ void TCliLine::NewData(TNexComponent* sender, int listIndex, int) {
 
 void TCliLine::Poll(TCliSampleWriter& writer) {
   if (!options_.RecordFile.empty()) {
+    // The recorder tells why it cannot record through the list's log
+    // writer, which the line has set (a scan sets it again).
+    tracks_.OnWrLogFile = [this, log = tracks_.OnWrLogFile](const std::string& text) {
+      if (log) log(text);
+      // The first says why; what follows are its consequences.
+      if (lastListMessage_.empty()) {
+        const size_t at = text.find("SetSave: ");
+        lastListMessage_ = at == std::string::npos ? text : text.substr(at + 9);
+      }
+    };
     InstallTrackFileRecorder("");
     tracks_.FileName = options_.RecordFile;
     tracks_.SetSave(true);
@@ -217,6 +222,9 @@ void TCliLine::Poll(TCliSampleWriter& writer) {
     if (tracks_.FileName != options_.RecordFile)
       err_ << "vindrel-cli: " << options_.RecordFile << " exists; recording into " << tracks_.FileName << "\n";
   }
+  const size_t n = Instruments().size();
+  err_ << "vindrel-cli: polling " << n << " instrument" << (n == 1 ? "" : "s") << " on " << name_
+       << "; Ctrl-C stops" << std::endl;
   writer_ = &writer;
   writer.Begin(tracks_);
   const auto handler = TTrackNotifyEvent::Of<&TCliLine::NewData>(this);

@@ -1,0 +1,127 @@
+// The command line of vindrel-cli: wrong options and lines that cannot be
+// used end with one message line and a non-zero status; every command has
+// its help.
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CliProcess.h"
+#include "PtyBridge.h"
+
+namespace {
+
+struct TFailureCase {
+  std::vector<std::string> Args;
+  int Status;
+  std::string Message;  // part of the one line on stderr
+};
+
+void ExpectOneLineFailure(const TFailureCase& c) {
+  const TCliRun run = RunCliProgram(c.Args);
+  std::string words;
+  for (const auto& a : c.Args) words += " " + a;
+  SCOPED_TRACE("vindrel-cli" + words);
+  EXPECT_EQ(run.Status, c.Status);
+  EXPECT_EQ(run.Out, "");
+  const auto lines = SplitLines(run.Err);
+  ASSERT_EQ(lines.size(), 1u) << run.Err;
+  EXPECT_EQ(lines[0].rfind("vindrel-cli: ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(c.Message), std::string::npos) << lines[0];
+}
+
+TEST(CliCommandLine, WrongOptionsGiveOneLineAndStatus2) {
+  const TFailureCase cases[] = {
+      {{}, 2, "no command given"},
+      {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+      {{"scan"}, 2, "scan needs a line: --sim K, --port N or --device PATH"},
+      {{"simulate", "--devices", "2"}, 2, "simulate needs --device PATH or --port N"},
+      {{"scan", "--sim", "0"}, 2, "--sim needs a whole number from 1 to 32, not '0'"},
+      {{"scan", "--sim", "3", "--device", "/dev/null"}, 2, "give only one of --sim, --port and --device"},
+      {{"poll", "--sim", "2", "--count"}, 2, "--count needs a value (N)"},
+      {{"poll", "--sim", "2", "--count", "ten"}, 2, "--count needs a whole number"},
+      {{"poll", "--sim", "2", "--seconds=-1"}, 2, "--seconds needs a number of seconds above 0"},
+      {{"scan", "--sim", "2", "--baud", "12345"}, 2, "--baud must be one of 110, 300"},
+      {{"scan", "--sim", "2", "--mode", "everything"}, 2, "--mode must be find-first, find-all or config"},
+      {{"scan", "--sim", "2", "--protocol", "XYZ"}, 2, "unknown protocol or family 'XYZ'; known are ASCII"},
+      {{"simulate", "--sim", "2"}, 2, "unknown option '--sim' for simulate"},
+      {{"scan", "--sim", "2", "--csv"}, 2, "unknown option '--csv' for scan"},
+      {{"ports", "extra"}, 2, "unexpected word 'extra' for ports"},
+      {{"poll", "--sim", "2", "--csv=yes"}, 2, "--csv takes no value"},
+      {{"poll", "--sim", "1", "--log-level", "3"}, 2, "--log-level needs --log-dir"},
+      {{"help", "frobnicate"}, 2, "unknown command 'frobnicate'"},
+  };
+  for (const auto& c : cases) ExpectOneLineFailure(c);
+}
+
+TEST(CliCommandLine, EveryCommandHasItsHelp) {
+  struct THelpCase {
+    std::vector<std::string> Args;
+    std::string Usage;
+    std::vector<std::string> Mentions;
+  };
+  const THelpCase cases[] = {
+      {{"--help"}, "Usage: vindrel-cli COMMAND", {"ports", "scan", "poll", "simulate"}},
+      {{"help", "poll"}, "Usage: vindrel-cli poll", {"--record FILE"}},
+      {{"ports", "--help"}, "Usage: vindrel-cli ports", {"--settings FILE"}},
+      {{"scan", "--help"}, "Usage: vindrel-cli scan", {"--sim K", "--port N", "--device PATH", "--mode M", "--max-addr A"}},
+      {{"poll", "-h", "--sim", "2"}, "Usage: vindrel-cli poll", {"--count N", "--seconds S", "--csv", "--log-dir DIR"}},
+      {{"simulate", "--help"}, "Usage: vindrel-cli simulate", {"--devices K", "--protocol P"}},
+  };
+  for (const auto& c : cases) {
+    const TCliRun run = RunCliProgram(c.Args);
+    SCOPED_TRACE(c.Usage);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out.rfind(c.Usage, 0), 0u) << run.Out;
+    for (const auto& m : c.Mentions) EXPECT_NE(run.Out.find(m), std::string::npos) << m;
+  }
+  // Options of other commands are not offered.
+  EXPECT_EQ(RunCliProgram({"scan", "--help"}).Out.find("--csv"), std::string::npos);
+}
+
+// A pseudo-terminal slave that another program holds locked.
+class TLockedPty {
+public:
+  TLockedPty() {
+    char name[256] = {};
+    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+    path_ = name;
+    lockFd_ = open(name, O_RDWR | O_NOCTTY);
+    flock(lockFd_, LOCK_EX | LOCK_NB);
+  }
+  ~TLockedPty() {
+    close(lockFd_);
+    close(slave_);
+    close(master_);
+  }
+  const std::string& Path() const { return path_; }
+
+private:
+  int master_ = -1, slave_ = -1, lockFd_ = -1;
+  std::string path_;
+};
+
+TEST(CliCommandLine, LinesThatCannotBeUsedGiveTheReasonAndStatus1) {
+  TLockedPty locked;
+  TPtyBridge silent;  // nobody answers on the other end
+  const TFailureCase cases[] = {
+      {{"scan", "--device", "/dev/vindrel-no-such-tty"}, 1, "no such device"},
+      {{"poll", "--port", "250"}, 1, "port 250 has no device; 'vindrel-cli ports' lists the ports"},
+      {{"simulate", "--device", locked.Path()}, 1, "the port is in use by another program"},
+      {{"scan", "--device", silent.PathB(), "--baud", "9600", "--max-addr", "0"}, 1,
+       "no instrument found on " + silent.PathB()},
+      {{"poll", "--device", silent.PathB(), "--baud", "9600", "--mode", "config", "--max-addr", "0"}, 1,
+       "no instrument found on " + silent.PathB()},
+      {{"poll", "--sim", "1", "--record", "/nonexistent-folder/x.trk"}, 1, "cannot record"},
+  };
+  for (const auto& c : cases) ExpectOneLineFailure(c);
+}
+
+}  // namespace

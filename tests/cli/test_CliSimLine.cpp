@@ -1,0 +1,81 @@
+// vindrel-cli on its own simulated line: the instruments are found in each
+// scan mode, and polling prints live values until it is stopped.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CliProcess.h"
+
+namespace {
+
+// The address column of the scan's table rows.
+std::vector<std::string> Addresses(const std::string& table) {
+  std::vector<std::string> addresses;
+  const auto lines = SplitLines(table);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const size_t type = lines[i].find_first_not_of(' ', lines[i].find(' '));
+    const size_t addr = lines[i].find_first_not_of(' ', lines[i].find(' ', type));
+    addresses.push_back(lines[i].substr(addr, lines[i].find(' ', addr) - addr));
+  }
+  return addresses;
+}
+
+TEST(CliSimLine, EachScanModeFindsTheInstrumentsItShould) {
+  struct TCase {
+    std::vector<std::string> Args;
+    std::vector<std::string> Addresses;
+  };
+  const TCase cases[] = {
+      {{"scan", "--sim", "3"}, {"0", "1", "2"}},
+      {{"scan", "--sim", "2", "--mode", "find-all", "--baud", "9600"}, {"0", "1"}},
+      {{"scan", "--sim", "3", "--mode", "find-first", "--baud", "9600"}, {"0"}},
+      // The simulated instruments are at 0..K-1 only.
+      {{"scan", "--sim", "1", "--mode", "find-all", "--baud", "9600", "--max-addr", "5"}, {"0"}},
+  };
+  for (const auto& c : cases) {
+    const TCliRun run = RunCliProgram(c.Args);
+    SCOPED_TRACE(c.Args.size() > 3 ? c.Args[3] : "config");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(Addresses(run.Out), c.Addresses) << run.Out;
+  }
+}
+
+// One sample line: "hh:nn:ss.zzz  Sensor 2 (1)  Tobj 281.2 °C ...".
+std::string SensorOf(const std::string& line) {
+  const size_t at = line.find("Sensor ");
+  return at == std::string::npos ? std::string() : line.substr(at, line.find(' ', at + 7) - at);
+}
+
+TEST(CliSimLine, PollPrintsLiveValuesUntilCtrlC) {
+  TCliProcess poll({"poll", "--sim", "3"});
+  ASSERT_TRUE(poll.WaitForOutLines(9)) << poll.Err();
+  poll.Signal(SIGINT);
+  ASSERT_EQ(poll.Wait(std::chrono::seconds(30)), 0) << poll.Err();
+  std::set<std::string> sensors;
+  for (const auto& line : SplitLines(poll.Out())) {
+    sensors.insert(SensorOf(line));
+    EXPECT_NE(line.find("Tobj "), std::string::npos) << line;
+  }
+  EXPECT_EQ(sensors, (std::set<std::string>{"Sensor 1", "Sensor 2", "Sensor 3"}));
+  // Nothing but the note that polling runs.
+  EXPECT_EQ(SplitLines(poll.Err()), std::vector<std::string>{
+                                        "vindrel-cli: polling 3 instruments on the simulated line; Ctrl-C stops"});
+}
+
+TEST(CliSimLine, PollEndsByItselfAfterItsTimeOrOnSigterm) {
+  const TCliRun timed = RunCliProgram({"poll", "--sim", "1", "--seconds", "1.5", "--csv"});
+  ASSERT_EQ(timed.Status, 0) << timed.Err;
+  EXPECT_GT(SplitLines(timed.Out).size(), 2u) << timed.Out;
+
+  TCliProcess endless({"poll", "--sim", "1", "--csv"});
+  ASSERT_TRUE(endless.WaitForOutLines(3)) << endless.Err();
+  endless.Signal(SIGTERM);
+  EXPECT_EQ(endless.Wait(std::chrono::seconds(30)), 0) << endless.Err();
+}
+
+}  // namespace
