@@ -20,10 +20,17 @@
 
 namespace {
 
-double CpuSeconds() {
+// User + system time and context switches of the whole process (all threads).
+struct TUsage {
+  double cpuSeconds;
+  double switches;
+};
+
+TUsage Usage() {
   rusage u;
   getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  return {u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6,
+          static_cast<double>(u.ru_nvcsw + u.ru_nivcsw)};
 }
 
 // Mean time per poll that the line allows, over the devices' frames.
@@ -53,17 +60,19 @@ void BM_PollCycle(benchmark::State& state) {
   bus.Connect();
   TNexComSocket& s = bus.Socket();
 
-  double transfers = 0, seconds = 0, cpu = 0;
+  double transfers = 0, seconds = 0, cpu = 0, switches = 0;
   for (auto _ : state) {
     const int before = s.TransferCount;
-    const double cpu0 = CpuSeconds();
+    const TUsage u0 = Usage();
     const uint32_t t0 = TimeGetTime();
     s.SetPollDynamicData(true);
     TWin32Event never("", true, false);
     WaitForAny({&never}, 3000);  // the UI thread serves the line meanwhile
     s.SetPollDynamicData(false);
     seconds += (TimeGetTime() - t0) / 1000.0;
-    cpu += CpuSeconds() - cpu0;
+    const TUsage u1 = Usage();
+    cpu += u1.cpuSeconds - u0.cpuSeconds;
+    switches += u1.switches - u0.switches;
     transfers += s.TransferCount - before;
   }
   const double limit = 1000.0 / LimitMs(bus);
@@ -72,6 +81,7 @@ void BM_PollCycle(benchmark::State& state) {
   state.counters["limit_per_s"] = limit;
   state.counters["ratio"] = achieved / limit;
   state.counters["cpu_us_per_transfer"] = transfers > 0 ? cpu / transfers * 1e6 : 0;
+  state.counters["switches_per_transfer"] = transfers > 0 ? switches / transfers : 0;
 }
 
 }  // namespace
