@@ -1,0 +1,1296 @@
+#include "app/gui/MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QPageSetupDialog>
+#include <QPointer>
+#include <QPrinter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <system_error>
+
+#include "app/DefaultConfig.h"
+#include "app/Histories.h"
+#include "app/MainCommands.h"
+#include "app/gui/AboutDlg.h"
+#include "app/gui/ClosingBox.h"
+#include "app/gui/FileHistDlg.h"
+#include "app/gui/HistoryDeleteDlg.h"
+#include "app/gui/LngTexts.h"
+#include "app/gui/MsgBoxes.h"
+#include "app/gui/PasswordDlg.h"
+#include "app/gui/ProgressBox.h"
+#include "app/gui/StarterDlg.h"
+#include "bus/BusTexts.h"
+#include "bus/NexComSocket.h"
+#include "bus/NexCustomDevice.h"
+#include "recording/FormatProfile.h"
+#include "recording/IniFile.h"
+#include "recording/TrackFile.h"
+#include "recording/TrackList.h"
+#include "serial/NexCommSimulation.h"
+#include "serial/NexComport.h"
+#include "serial/SerialPortMap.h"
+#include "serial/ThreadAccess.h"
+#include "views/DesktopHelpViewer.h"
+#include "views/NexDigitView.h"
+#include "views/ViewForm.h"
+#include "views/vfDigitView.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void MakeFolder(const fs::path& p) {
+  std::error_code ec;
+  fs::create_directories(p, ec);
+}
+
+bool HoldsConfigurations(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && Lower(it->path().extension().string()) == ".cfg") return true;
+  return false;
+}
+
+class TMainViewHost : public TViewHost {
+public:
+  explicit TMainViewHost(TMainForm& form) : form_(form) {}
+  bool CheckAccess(std::uint8_t right) override { return form_.CheckAccess(right); }
+  void ShowHelpTopic(const std::string& topic) override { form_.ShowHelpTopic(topic); }
+  std::vector<TTrackList*> TrackLists() const override { return form_.TrackLists(); }
+  const TAlarmColors& AlarmColors() const override { return form_.AlarmColors(); }
+  const TIniFile* LanguageFile() const override { return form_.Lng(); }
+
+private:
+  TMainForm& form_;
+};
+
+}  // namespace
+
+// What the configuration file sees of a view window; a child of the window,
+// so it goes with it.
+class TViewConfig : public QObject, public TConfigView {
+  Q_OBJECT
+public:
+  explicit TViewConfig(TViewForm* view) : QObject(view), view_(view) {}
+  std::string ViewName() const override { return S(view_->ComponentName()); }
+  // The view keeps the file object as its configuration file: it is the
+  // configuration's own object, lent to it for reading.
+  void ReadFromIni(const TIniFile& ini, const std::string& section) override {
+    view_->ReadFromIni(const_cast<TIniFile&>(ini), section);
+  }
+  void WriteToIni(TIniFile& ini, const std::string& section) override { view_->WriteToIni(ini, section); }
+  bool SetupChanged() const override { return view_->SetupChanged(); }
+  void SetSetupChanged(bool changed) override { view_->SetSetupChanged(changed); }
+
+private:
+  TViewForm* view_;
+};
+
+// ============================================================== creation
+
+TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* parent)
+    : QMainWindow(parent), folders_(std::move(folders)), viewHost_(std::make_unique<TMainViewHost>(*this)),
+      settings_(access_) {
+  setObjectName("MainForm");
+  setContextMenuPolicy(Qt::NoContextMenu);  // the bars are switched by guarded commands only
+
+  // Day, month and year in two digits each wherever dates are shown.
+  TFormatProfile profile = TFormatProfile::Current();
+  profile.ShortDateFormat = NormalizeShortDateFormat(profile.ShortDateFormat);
+  TFormatProfile::SetCurrent(profile);
+
+  dataPath_ = folders_.DataPath();
+  MakeFolder(dataPath_);
+  facts_ = GatherSystemFacts();
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    facts_.Screen = TScreenFacts{screen->geometry().width(), screen->geometry().height(), screen->depth(), 1};
+  const std::vector<std::string> report = SystemReport(facts_);
+  log_.SetFile(dataPath_ / TProgramLog::FileName);
+  log_.Start(report);
+  TNexComSocket::SetSystemReport([report] {
+    std::string text;
+    for (const std::string& line : report) text += line + "\n";
+    return text;
+  });
+
+  configPath_ = dataPath_ / "Configurations";
+  recordingsPath_ = dataPath_ / "Recordings";
+  imagesPath_ = dataPath_ / "Images";
+  // Read now, applied below at its place: the template must go to the
+  // settings file that "/I:" names.
+  cmd_ = ParseCommandLine(args, configPath_);
+  iniFileName_ = cmd_.IniFile ? fs::path(*cmd_.IniFile) : dataPath_ / (folders_.ExeBase() + ".ini");
+  const std::string templateName = Lower(folders_.ExeBase()) + ".ini";
+  templateIni_ = folders_.FindResource(templateName).value_or(folders_.AppPath() / templateName);
+
+  WriteProgramLog("CheckIniFile");
+  CopySettingsTemplate(templateIni_, iniFileName_);
+
+  MakeFolder(configPath_);
+  MakeFolder(recordingsPath_);
+  const std::string cfgName =
+      Upper(folders_.ExeBase()).find("ZENTAVOVINDREL") != std::string::npos ? "zentavo.cfg"
+                                                                            : Lower(folders_.ExeBase()) + ".cfg";
+  MakeFolder(imagesPath_);
+  WriteProgramLog("after ForceDirectories(ImagePath)");
+  config_ = std::make_unique<TConfigFile>(*this, dataPath_, (configPath_ / cfgName).string());
+  InstallConfinedTrackFileRecorder(recordingsPath_.string());
+
+  const TProgramTitles titles;
+  title_ = titles.Title;
+  subtitle_ = titles.Subtitle;
+  company_ = titles.Company;
+  setWindowTitle(Q(title_ + " " + Version));
+
+  const fs::path helpFolder = folders_.FindResource("Help").value_or(folders_.AppPath() / "Help");
+  helpFile_ = helpFolder / DefaultHelpFile;
+  TDeviceDialogs::SetHelpFolder(helpFolder.string());
+
+  CreateProgramWindows();
+  CreateActions();
+  CreateMenus();
+  CreateBars();
+
+  WriteProgramLog("vor Startparameter auswerten");
+  if (cmd_.CfgFile) config_->SetFileName(*cmd_.CfgFile);
+  Action("mDiagnostic")->setVisible(cmd_.Diagnostic);
+  if (cmd_.LanguageFile) {
+    const auto file = folders_.FindResource("Help/" + *cmd_.LanguageFile);
+    OpenLanguage(file ? file->string() : (helpFolder / *cmd_.LanguageFile).string());
+  }
+
+  WriteProgramLog("vor Comport-Suche");
+  {
+    std::error_code ec;
+    if (fs::exists(iniFileName_, ec))
+      for (const std::string& problem : LoadSerialPorts(TIniFile(iniFileName_.string())))
+        WriteProgramLog(problem);
+  }
+  TSerialPortMap::AddFoundDevices(TSerialPortMap::FindDevices());
+  portsFound_ = ScanComPorts([this](const std::string& line) { WriteProgramLog(line); });
+  WriteProgramLog("nach Comport-Suche");
+  WriteProgramLog("Ende von FormCreate");
+}
+
+TMainForm::~TMainForm() {
+  try {
+    ClearConfig();
+  } catch (const std::exception& e) {
+    WriteProgramLog(std::string("ClearConfig: ") + e.what());
+  }
+}
+
+void TMainForm::CreateProgramWindows() {
+  area_ = new QMdiArea(this);
+  area_->setObjectName("ClientArea");
+  area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(area_);
+  statusBar()->setObjectName("StatusBar");
+
+  progress_ = new TProgressBox(this);
+  alarms_ = new TAlarmMsgBox(dataPath_, this);
+  errors_ = new TErrorMsgBox(dataPath_, this);
+  status_ = new TStatusMsgBox(dataPath_, this);
+  for (THistoryBox* box : std::initializer_list<THistoryBox*>{alarms_, errors_, status_})
+    box->SetWriteFailedHandler([this](const std::string& problem) {
+      WriteProgramLog("Report file not written: " + problem);
+    });
+  fileHist_ = new TFileHistDlg(this);
+  historyDelete_ = new THistoryDeleteDlg(this);
+  password_ = new TPasswordDlg(this);
+  access_.SetPrompt(password_->Prompt(&lngPtr_));
+}
+
+QAction* TMainForm::Command(const char* name, std::function<void()> run) {
+  const TMainCommand* c = FindMainCommand(name);
+  auto* a = new QAction(c ? c->Caption : name, this);
+  a->setObjectName(name);
+  if (c && *c->Hint) {
+    a->setToolTip(c->Hint);
+    a->setStatusTip(c->Hint);
+  }
+  if (run) connect(a, &QAction::triggered, this, [this, run] { Guarded(run); });
+  actions_[name] = a;
+  return a;
+}
+
+void TMainForm::CreateActions() {
+  Command("acOpenCfg", [this] { LoadConfig(); });
+  Command("acSaveCfg", [this] { SaveConfigAs(); });
+  Command("acClearCfg", [this] { CreateNewConfig(); });
+  Command("acDeleteCfgFiles", [this] { DeleteConfigFiles(); });
+  // Loading a recording needs the graph view, saving one the track file
+  // dialog: present, enabled once those exist.
+  Command("acLoadRecordedTracks", nullptr)->setEnabled(false);
+  Command("acSaveTracksContents", nullptr)->setEnabled(false);
+  Command("acPrinterSetup", [this] { PrinterSetup(); });
+  Command("acExit", [this] { close(); });
+  Command("mSensorSetup", [this] { SensorSetup(0); })->setEnabled(false);
+  Command("mViewSetup", nullptr);
+  Command("acSystemSetup", nullptr)->setEnabled(false);
+  QAction* poll = Command("acPollData", [this] { TogglePollData(); });
+  poll->setCheckable(true);
+  Command("acDigital", [this] { NewView(TViewKind::Digital); });
+  for (const char* kind : {"acBarGraph", "acGraph", "acListView", "acVindrelList", "acInstrumentView",
+                           "acSetValueView", "acTemperatureProfileView", "acVideoView"})
+    Command(kind, nullptr)->setEnabled(false);
+  Command("acFixViews", [this] { FixViews(); })->setCheckable(true);
+  QAction* toolbar = Command("acShowToolbar", [this] { ShowToolbar(); });
+  toolbar->setCheckable(true);
+  toolbar->setChecked(true);
+  Command("acErrorHistory", [this] { errors_->RequestPopup(); });
+  Command("acShowAlarmHistory", [this] { alarms_->RequestPopup(); });
+  Command("acShowDeviceStatusHistory", [this] { status_->RequestPopup(); });
+  Command("mSetOutputCurrent", [this] { Maintenance(); });
+  Command("acTile", [this] {
+    if (Allowed("acTile")) area_->tileSubWindows();
+  });
+  Command("acCascade", [this] {
+    if (Allowed("acCascade")) area_->cascadeSubWindows();
+  });
+  Command("acArrangeIcons", [this] {
+    if (!Allowed("acArrangeIcons")) return;
+    // Minimized windows in a row along the bottom of the area.
+    int x = 0;
+    for (QMdiSubWindow* w : area_->subWindowList())
+      if (w->isMinimized()) {
+        w->move(x, area_->viewport()->height() - w->height());
+        x += w->width();
+      }
+  });
+  Command("acContents", [this] { ShowHelpContents(); });
+  Command("acAbout", [this] { ShowAbout(); });
+  // The diagnostic view does not exist yet.
+  Command("mDiagnostic", nullptr)->setEnabled(false);
+}
+
+void TMainForm::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  auto menu = [bar](const char* name, const char* caption) {
+    QMenu* m = bar->addMenu(caption);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    return m;
+  };
+
+  QMenu* file = menu("mFile", "&File");
+  file->addAction(Action("acOpenCfg"));
+  file->addAction(Action("acSaveCfg"));
+  file->addSeparator();
+  file->addAction(Action("acClearCfg"));
+  file->addAction(Action("acDeleteCfgFiles"));
+  file->addSeparator();
+  file->addAction(Action("acLoadRecordedTracks"));
+  file->addAction(Action("acSaveTracksContents"));
+  file->addSeparator();
+  file->addAction(Action("acPrinterSetup"));
+  file->addSeparator();
+  file->addAction(Action("acExit"));
+
+  QMenu* setup = menu("mSetup", "&Setup");
+  sensorSetupMenu_ = new QMenu(this);
+  sensorSetupMenu_->setObjectName("mSensorSetupMenu");
+  setup->addAction(Action("mSensorSetup"));
+  viewSetupMenu_ = new QMenu(this);
+  viewSetupMenu_->setObjectName("mViewSetupMenu");
+  Action("mViewSetup")->setMenu(viewSetupMenu_);
+  setup->addAction(Action("mViewSetup"));
+  setup->addAction(Action("acSystemSetup"));
+  setup->addSeparator();
+  setup->addAction(Action("acPollData"));
+  languageSeparator_ = setup->addSeparator();
+  languageSeparator_->setObjectName("Nlang");
+  languageSeparator_->setVisible(false);
+  languageMenu_ = new QMenu(this);
+  languageMenu_->setObjectName("mLanguageMenu");
+  QAction* language = Command("mLanguage", nullptr);
+  language->setText("Language");
+  language->setMenu(languageMenu_);
+  language->setVisible(false);
+  setup->addAction(language);
+  connect(setup, &QMenu::aboutToShow, this, [this] { BuildViewSetupMenu(); });
+
+  QMenu* display = menu("mDisplay", "&Display");
+  for (const char* kind : {"acDigital", "acBarGraph", "acGraph", "acListView", "acVindrelList", "acInstrumentView",
+                           "acSetValueView"})
+    display->addAction(Action(kind));
+  QAction* profile = display->addAction("Temperature Profile");
+  profile->setObjectName("mTemperatureProfile");
+  profile->setEnabled(false);
+  connect(Action("acTemperatureProfileView"), &QAction::changed, profile,
+          [profile, a = Action("acTemperatureProfileView")] { profile->setEnabled(a->isEnabled()); });
+  connect(profile, &QAction::triggered, Action("acTemperatureProfileView"), &QAction::trigger);
+  display->addAction(Action("acVideoView"));
+  display->addSeparator();
+  display->addAction(Action("acFixViews"));
+  display->addAction(Action("acShowToolbar"));
+
+  QMenu* maint = menu("mLoopMaint", "&Loop Maint.");
+  maint->addAction(Action("acErrorHistory"));
+  maint->addAction(Action("acShowAlarmHistory"));
+  maint->addAction(Action("acShowDeviceStatusHistory"));
+  maint->addSeparator();
+  maintenanceMenu_ = new QMenu(this);
+  maintenanceMenu_->setObjectName("mSetOutputCurrentMenu");
+  maint->addAction(Action("mSetOutputCurrent"));
+  connect(maint, &QMenu::aboutToShow, this, [this] { BuildMaintenanceMenu(); });
+
+  windowsMenu_ = menu("mWindows", "&Windows");
+  windowsMenu_->addAction(Action("acTile"));
+  windowsMenu_->addAction(Action("acCascade"));
+  windowsMenu_->addAction(Action("acArrangeIcons"));
+  windowsSeparator_ = windowsMenu_->addSeparator();
+  windowsSeparator_->setObjectName("mWindowsSeparator");
+  connect(windowsMenu_, &QMenu::aboutToShow, this, [this] { BuildWindowsMenu(); });
+  BuildWindowsMenu();
+
+  QMenu* help = menu("mHelp", "&Help");
+  help->addAction(Action("acContents"));
+  help->addSeparator();
+  help->addAction(Action("acAbout"));
+  help->addAction(Action("mDiagnostic"));
+}
+
+void TMainForm::CreateBars() {
+  tbrMenu_ = addToolBar("Commands");
+  tbrMenu_->setObjectName("tbrMenu");
+  tbrMenu_->setFloatable(false);
+  tbrMenu_->addAction(Action("acOpenCfg"));
+  tbrMenu_->addAction(Action("acSaveCfg"));
+  tbrMenu_->addSeparator();
+  tbrMenu_->addAction(Action("acLoadRecordedTracks"));
+  tbrMenu_->addAction(Action("acSaveTracksContents"));
+  tbrMenu_->addSeparator();
+  tbrMenu_->addAction(Action("acPollData"));
+  if (QWidget* b = tbrMenu_->widgetForAction(Action("acPollData"))) b->setObjectName("tbPollData");
+  tbrMenu_->addSeparator();
+  for (const char* kind : {"acDigital", "acBarGraph", "acGraph", "acListView", "acVindrelList", "acInstrumentView",
+                           "acSetValueView", "acTemperatureProfileView", "acVideoView"})
+    tbrMenu_->addAction(Action(kind));
+  tbrMenu_->addSeparator();
+  tbrMenu_->addAction(Action("acContents"));
+  connect(tbrMenu_, &QToolBar::visibilityChanged, this,
+          [this] { Action("acShowToolbar")->setChecked(ToolBarVisible()); });
+
+  tbrStatistics_ = addToolBar("Record Buttons");
+  tbrStatistics_->setObjectName("tbrStatistics");
+  tbrStatistics_->setFloatable(false);
+  tbrStatistics_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  tbrStatistics_->hide();
+}
+
+QAction* TMainForm::Action(const QString& name) const {
+  auto it = actions_.find(name);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+bool TMainForm::Allowed(const char* command) {
+  const TMainCommand* c = FindMainCommand(command);
+  return !c || !c->Right || CheckAccess(c->Right);
+}
+
+void TMainForm::Guarded(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const std::exception& e) {
+    ShowException(e.what());
+  }
+}
+
+bool TMainForm::CheckAccess(std::uint8_t right) { return access_.CheckAccess(right); }
+
+void TMainForm::ShowHelpTopic(const std::string& topic) {
+  if (!TDesktopHelpViewer(helpFile_).ShowTopic(topic)) WriteProgramLog("Help page not shown: " + topic);
+}
+
+// ============================================================== start
+
+void TMainForm::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  Action("acShowToolbar")->setChecked(ToolBarVisible());
+  if (!activationPosted_) {
+    activationPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] { Guarded([this] { FirstActivate(); }); }, Qt::QueuedConnection);
+  }
+}
+
+void TMainForm::FirstActivate() {
+  WriteProgramLog("FormActivate");
+  if (lng_) ApplyLanguage();
+  for (QDialog* box : std::initializer_list<QDialog*>{alarms_, errors_, status_}) box->setWindowIcon(windowIcon());
+  WriteProgramLog("nach Icon.Assign");
+  fileHist_->SetInitialDir(Q(configPath_.string()));
+  normalBounds_ = Bounds();
+  showMaximized();
+
+  {
+    std::error_code ec;
+    std::unique_ptr<TIniFile> templ;
+    if (fs::is_regular_file(templateIni_, ec)) templ = std::make_unique<TIniFile>(templateIni_.string());
+    const TProgramTitles titles = ReadProgramTitles(templ.get());
+    title_ = titles.Title;
+    subtitle_ = titles.Subtitle;
+    company_ = titles.Company;
+  }
+  QApplication::setApplicationDisplayName(Q(title_));
+  setWindowTitle(Q(title_ + " " + Version));
+
+  settingsIni_ = OpenSettingsFile(iniFileName_.string());
+  settings_.LoadFromIniFile(*settingsIni_, *this);
+  WriteProgramLog("nach LoadFromIniFile");
+
+  bool loaded = false;
+  std::error_code ec;
+  if (settings_.OldFormat) {
+    try {
+      WriteProgramLog("Old settings converted to " +
+                      config_->ConvertOldFormat(*settingsIni_, settings_, configPath_));
+    } catch (const std::exception& e) {
+      ShowException(e.what());
+    }
+    loaded = config_->ConfigValid();
+  } else if (cmd_.CfgFile && fs::exists(*cmd_.CfgFile, ec)) {
+    WriteProgramLog("vor LoadFromCfgFile");
+    loaded = LoadCfgFile() != TLoadResult::Invalid;
+    WriteProgramLog("nach LoadFromCfgFile");
+  } else {
+    WriteProgramLog("vor TStarterDlg.Create(self)");
+    bool openExisting = false;
+    if (HoldsConfigurations(configPath_)) {
+      WriteProgramLog("vor TStarterDlg.ShowModal");
+      TStarterDlg starter(Q(title_), this);
+      openExisting = starter.Execute(Lng()) == idYes;
+    }
+    WriteProgramLog("vor if OpenExistCfg");
+    if (openExisting) {
+      const std::vector<std::string> recent = settings_.RecentFiles;
+      if (recent.empty()) {
+        loaded = LoadCfgFile() != TLoadResult::Invalid;
+      } else if (recent.size() == 1) {
+        SetCfgFile(recent.front());
+        loaded = LoadCfgFile() != TLoadResult::Invalid;
+      } else {
+        fileHist_->SetFileName(CfgFile());
+        if (fileHist_->Execute(recent)) {
+          SetCfgFile(fileHist_->FileName());
+          loaded = LoadCfgFile() != TLoadResult::Invalid;
+        }
+      }
+    }
+  }
+  config_->SetConfigChanged(false);
+
+  if (!loaded) {
+    WriteProgramLog("vor TStartWizard.Create(self)");
+    BuildSimulatedDefault();
+    WriteProgramLog("nach TStartWizard");
+  } else if (FirstLine()) {
+    StartConfigScan();
+  }
+}
+
+TMainForm::TLoadResult TMainForm::LoadCfgFile() {
+  try {
+    return config_->LoadFromCfgFile() ? TLoadResult::Loaded : TLoadResult::Invalid;
+  } catch (const std::exception& e) {
+    ShowException(e.what());
+    return config_->ConfigValid() ? TLoadResult::Failed : TLoadResult::Invalid;
+  }
+}
+
+void TMainForm::BuildSimulatedDefault() {
+  WriteProgramLog("StartWizard: not available; a simulated loop of " + std::to_string(DefaultSimulatedSensors) +
+                  " QJ instruments with the default views is built");
+  if (!FirstLine()) CreateLoop(1);
+  TNexComSocket* line = FirstLine();
+  line->SetOpen(false);
+  if (FindProtocolEntry("ASCII", nullptr)) line->SetProtocolName("ASCII");
+  SelectCommSimulation(true);
+  // The wizard's "Scan 9600 Baud only": the rate the simulated instruments
+  // answer at, so the scan does not try the others first. The devices take
+  // the rate when they are made.
+  line->BaudRateFixed = true;
+  line->SetBaudRate(br9600);
+  const int n = DefaultSimulatedSensors;
+  line->SetDeviceCount(0);
+  line->SetDeviceCount(n);
+  for (int i = 0; i < n; ++i) line->Devices(i)->SetDevAddrNo(n == 1 ? 0 : i + 1);
+  line->Caption = line->DisplayName();
+  line->CustomizeTrackList();
+  if (TTrackList* list = line->TrackList()) SetDefaultAlarmLimits(*list, ShortDateHasSlash());
+  // The wizard's last page makes the views once the instruments are found.
+  ScanReadyCallback = [this] {
+    ScanReadyCallback = nullptr;
+    CreateDefaultViews();
+    config_->SetConfigChanged(false);
+  };
+  StartScan(smScanDefined, true);
+}
+
+// ============================================================== configuration
+
+void TMainForm::CreateLoop(int sensorCount) {
+  TNexComSocket& line = NewComSocket();
+  line.SetComNumber(1);
+  line.SetDeviceCount(sensorCount);
+  for (int i = 0; i < sensorCount; ++i) line.Devices(i)->SetDevAddrNo(sensorCount == 1 ? 0 : i + 1);
+  line.LoadLanguage(Lng(), "ComSocket");
+  line.Caption = line.DisplayName();
+  TTrackList& list = NewTrackList();
+  line.SetTrackList(&list);
+  line.CustomizeTrackList();
+  SetDefaultAlarmLimits(list, ShortDateHasSlash());
+}
+
+TNexComSocket& TMainForm::NewComSocket() {
+  lines_.push_back(std::make_unique<TNexComSocket>(nullptr));
+  TNexComSocket& line = *lines_.back();
+  line.AppDataPath = dataPath_.string();
+  auto taken = [this, &line](const std::string& name) {
+    for (const auto& l : lines_)
+      if (l.get() != &line && SameName(l->ComponentName(), name)) return true;
+    return false;
+  };
+  int n = static_cast<int>(lines_.size());
+  while (taken("ComSocket" + std::to_string(n))) ++n;
+  line.SetComponentName("ComSocket" + std::to_string(n));
+  // Setup files are written, so they go to the data folder, not beside the program.
+  line.DevSetupPath = (dataPath_ / (line.Caption + " Devices")).string() + "/";
+  line.NoRetries = cmd_.NoRetries;
+  // Devices take the progress handlers when they are made: handlers first.
+  line.OnScanStatus = [this](TNexComSocket* s, TScanStatus st, int d, int p) { ScanStatus(s, st, d, p); };
+  line.OnTransferError = [this](TNexComSocket* s, TNexCustomDevice* d, TWaitResult w, TTransferState t,
+                                const std::string& m) { TransferError(s, d, w, t, m); };
+  line.OnDeviceStatus = [this](TNexCustomDevice* d, TDevStatusType t, const std::string& m) {
+    DeviceStatus(d, t, m);
+  };
+  line.OnProgressInit = [this](void* s, const std::string& name, int number) { ProgressInit(s, name, number); };
+  line.OnProgress = [this](void* s, int count) { Progress(s, count); };
+  if (FindProtocolEntry(settings_.ProtocolName, nullptr)) line.SetProtocolName(settings_.ProtocolName);
+  if (cmd_.LogLevel) line.SetLogLevel(*cmd_.LogLevel);
+  return line;
+}
+
+TTrackList& TMainForm::NewTrackList() {
+  lists_.push_back(std::make_unique<TTrackList>(nullptr));
+  TTrackList& list = *lists_.back();
+  auto taken = [this, &list](const std::string& name) {
+    for (const auto& l : lists_)
+      if (l.get() != &list && SameName(l->ComponentName(), name)) return true;
+    return false;
+  };
+  int n = static_cast<int>(lists_.size());
+  while (taken("TrackList" + std::to_string(n))) ++n;
+  list.SetComponentName("TrackList" + std::to_string(n));
+  list.OnAlarmStatusChanged = [this](TTracks& set, int track, TAlarmStatus status) {
+    const TTrackList* owner = set.TrackList();
+    alarms_->AddMessage(
+        AlarmText(owner ? owner->GetCaption() : "", set.Caption(), set.TrackName(track), AlarmStatusText(status)));
+  };
+  return list;
+}
+
+std::vector<TTrackList*> TMainForm::TrackLists() const {
+  std::vector<TTrackList*> v;
+  for (const auto& l : lists_) v.push_back(l.get());
+  return v;
+}
+
+std::vector<TNexComSocket*> TMainForm::ComSockets() const {
+  std::vector<TNexComSocket*> v;
+  for (const auto& l : lines_) v.push_back(l.get());
+  return v;
+}
+
+void TMainForm::ClearConfig() {
+  if (sensorSetupMenu_) sensorSetupMenu_->clear();
+  for (const auto& line : lines_) {
+    line->SetPollDynamicData(false);
+    line->SetTrackList(nullptr);
+    line->OnTransferError = nullptr;
+    line->OnProgressInit = nullptr;
+    line->OnProgress = nullptr;
+    line->OnScanStatus = nullptr;
+    try {
+      line->SetOpen(false);
+    } catch (const std::exception& e) {
+      WriteProgramLog(line->ComponentName() + ": " + e.what());
+    }
+  }
+  GiveViewsTheirFrames();
+  QList<TViewForm*> views = ViewForms();
+  for (auto it = views.rbegin(); it != views.rend(); ++it) delete *it;
+  RemoveStatButtons();
+  lines_.clear();
+  lists_.clear();
+  if (Action("acPollData")) SetPollChecked(false);
+}
+
+void TMainForm::SetCfgFile(const std::string& fileName) {
+  config_->SetFileName(fileName);
+  settings_.AddRecentFile(fileName);
+  SaveSettings();
+}
+
+void TMainForm::SaveSettings() {
+  if (!settingsIni_) settingsIni_ = OpenSettingsFile(iniFileName_.string());
+  try {
+    settings_.SaveToIniFile(*settingsIni_, *this);
+  } catch (const std::exception& e) {
+    WriteProgramLog(std::string("Settings not written: ") + e.what());
+    ShowException(e.what());
+  }
+}
+
+// ---- the main window as the configuration sees it
+
+TWindowBounds TMainForm::Bounds() const {
+  if (isMaximized() || isMinimized()) {
+    const QRect n = normalGeometry();
+    return n.isValid() && !n.isEmpty() ? TWindowBounds{n.x(), n.y(), n.width(), n.height()} : normalBounds_;
+  }
+  const QRect g = geometry();
+  return {g.x(), g.y(), g.width(), g.height()};
+}
+
+void TMainForm::SetBounds(const TWindowBounds& b) {
+  normalBounds_ = b;
+  // A maximized window keeps its state; the bounds are its normal ones.
+  if (!isMaximized() && b.Width > 0 && b.Height > 0) setGeometry(b.Left, b.Top, b.Width, b.Height);
+}
+
+uint32_t TMainForm::AlarmColor(int status) const {
+  return status >= 0 && status < 5 ? alarmColors_.Colors[static_cast<size_t>(status)] : 0;
+}
+
+void TMainForm::SetAlarmColor(int status, uint32_t color) {
+  if (status >= 0 && status < 5) alarmColors_.Colors[static_cast<size_t>(status)] = color;
+}
+
+void TMainForm::SetBusy(bool busy) {
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void TMainForm::WriteProgramLog(const std::string& line) { log_.Write(line); }
+
+bool TMainForm::ErrorPopup() const { return errors_->AutoPopup(); }
+void TMainForm::SetErrorPopup(bool on) { errors_->SetAutoPopup(on); }
+bool TMainForm::AlarmPopup() const { return alarms_->AutoPopup(); }
+void TMainForm::SetAlarmPopup(bool on) { alarms_->SetAutoPopup(on); }
+bool TMainForm::ToolBarVisible() const { return !tbrMenu_->isHidden(); }
+
+void TMainForm::RunShowToolbar() {
+  tbrMenu_->setVisible(tbrMenu_->isHidden());
+  Action("acShowToolbar")->setChecked(ToolBarVisible());
+}
+
+void TMainForm::SetToolBarPosition(int left, int top) {
+  toolBarLeft_ = left;
+  toolBarTop_ = top;
+}
+
+// ---- record buttons
+
+std::vector<TStatButtonInfo> TMainForm::StatButtons() const {
+  std::vector<TStatButtonInfo> v;
+  for (const QToolButton* b : statButtons_)
+    v.push_back({S(b->objectName()), S(b->text()), S(b->toolTip()), b->property("ListIdx").toInt()});
+  return v;
+}
+
+void TMainForm::RemoveStatButtons() {
+  for (QToolButton* b : statButtons_) delete b;
+  statButtons_.clear();
+  if (tbrStatistics_) {
+    tbrStatistics_->clear();
+    tbrStatistics_->hide();
+  }
+}
+
+void TMainForm::CreateStatButton(const std::string& text, const std::string& hint, int listIdx) {
+  if (listIdx < 0 || listIdx >= static_cast<int>(lists_.size())) return;
+  auto* b = new QToolButton(tbrStatistics_);
+  b->setObjectName(Q("BtnStatRec" + std::to_string(statButtons_.size())));
+  b->setText(Q(text));
+  b->setToolTip(Q(hint));
+  b->setCheckable(true);
+  b->setProperty("ListIdx", listIdx);
+  tbrStatistics_->addWidget(b);
+  statButtons_.push_back(b);
+  connect(b, &QToolButton::clicked, this, [this, b] { Guarded([this, b] { ToggleRecording(b); }); });
+  tbrStatistics_->show();
+}
+
+void TMainForm::ToggleRecording(QToolButton* button) {
+  const int idx = button->property("ListIdx").toInt();
+  if (idx < 0 || idx >= static_cast<int>(lists_.size())) return;
+  TTrackList& list = *lists_[static_cast<size_t>(idx)];
+  if (button->isChecked() && !list.Save()) {
+    list.FileName = RecordingFileName(recordingsPath_.string() + "/", S(button->text()), DateTimeNow());
+    list.SetSave(true);
+  } else if (!button->isChecked()) {
+    list.SetSave(false);
+  }
+  button->setChecked(list.Save());
+}
+
+// ---- view windows
+
+QList<TViewForm*> TMainForm::ViewForms() const { return TViewForm::Views(area_); }
+
+int TMainForm::ToolBarAreaHeight() const { return area_->viewport()->mapTo(this, QPoint(0, 0)).y(); }
+
+std::vector<TConfigView*> TMainForm::Views() const {
+  std::vector<TConfigView*> v;
+  for (TViewForm* view : ViewForms())
+    if (auto* c = view->findChild<TViewConfig*>(QString(), Qt::FindDirectChildrenOnly)) v.push_back(c);
+  return v;
+}
+
+TViewForm* TMainForm::AddView(TViewForm* view) {
+  if (!view) return nullptr;
+  new TViewConfig(view);
+  view->SetSettingsFile(settingsIni_.get());
+  WatchFirstValue(view);
+  return view;
+}
+
+TConfigView* TMainForm::CreateView(TViewKind kind, const std::string& name) {
+  if (kind != TViewKind::Digital) return nullptr;  // the other kinds do not exist yet
+  auto* view = new TvfDigitView(Q(name), viewHost_.get());
+  area_->addSubWindow(view);
+  view->SetYCtrlOffset(ToolBarAreaHeight());
+  AddView(view);
+  view->show();
+  return view->findChild<TViewConfig*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+TViewForm* TMainForm::NewView(TViewKind kind) { return CheckAccess(arViews) ? CreateNewView(kind) : nullptr; }
+
+TViewForm* TMainForm::CreateNewView(TViewKind kind) {
+  GiveViewsTheirFrames();
+  TViewForm* view = nullptr;
+  if (kind == TViewKind::Digital) view = TvfDigitView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  if (!view) return nullptr;
+  view->SetSetupChanged(true);
+  return AddView(view);
+}
+
+void TMainForm::GiveViewsTheirFrames() {
+  for (TViewForm* v : ViewForms()) v->SetWindowFrame(true);
+  fixed_ = false;
+  if (QAction* a = Action("acFixViews")) a->setChecked(false);
+}
+
+void TMainForm::FixViews() {
+  if (CheckAccess(arViews)) {
+    if (fixed_) {
+      GiveViewsTheirFrames();
+    } else {
+      for (TViewForm* v : ViewForms()) v->SetWindowFrame(false);
+      fixed_ = true;
+    }
+  }
+  Action("acFixViews")->setChecked(fixed_);
+}
+
+void TMainForm::ShowToolbar() {
+  if (CheckAccess(arViews)) RunShowToolbar();
+  Action("acShowToolbar")->setChecked(ToolBarVisible());
+}
+
+void TMainForm::CreateDefaultViews() {
+  access_.Grant(arViews);
+  const int devices = FirstLine() ? FirstLine()->DeviceCount() : 0;
+  // The document area's viewport already lies inside the bars and the
+  // bevel of the client edge.
+  const QSize room = area_->viewport()->size();
+  const TDefaultViewLayout layout = DefaultViewLayout({room.width(), room.height(), 0, 0, 0}, devices);
+  auto place = [](TViewForm* view, const TViewPlace& p) {
+    if (view) view->setGeometry(p.Left, p.Top, p.Width, p.Height);
+  };
+  // Only the digital view exists of the default set so far.
+  place(CreateNewView(TViewKind::Digital), layout.Digital);
+  access_.Revoke();
+}
+
+void TMainForm::WatchFirstValue(TViewForm* view) {
+  if (firstValueShown_) return;
+  if (auto* digit = qobject_cast<TvfDigitView*>(view)) digit->DigitView()->ValueArea()->installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Paint && !firstValueShown_) {
+    auto* digit = qobject_cast<TNexDigitView*>(watched->parent());
+    if (digit && !digit->Logic().Text().empty()) {
+      firstValueShown_ = true;
+      WriteProgramLog(FirstValueShownLine);
+      for (TViewForm* v : ViewForms())
+        if (auto* d = qobject_cast<TvfDigitView*>(v)) d->DigitView()->ValueArea()->removeEventFilter(this);
+    }
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+// ============================================================== commands
+
+void TMainForm::LoadConfig() {
+  if (!Allowed("acOpenCfg")) return;
+  fileHist_->SetInitialDir(Q(configPath_.string()));
+  fileHist_->SetFileName(CfgFile());
+  fileHist_->SetLngFile(Lng());
+  // A cancelled dialog, a missing or an invalid file leave everything as it
+  // was, the changed flags included.
+  if (!fileHist_->Execute(settings_.RecentFiles)) return;
+  fs::path name = StoredPath(fileHist_->FileName());
+  name.replace_extension(".cfg");
+  std::error_code ec;
+  if (!fs::is_regular_file(name, ec)) {
+    ShowMessage(Lng(), "FileDoesntExist", "File # doesn't exist!", mbOK, "Warning", name.filename().string());
+    return;
+  }
+  const std::string previous = CfgFile();
+  config_->SetFileName(name.string());
+  const TLoadResult result = LoadCfgFile();
+  if (result == TLoadResult::Invalid) {
+    config_->SetFileName(previous);
+    ShowMessage(Lng(), "NoConfigFile", "# is not a valid configuration file!", mbOK, "Warning",
+                name.filename().string());
+    return;
+  }
+  SetCfgFile(name.string());
+  if (FirstLine()) StartDefinedScan();
+  BuildSensorSetupMenu();
+  if (result == TLoadResult::Loaded) config_->SetConfigChanged(false);
+}
+
+bool TMainForm::SaveConfigAs() {
+  if (!Allowed("acSaveCfg")) return false;
+  const QString title = LngText(Lng(), "Dialogs", "SaveCfgTitle", "Save Configuration File");
+  QString chosen;
+  if (saveChooser_) {
+    chosen = saveChooser_(this, title, Q(CfgFile()));
+  } else {
+    QFileDialog dlg(this, title, Q(CfgFile()), "Cfg-File (*.cfg)");
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix("cfg");
+    dlg.selectFile(Q(CfgFile()));
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) chosen = dlg.selectedFiles().first();
+  }
+  if (chosen.isEmpty()) return false;
+  fs::path name = StoredPath(S(chosen));
+  if (!name.has_extension()) name += ".cfg";
+  SetCfgFile(name.string());
+  try {
+    config_->SaveToCfgFile();
+  } catch (const std::exception& e) {
+    ShowException(e.what());
+    return false;
+  }
+  config_->SetConfigChanged(false);
+  return true;
+}
+
+void TMainForm::CreateNewConfig() {
+  if (!Allowed("acClearCfg")) return;
+  if (!ViewForms().empty() &&
+      ShowMessage(Lng(), "ClearConfig", "Do you really want to clear your current configuration?", mbYesNo,
+                  "Confirmation") != idYes)
+    return;
+  ClearConfig();
+  BuildSimulatedDefault();
+}
+
+void TMainForm::DeleteConfigFiles() {
+  if (!Allowed("acDeleteCfgFiles")) return;
+  historyDelete_->SetLngFile(Lng());
+  settings_.RecentFiles = historyDelete_->Execute(settings_.RecentFiles, dataPath_);
+  SaveSettings();
+}
+
+void TMainForm::PrinterSetup() {
+  if (!Allowed("acPrinterSetup")) return;
+  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  QPageSetupDialog dlg(printer_.get(), this);
+  dlg.exec();
+}
+
+void TMainForm::SetPollChecked(bool on) {
+  pollChecked_ = on;
+  Action("acPollData")->setChecked(on);
+}
+
+void TMainForm::TogglePollData() {
+  TNexComSocket* line = FirstLine();
+  if (!line || !CheckAccess(arPollData)) {
+    SetPollChecked(pollChecked_);
+    return;
+  }
+  SetPollChecked(!pollChecked_);
+  line->SetPollDynamicData(pollChecked_);
+}
+
+void TMainForm::BuildSensorSetupMenu() {
+  sensorSetupMenu_->clear();
+  QAction* command = Action("mSensorSetup");
+  TNexComSocket* line = FirstLine();
+  const int n = line ? line->DeviceCount() : 0;
+  if (n == 1) {
+    command->setMenu(static_cast<QMenu*>(nullptr));
+    command->setEnabled(true);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    QAction* item = sensorSetupMenu_->addAction(Q(line->Devices(i)->Caption()));
+    item->setObjectName(Q("mSensorSetup" + std::to_string(i)));
+    item->setData(i);
+    connect(item, &QAction::triggered, this, [this, i] { Guarded([this, i] { SensorSetup(i); }); });
+  }
+  command->setMenu(n > 0 ? sensorSetupMenu_ : nullptr);
+  command->setEnabled(n > 0);
+}
+
+void TMainForm::SensorSetup(int deviceIndex) {
+  if (!Allowed("mSensorSetup")) return;
+  TNexComSocket* line = FirstLine();
+  if (!line || deviceIndex < 0 || deviceIndex >= line->DeviceCount()) return;
+  line->Devices(deviceIndex)->ShowSetupDialog(&config_->Ini(), Lng());
+}
+
+void TMainForm::BuildMaintenanceMenu() {
+  maintenanceMenu_->clear();
+  QAction* command = Action("mSetOutputCurrent");
+  TNexComSocket* line = FirstLine();
+  std::vector<int> devices;
+  for (int i = 0; line && i < line->DeviceCount(); ++i)
+    if (line->Devices(i)->HasMaintenance()) devices.push_back(i);
+  maintenanceCount_ = static_cast<int>(devices.size());
+  if (devices.size() == 1) maintenanceTag_ = devices.front();
+  if (devices.size() <= 1) {
+    command->setMenu(static_cast<QMenu*>(nullptr));
+    return;
+  }
+  for (size_t k = 0; k < devices.size(); ++k) {
+    const int i = devices[k];
+    QAction* item = maintenanceMenu_->addAction(Q(line->Devices(i)->Caption()));
+    item->setObjectName(Q("mSetOutputCurrent" + std::to_string(k)));
+    item->setData(i);
+    connect(item, &QAction::triggered, this, [this, i] {
+      maintenanceTag_ = i;
+      Guarded([this] { Maintenance(); });
+    });
+  }
+  command->setMenu(maintenanceMenu_);
+}
+
+void TMainForm::Maintenance() {
+  if (!Allowed("mSetOutputCurrent")) return;
+  TNexComSocket* line = FirstLine();
+  if (!line) {
+    ShowMessage(Lng(), "NoComm", "Currently no Communication established", mbOK, "Warning");
+    return;
+  }
+  if (maintenanceTag_ < 0 || maintenanceTag_ >= line->DeviceCount()) {
+    ShowMessage(Lng(), "NoDevMaintAvail", "Currently no Device Maintenance available", mbOK, "Warning");
+    return;
+  }
+  TNexCustomDevice* device = line->Devices(maintenanceTag_);
+  if (!device->Initialized())
+    ShowMessage(Lng(), "DevNotInit", "Device # not initialized!\\nRun Scan first!", mbOK, "Warning",
+                device->Caption());
+  else if (device->HasMaintenance())
+    device->ShowMaintenanceDialog(settingsIni_.get(), Lng());
+  else if (line->ProtocolName() == "HART")
+    ShowMessage(Lng(), "NoPollAddr0", "Currently no Device on Polling Address 0", mbOK, "Warning");
+  else
+    ShowMessage(Lng(), "NoDevMaintAvail", "Currently no Device Maintenance available", mbOK, "Warning");
+}
+
+namespace {
+
+// The view lists, sorted by their texts.
+std::vector<std::pair<std::string, TViewForm*>> ViewList(const QList<TViewForm*>& views) {
+  std::vector<std::pair<std::string, TViewForm*>> entries;
+  for (TViewForm* v : views)
+    entries.emplace_back(ViewListEntry(S(v->Descriptor()), S(v->ComponentName()), S(v->windowTitle())), v);
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return entries;
+}
+
+}  // namespace
+
+void TMainForm::BuildViewSetupMenu() {
+  viewSetupMenu_->clear();
+  const auto entries = ViewList(ViewForms());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    QAction* item = viewSetupMenu_->addAction(Q(entries[i].first));
+    item->setObjectName(Q("mViewSetup" + std::to_string(i)));
+    QPointer<TViewForm> view = entries[i].second;
+    connect(item, &QAction::triggered, this, [this, view] {
+      if (view) Guarded([this, view] { ShowViewSetup(view); });
+    });
+  }
+  Action("mViewSetup")->setEnabled(!entries.empty());
+}
+
+void TMainForm::ShowViewSetup(TViewForm* view) {
+  // The view's setup asks for the right itself.
+  if (view) view->ShowSetup();
+}
+
+void TMainForm::BuildWindowsMenu() {
+  const QList<QAction*> items = windowsMenu_->actions();
+  for (qsizetype i = 4; i < items.size(); ++i) {
+    windowsMenu_->removeAction(items[i]);
+    items[i]->deleteLater();
+  }
+  const auto entries = ViewList(ViewForms());
+  const bool any = !entries.empty();
+  for (const char* name : {"acTile", "acCascade", "acArrangeIcons"}) Action(name)->setEnabled(any);
+  windowsSeparator_->setVisible(any);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    QAction* item = windowsMenu_->addAction(Q(entries[i].first));
+    item->setObjectName(Q("mWindows" + std::to_string(i)));
+    QPointer<TViewForm> view = entries[i].second;
+    connect(item, &QAction::triggered, this, [this, view] {
+      if (!view) return;
+      if (view->isMinimized()) view->showNormal();
+      area_->setActiveSubWindow(view);
+      view->setFocus();
+    });
+  }
+}
+
+void TMainForm::ShowHelpContents() { ShowHelpTopic("0qem"); }
+
+void TMainForm::ShowAbout() {
+  TAboutDlg dlg(this);
+  dlg.SetTexts(Q(title_), Q(subtitle_), Version, Q(company_));
+  dlg.SetLngFile(Lng());
+  dlg.exec();
+}
+
+// ============================================================== languages
+
+void TMainForm::OpenLanguage(const std::string& fileName) {
+  std::unique_ptr<const TIniFile> lng;
+  if (!fileName.empty()) {
+    lng = OpenLanguageFile(fileName);
+    if (!lng) WriteProgramLog("No language file: " + fileName);
+  }
+  lng_ = std::move(lng);
+  lngPtr_ = lng_.get();
+  lngFileName_ = lng_ ? fileName : std::string();
+  languageName_ = LanguageName(lng_.get());
+  if (lng_) ApplyLanguage();
+}
+
+void TMainForm::BuildLanguageMenu() {
+  const fs::path helpFolder = folders_.FindResource("Help").value_or(folders_.AppPath() / "Help");
+  languages_ = FindLanguages(helpFolder);
+  languageMenu_->clear();
+  const bool any = !languages_.empty();
+  languageSeparator_->setVisible(any);
+  Action("mLanguage")->setVisible(any);
+  Action("mLanguage")->setEnabled(any);
+  for (size_t i = 0; i < languages_.size(); ++i) {
+    QAction* item = languageMenu_->addAction(Q(languages_[i].Name));
+    item->setObjectName(Q("mLanguage" + std::to_string(i)));
+    item->setCheckable(true);
+    item->setChecked(languages_[i].Name == languageName_);
+    connect(item, &QAction::triggered, this, [this, i] { Guarded([this, i] { ChooseLanguage(languages_[i]); }); });
+  }
+}
+
+void TMainForm::ChooseLanguage(const TLanguageEntry& entry) {
+  const TLanguageEntry chosen = entry;  // the menu is rebuilt below
+  OpenLanguage(chosen.File.string());
+  for (QAction* item : languageMenu_->actions()) item->setChecked(S(item->text()) == chosen.Name);
+}
+
+void TMainForm::ApplyLanguage() {
+  if (!lng_) return;
+  const fs::path helpFolder = folders_.FindResource("Help").value_or(folders_.AppPath() / "Help");
+  helpFile_ = LanguageHelpFile(helpFolder, lng_.get());
+  viewSetupMenu_->clear();
+  for (QAction* top : menuBar()->actions()) {
+    if (!top->objectName().isEmpty())
+      top->setText(LngText(Lng(), "MainMenu", top->objectName(), top->text()));
+    ApplyMenuTexts(top->menu(), Lng(), "MainMenu");
+  }
+  QList<QAction*> actions;
+  for (const auto& [name, a] : actions_) actions << a;
+  ApplyActionTexts(actions, Lng(), "ActionList");
+  for (TIniLngDialog* box : std::initializer_list<TIniLngDialog*>{progress_, alarms_, errors_, status_, fileHist_})
+    box->SetLngFile(Lng());
+  TTrackList::LoadStatisticWords(*lng_, "TrackList");
+  for (const auto& line : lines_) {
+    line->LoadLanguage(Lng(), "ComSocket");
+    line->CustomizeTrackList();
+  }
+  for (TViewForm* v : ViewForms()) v->LoadLanguage();
+}
+
+// ============================================================== lines
+
+void TMainForm::OpenFirstLine() {
+  if (TNexComSocket* line = FirstLine()) line->SetOpen(true);
+}
+
+void TMainForm::StartScan(TScanMode mode, bool findLimits) {
+  TNexComSocket* line = FirstLine();
+  if (!line) return;
+  if (findLimits) FindDefaultLimits = true;
+  OpenFirstLine();
+  line->SetScan(mode);
+}
+
+void TMainForm::StartConfigScan() { StartScan(smScanConfig, false); }
+void TMainForm::StartDefinedScan() { StartScan(smScanDefined, false); }
+void TMainForm::StartFindFirst() { StartScan(smFindFirst, true); }
+void TMainForm::StartFindAll() { StartScan(smFindAll, true); }
+
+void TMainForm::ScanStatus(TNexComSocket* sender, TScanStatus status, int devIdx, int pollIdx) {
+  if (status == ScanReady) {
+    QMetaObject::invokeMethod(this, [this] { Guarded([this] { HandleScanReady(); }); }, Qt::QueuedConnection);
+    return;
+  }
+  if (!sender || devIdx < 0 || devIdx >= sender->DeviceCount()) return;
+  TNexCustomDevice* device = sender->Devices(devIdx);
+  const std::string prefix = device->DevAddrMode != 0
+                                 ? ReadText(Lng(), "ComSocket", "ScanTagAddr", "Scanning Tag-Address:")
+                                 : ReadText(Lng(), "ComSocket", "ScanPollAddr", "Scanning Polling-Addr:");
+  const std::string first =
+      ScanProgressAddressText(prefix, device->GetDevAddrStr(), sender->ProtocolName(), sender->BaudRateBps());
+  const std::string second = ScanProgressStatusText(sender->DeviceDisplayName(device), ScanStatusText(status));
+  progress_->ShowProgress(Q(sender->Caption), Q(first), sender->MaxScanIdx, pollIdx, Q(second));
+  progress_->SetAbortHandler([this] {
+    if (TNexComSocket* line = FirstLine()) line->SetScan(smScanOff);
+  });
+}
+
+void TMainForm::HandleScanReady() {
+  BuildSensorSetupMenu();
+  TNexComSocket* line = FirstLine();
+  if (line && line->DeviceCount() > 0 && FindDefaultLimits) {
+    FindDefaultLimits = false;
+    line->CustomizeTrackList();
+    if (!lists_.empty()) SetFoundDeviceLimits(*lists_.front());
+  }
+  if (ScanReadyCallback) {
+    std::function<void()> callback = ScanReadyCallback;
+    callback();
+  }
+  line = FirstLine();  // the callback may have rebuilt the configuration
+  bool initialized = false;
+  for (int i = 0; line && i < line->DeviceCount(); ++i) initialized = initialized || line->Devices(i)->Initialized();
+  if (initialized) {
+    line->SetPollDynamicData(true);
+    SetPollChecked(true);
+  }
+  progress_->End();
+}
+
+void TMainForm::TransferError(TNexComSocket* sender, TNexCustomDevice* device, TWaitResult waitResult,
+                              TTransferState state, const std::string& message) {
+  const std::string name = device && sender ? sender->DeviceDisplayName(device) : sender ? sender->DisplayName() : "";
+  const std::string caption = device ? device->Caption() : sender ? sender->Caption : "";
+  errors_->AddMessage(
+      TransferErrorText(name, caption, WaitResultLngText(waitResult), TransferStateText(state), message));
+}
+
+void TMainForm::DeviceStatus(TNexCustomDevice* device, TDevStatusType type, const std::string& message) {
+  if (!device) return;
+  const bool malfunction = type == dsDevMalfunction;
+  status_->AddMessage(DeviceStatusText(device->DisplayName(), device->Caption(),
+                                       BusText(malfunction ? "DevMalFunction" : "DeviceStatus"), message),
+                      malfunction);
+}
+
+void TMainForm::ProgressInit(void* sender, const std::string& name, int number) {
+  // The sender is a line or one of its devices; it is only compared, never
+  // taken for one unseen.
+  for (const auto& line : lines_) {
+    if (sender == static_cast<void*>(line.get())) {
+      progress_->OnProgressInit(Q(line->Caption), Q(line->DisplayName()), Q(name), number);
+      return;
+    }
+    for (int i = 0; i < line->DeviceCount(); ++i) {
+      TNexCustomDevice* d = line->Devices(i);
+      if (sender == static_cast<void*>(d)) {
+        progress_->OnProgressInit(Q(line->Caption),
+                                  Q(ProgressDeviceText(d->DisplayName(), d->ComponentName(), d->Caption())), Q(name),
+                                  number);
+        return;
+      }
+    }
+  }
+}
+
+void TMainForm::Progress(void*, int count) { progress_->OnProgress(count); }
+
+// ============================================================== closing
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+  if (closing_) {
+    e->accept();
+    return;
+  }
+  if (!CheckAccess(arCloseProgram)) {
+    e->ignore();
+    return;
+  }
+  if (!lines_.empty() && !ViewForms().empty() && config_->ConfigChanged()) {
+    const int answer = ShowMessage(Lng(), "SaveConfig", "Do you want to save your current configuration",
+                                   mbYesNoCancel, "Confirmation");
+    // A save that did not happen keeps the program open: nothing is lost
+    // without the operator's say.
+    if (answer == idCancel || (answer == idYes && !SaveConfigAs())) {
+      e->ignore();
+      return;
+    }
+  }
+  closing_ = true;
+  TClosingBox box(this);
+  box.Execute(Lng(), "ClosingBox",
+              {[this] {
+                 for (const auto& line : lines_) line->SetPollDynamicData(false);
+               },
+               [this] { ClearConfig(); }, [this] { SaveSettings(); }});
+  e->accept();
+}
+
+#include "MainForm.moc"
