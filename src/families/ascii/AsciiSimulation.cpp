@@ -100,11 +100,6 @@ void TAsciiSimulation::SetAddress(int64_t address) {
   State.SetNumber(addressField_, static_cast<double>(address));
 }
 
-int TAsciiSimulation::BaudRate() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return baud_;
-}
-
 void TAsciiSimulation::SetBaudRate(int bitsPerSecond) {
   std::lock_guard<std::mutex> lock(mutex_);
   baud_ = bitsPerSecond;
@@ -133,11 +128,6 @@ double TAsciiSimulation::Number(const TAsciiField& f, int element) const {
 void TAsciiSimulation::SetNumber(const TAsciiField& f, double value, int element) {
   std::lock_guard<std::mutex> lock(mutex_);
   State.SetNumber(f, value, element);
-}
-
-std::string TAsciiSimulation::Text(const TAsciiField& f) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return State.Text(f);
 }
 
 void TAsciiSimulation::SetText(const TAsciiField& f, const std::string& text) {

@@ -40,7 +40,6 @@ public:
   // Address 0 takes frames without an address.
   int64_t Address() const;
   void SetAddress(int64_t address);
-  int BaudRate() const;  // bits per second
   void SetBaudRate(int bitsPerSecond);
 
   // The state as a whole (setup files, remote simulation).
@@ -49,7 +48,6 @@ public:
   void SetSection(TAsciiSection s, std::span<const uint8_t> data);
   double Number(const TAsciiField& f, int element = 0) const;
   void SetNumber(const TAsciiField& f, double value, int element = 0);
-  std::string Text(const TAsciiField& f) const;
   void SetText(const TAsciiField& f, const std::string& text);
 
   // Factory values (the family's); the address and baud rate stay.

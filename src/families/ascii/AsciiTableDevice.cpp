@@ -96,11 +96,6 @@ bool TAsciiTableDevice::ReadSetActive() const {
   return readSetActive_;
 }
 
-bool TAsciiTableDevice::WasRead(int index) const {
-  std::lock_guard<std::mutex> lock(RecordLock);
-  return index > 0 && index < static_cast<int>(readSet_.size()) && readSet_[static_cast<size_t>(index)];
-}
-
 void TAsciiTableDevice::ForgetRead(const TAsciiField& field) {
   const int index = FindCommand(field);
   std::lock_guard<std::mutex> lock(RecordLock);

@@ -86,7 +86,6 @@ public:
   void ReadDynamicField(const TAsciiField& field);
   // The field is read again by the next cached read.
   void ForgetRead(const TAsciiField& field);
-  bool WasRead(int index) const;
 
   // Typed property helpers: cached read, then the record's value; setters
   // write only a value that differs from the record's, then count one

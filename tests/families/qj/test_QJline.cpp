@@ -119,6 +119,11 @@ TEST_F(QJLineTest, ASecondReadSendsNothing) {
   EXPECT_EQ(d.PollAddr(), 0);
   EXPECT_EQ(d.GetUnitCode(), 32);
   EXPECT_EQ(wire.Count(), sent);
+
+  d.ForgetRead(R::UpperLimit);
+  EXPECT_DOUBLE_EQ(d.GetNumber(R::UpperLimit), 600.0);
+  EXPECT_DOUBLE_EQ(d.GetNumber(R::UpperLimit), 600.0);
+  EXPECT_EQ(wire.Texts(sent), std::vector<std::string>{"?XH"}) << "a forgotten field is read once more";
 }
 
 TEST_F(QJLineTest, ADeviceThatIsNotInitialisedAnswersFromItsRecord) {
