@@ -251,9 +251,15 @@ void TQJdevice::setRanges() {
 void TQJdevice::Initialize() {
   TProgressEnd end(*this);
   StartReadSet();
-  ReadIdentity();
-  ReadControl();
-  ReadSetup();
+  try {
+    ReadIdentity();
+    ReadControl();
+    ReadSetup();
+  } catch (...) {
+    // Half read is not initialised: no cached reads until the next try.
+    ClearReadSet();
+    throw;
+  }
   initialized_ = true;
 }
 
