@@ -20,6 +20,10 @@ constexpr int SimPort = 1;
 // Highest address a scan tries on a real line without --max-addr.
 constexpr int DefaultMaxAddr = 15;
 constexpr int DefaultLogLevel = 2;
+// The line counts as quiet after this long without a frame (longer than an
+// instrument takes to answer).
+constexpr uint32_t SettleMs = 300;
+constexpr uint32_t MaxSettleMs = 5000;
 
 TScanMode ScanModeOf(TCliScanMode m) {
   switch (m) {
@@ -155,7 +159,17 @@ void TCliLine::Close() {
   }
 }
 
-void TCliLine::Open() { line_.SetOpen(true); }
+void TCliLine::Open() {
+  line_.SetOpen(true);
+  if (remote_) return;
+  // Instruments answer the greeting of an opened line; answers that come
+  // late must not be taken for answers to the scan's first questions.
+  const uint32_t start = TimeGetTime();
+  for (int seen = -1; seen != line_.BurstFrameCount && TimeGetTime() - start < MaxSettleMs;) {
+    seen = line_.BurstFrameCount;
+    if (loop_.RunUntil([] { return false; }, SettleMs) == TCliLoop::TEnd::Stopped) return;
+  }
+}
 
 bool TCliLine::Lost() const { return line_.Open() && !line_.DispatchThreadRef(); }
 
