@@ -61,8 +61,10 @@ void TCliSampleWriter::Begin(const TTrackList& list) {
     columns_ = std::max(columns_, these.size());
   }
   std::string line = "time,device,address";
-  for (size_t k = 0; k < columns_; ++k)
-    line += "," + CsvField(same ? names[k] : "value " + std::to_string(k + 1));
+  for (size_t k = 0; k < columns_; ++k) {
+    line += ',';
+    line += CsvField(same ? names[k] : "value " + std::to_string(k + 1));
+  }
   out_ << line << "\n" << std::flush;
 }
 
@@ -71,7 +73,10 @@ void TCliSampleWriter::Write(const TTracks& set, const std::string& address, dou
   std::string line;
   if (csv_) {
     line = IsoDateTime(time) + "," + CsvField(set.Caption()) + "," + CsvField(address);
-    for (size_t k = 0; k < columns_; ++k) line += "," + (k < values.size() ? CsvNumber(values[k]) : std::string());
+    for (size_t k = 0; k < columns_; ++k) {
+      line += ',';
+      if (k < values.size()) line += CsvNumber(values[k]);
+    }
   } else {
     line = TimeToText(time) + FormatDateTime(".zzz", time) + "  " + set.Caption() + " (" + address + ")";
     for (size_t k = 0; k < values.size(); ++k) {

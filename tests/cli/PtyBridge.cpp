@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -26,7 +27,7 @@ TPtyBridge::TPair TPtyBridge::Open() {
   return p;
 }
 
-TPtyBridge::TPtyBridge() : a_(Open()), b_(Open()) {
+TPtyBridge::TPtyBridge(uint32_t baud) : baud_(baud), a_(Open()), b_(Open()) {
   stopFd_ = eventfd(0, EFD_CLOEXEC);
   thread_ = std::thread(&TPtyBridge::Run, this);
 }
@@ -38,10 +39,20 @@ TPtyBridge::~TPtyBridge() {
   for (int fd : {a_.Master, a_.Slave, b_.Master, b_.Slave, stopFd_}) close(fd);
 }
 
-bool TPtyBridge::Copy(int from, int to, std::atomic<uint64_t>& count) {
+bool TPtyBridge::Copy(int from, int to, std::atomic<uint64_t>& count, TClock::time_point& busyUntil) {
   char buf[4096];
   const ssize_t n = read(from, buf, sizeof buf);
   if (n <= 0) return n < 0 && (errno == EAGAIN || errno == EINTR);
+  if (baud_) {
+    const auto wire = std::chrono::nanoseconds(static_cast<int64_t>(n) * 10'000'000'000LL / baud_);
+    busyUntil = std::max(busyUntil, TClock::now()) + wire;
+    for (auto left = busyUntil - TClock::now(); left > TClock::duration::zero(); left = busyUntil - TClock::now()) {
+      pollfd stop{stopFd_, POLLIN, 0};
+      const auto us = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+      timespec ts{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
+      if (ppoll(&stop, 1, &ts, nullptr) > 0) return false;
+    }
+  }
   for (ssize_t done = 0; done < n;) {
     const ssize_t w = write(to, buf + done, static_cast<size_t>(n - done));
     if (w > 0) {
@@ -58,6 +69,7 @@ bool TPtyBridge::Copy(int from, int to, std::atomic<uint64_t>& count) {
 }
 
 void TPtyBridge::Run() {
+  TClock::time_point aFree{}, bFree{};
   for (;;) {
     pollfd fds[3] = {{a_.Master, POLLIN, 0}, {b_.Master, POLLIN, 0}, {stopFd_, POLLIN, 0}};
     if (poll(fds, 3, -1) < 0) {
@@ -65,7 +77,7 @@ void TPtyBridge::Run() {
       return;
     }
     if (fds[2].revents & POLLIN) return;
-    if ((fds[0].revents & POLLIN) && !Copy(a_.Master, b_.Master, aToB_)) return;
-    if ((fds[1].revents & POLLIN) && !Copy(b_.Master, a_.Master, bToA_)) return;
+    if ((fds[0].revents & POLLIN) && !Copy(a_.Master, b_.Master, aToB_, aFree)) return;
+    if ((fds[1].revents & POLLIN) && !Copy(b_.Master, a_.Master, bToA_, bFree)) return;
   }
 }

@@ -2,15 +2,20 @@
 // Two kernel pseudo-terminal pairs joined back to back like a null-modem
 // cable: what one program writes to slave A arrives at slave B and the other
 // way round. Each vindrel-cli process opens one slave as its serial device.
+//
+// A pseudo-terminal carries bytes at once. With a baud rate the bridge hands
+// each chunk over only when a line of that rate would have carried it (ten
+// bits per character, each direction on its own).
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
 
 class TPtyBridge {
 public:
-  TPtyBridge();
+  explicit TPtyBridge(uint32_t baud = 0);
   ~TPtyBridge();
   TPtyBridge(const TPtyBridge&) = delete;
   TPtyBridge& operator=(const TPtyBridge&) = delete;
@@ -29,9 +34,12 @@ private:
   };
   static TPair Open();
   void Run();
-  // Copies what `from` has to `to`; false when `from` is gone.
-  bool Copy(int from, int to, std::atomic<uint64_t>& count);
+  using TClock = std::chrono::steady_clock;
+  // Copies what `from` has to `to`; false when `from` is gone or the bridge
+  // stops.
+  bool Copy(int from, int to, std::atomic<uint64_t>& count, TClock::time_point& busyUntil);
 
+  const uint32_t baud_;
   TPair a_, b_;
   int stopFd_ = -1;
   std::atomic<uint64_t> aToB_{0}, bToA_{0};
