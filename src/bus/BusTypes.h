@@ -61,6 +61,9 @@ struct TFrameMsg {
   int AddrStartPos = 0;       // for the families' frame parsers
   int CmdPos = 0;
   int CheckStrPos = 0;        // 1-based position of the recognition text
+  // Decode state of a family's incremental frame check (1-based positions);
+  // all 0 for a new frame.
+  int DecPos = 0, DecState = 0, PreambPos = 0, DelimPos = 0, DataPos = 0, DataBytes = 0, FrameEnd = 0;
   uint32_t CommErrors = 0;
   int Count = 0;
   // Error bits per byte: ErrorBytes[i] belongs to byte i (0-based).
@@ -78,6 +81,7 @@ struct TFrameMsg {
     PostProcess = nullptr;
     Cmd.clear();
     AddrStartPos = CmdPos = CheckStrPos = 0;
+    DecPos = DecState = PreambPos = DelimPos = DataPos = DataBytes = FrameEnd = 0;
     CommErrors = 0;
     Count = 0;
     std::memset(ErrorBytes, 0, sizeof ErrorBytes);
