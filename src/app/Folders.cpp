@@ -1,5 +1,7 @@
 #include "app/Folders.h"
 
+#include "recording/FileNames.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -115,20 +117,8 @@ std::optional<fs::path> FindEntryNoCase(const fs::path& dir, const std::string& 
 }
 
 std::string SanitiseFileName(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '.' && i + 1 < text.size() && text[i + 1] == '.') {
-      out += '_';
-      ++i;
-    } else if (c < 32 || c == 127 || std::string_view("/\\:*?\"<>|").find(char(c)) != std::string_view::npos) {
-      out += '_';
-    } else {
-      out += char(c);
-    }
-  }
-  if (out == ".") out = "_";
-  return out;
+  // Empty stays empty: callers put their default name in its place.
+  return text.empty() ? std::string() : SanitizeFileName(text);
 }
 
 fs::path StoredPath(const std::string& text) {

@@ -39,8 +39,8 @@ private:
 std::optional<std::filesystem::path> FindEntryNoCase(const std::filesystem::path& dir,
                                                      const std::string& name);
 
-// A file name made from outside text: path separators, "..", control
-// characters and :*?"<>| become "_".
+// A file name made from outside text, as SanitizeFileName makes it; an
+// empty text stays empty.
 std::string SanitiseFileName(const std::string& text);
 
 // True when path lies below folder (not the folder itself), after resolving
