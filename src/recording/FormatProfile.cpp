@@ -333,8 +333,7 @@ TFormatProfile TFormatProfile::FromLocale() {
   if (!loc) return fp;
   auto info = [loc](nl_item item) {
     const char* s = nl_langinfo_l(item, loc);
-    const std::string v = s ? s : "";
-    return IsValidUtf8(v) ? v : Cp1252ToUtf8(v);  // a legacy 8-bit locale
+    return DecodeText(s ? s : "");  // a legacy 8-bit locale gives Windows-1252
   };
   if (const std::string dec = info(RADIXCHAR); !dec.empty()) fp.DecimalSeparator = dec;
   fp.ThousandSeparator = info(THOUSEP);

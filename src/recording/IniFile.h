@@ -116,6 +116,8 @@ bool IsValidUtf8(std::string_view bytes);
 std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters Windows-1252 cannot hold become '?'.
 std::string Utf8ToCp1252(std::string_view text);
-// Contents of a text file: a UTF-8 byte order mark is dropped; UTF-8 when
-// valid, else Windows-1252.
+// UTF-8 when valid, else Windows-1252 (texts from instruments and locales).
+std::string DecodeText(std::string_view bytes);
+// Contents of a text file: a UTF-8 byte order mark is dropped, then DecodeText.
 std::string DecodeTextFile(std::string_view bytes);
+void AppendUtf8(std::string& out, char32_t c);

@@ -8,7 +8,6 @@
 #include "recording/IniFile.h"
 #include "recording/TrackList.h"
 #include "views/ViewHost.h"
-#include "views/controls/DisplayText.h"
 #include "views/controls/FontIni.h"
 
 namespace {
@@ -199,8 +198,8 @@ void TCustomDigitView::BuildTitle() {
   const TTracks* set = BoundSet();
   if (!set)
     return;
-  const std::string caption = DisplayText(set->Caption());
-  const std::string name = SourceValid() ? DisplayText(set->TrackName(FEntryIdx)) : std::string();
+  const std::string caption = DecodeText(set->Caption());
+  const std::string name = SourceValid() ? DecodeText(set->TrackName(FEntryIdx)) : std::string();
   if (FUseTrackCaption && FUseTrackName)
     SetTitle(caption + " " + name);
   else if (FUseTrackCaption)
@@ -274,7 +273,7 @@ void TCustomDigitView::SetValue(double v) {
 }
 
 void TCustomDigitView::SetScaleStr(const std::string& raw) {
-  const std::string s = DisplayText(raw);
+  const std::string s = DecodeText(raw);
   if (s == FScaleStr)
     return;
   const bool toF = FScaleStr == kCelsius && s == kFahrenheit;

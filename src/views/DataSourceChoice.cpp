@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "recording/IniFile.h"
 #include "recording/TrackList.h"
-#include "views/controls/DisplayText.h"
 
 std::vector<std::string> ListChoices(const std::vector<TTrackList*>& lists) {
   std::vector<std::string> items;
   for (const TTrackList* l : lists)
-    items.push_back(l ? DisplayText(l->GetCaption()) : std::string());
+    items.push_back(l ? DecodeText(l->GetCaption()) : std::string());
   return items;
 }
 
@@ -20,7 +20,7 @@ int ListChoiceIndex(const std::vector<TTrackList*>& lists, const TTrackList* lis
 std::vector<std::string> SetChoices(const TTrackList* list) {
   std::vector<std::string> items;
   for (int i = 0; list && i < list->ListCount(); ++i)
-    items.push_back(DisplayText(list->Sets(i)->Caption()));
+    items.push_back(DecodeText(list->Sets(i)->Caption()));
   return items;
 }
 
@@ -28,6 +28,6 @@ std::vector<std::string> TrackChoices(const TTrackList* list, int set) {
   std::vector<std::string> items;
   const TTracks* tracks = list ? list->Sets(set) : nullptr;
   for (int i = 0; tracks && i < tracks->TrackCount(); ++i)
-    items.push_back(DisplayText(tracks->TrackName(i)));
+    items.push_back(DecodeText(tracks->TrackName(i)));
   return items;
 }

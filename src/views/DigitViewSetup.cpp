@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "recording/IniFile.h"
 #include "recording/TrackList.h"
 #include "views/DataSourceChoice.h"
-#include "views/controls/DisplayText.h"
 
 void TDigitViewSetup::Load(const TCustomDigitView& view, bool windowFrame) {
   FWindowFrame = windowFrame;
@@ -33,8 +33,8 @@ int TDigitViewSetup::ListChoice() const { return ListChoiceIndex(FLists, FSettin
 
 std::string TDigitViewSetup::NameTitle() const {
   const TTracks* set = FSettings.List ? FSettings.List->Sets(FSettings.ListIdx) : nullptr;
-  const std::string caption = set ? DisplayText(set->Caption()) : std::string();
-  const std::string name = set ? DisplayText(set->TrackName(FSettings.EntryIdx)) : std::string();
+  const std::string caption = set ? DecodeText(set->Caption()) : std::string();
+  const std::string name = set ? DecodeText(set->TrackName(FSettings.EntryIdx)) : std::string();
   if (FSettings.UseTrackCaption && FSettings.UseTrackName)
     return caption + " " + name;
   if (FSettings.UseTrackCaption)

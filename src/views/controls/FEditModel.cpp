@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "recording/FormatProfile.h"
+#include "recording/IniFile.h"
 
 namespace {
 
@@ -95,17 +96,8 @@ bool TFEditModel::AcceptsKey(char32_t ch) const {
   if ((ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == '.' || ch == ',' || ch == 'E' || ch == 'e')
     return true;
   std::string utf8;
-  if (ch < 0x80) {
-    utf8 += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    utf8 += static_cast<char>(0xC0 | (ch >> 6));
-    utf8 += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    utf8 += static_cast<char>(0xE0 | (ch >> 12));
-    utf8 += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    utf8 += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-  return !utf8.empty() && utf8 == TFormatProfile::Current().DecimalSeparator;
+  AppendUtf8(utf8, ch);
+  return utf8 == TFormatProfile::Current().DecimalSeparator;
 }
 
 TFEditModel::TEdit TFEditModel::TextEdited(const std::string& text, int caret) {
