@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -15,6 +14,7 @@
 #include "app/Folders.h"
 #include "bus/BusTypes.h"
 #include "bus/NexComSocket.h"
+#include "recording/FileIo.h"
 #include "recording/IniFile.h"
 #include "recording/IniUpdate.h"
 #include "serial/NexComport.h"
@@ -33,17 +33,6 @@ bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
          std::equal(prefix.begin(), prefix.end(), s.begin(), [](unsigned char a, unsigned char b) {
            return std::tolower(a) == std::tolower(b);
          });
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -73,7 +62,7 @@ bool CopySettingsTemplate(const fs::path& templateIni, const fs::path& iniFile) 
   // Exclusive: a settings file that appeared meanwhile is never replaced.
   const int fd = ::open(iniFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   if (::close(fd) != 0 || !ok) {
     ::unlink(iniFile.c_str());
     return false;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "recording/FileIo.h"
+
 namespace {
 
 constexpr size_t VersionOffset = 28;
@@ -24,19 +26,6 @@ uint32_t getLE32(const uint8_t* p) {
   uint32_t v = 0;
   for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
   return v;
-}
-
-bool writeAll(int fd, const uint8_t* data, size_t n) {
-  while (n > 0) {
-    const ssize_t w = write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
 }
 
 // The length byte and the characters it covers.
@@ -82,9 +71,9 @@ bool WriteSetupContainer(const std::string& fileName, const TSetupFileHeader& he
   const std::string tmp = fileName + ".tmp";
   const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = writeAll(fd, head.data(), head.size());
+  bool ok = WriteAll(fd, head.data(), head.size());
   for (int i = 0; ok && i < SetupBlockCount; ++i)
-    if (!blocks[i].empty()) ok = writeAll(fd, blocks[i].data(), blocks[i].size());
+    if (!blocks[i].empty()) ok = WriteAll(fd, blocks[i].data(), blocks[i].size());
   ok = fsync(fd) == 0 && ok;
   ok = close(fd) == 0 && ok;
   if (ok) ok = rename(tmp.c_str(), fileName.c_str()) == 0;

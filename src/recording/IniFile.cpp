@@ -1,5 +1,6 @@
 #include "recording/IniFile.h"
 
+#include "recording/FileIo.h"
 #include "recording/FormatProfile.h"
 
 #include <fcntl.h>
@@ -38,18 +39,6 @@ void checkName(std::string_view name, std::string_view forbidden, const char* wh
   throw EIniFileError("Cannot " + action + " \"" + file + "\": " + std::strerror(err));
 }
 
-bool writeAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 // Replaces `path` by `contents`: a temporary file in the same folder, synced,
 // then renamed over the old one, so that a reader sees either file whole.
 void replaceFile(const std::string& path, std::string_view contents, mode_t createMode) {
@@ -76,7 +65,8 @@ void replaceFile(const std::string& path, std::string_view contents, mode_t crea
   }
   if (fd < 0) fail("write", target.string(), EEXIST);
 
-  bool ok = (!exists || ::fchmod(fd, st.st_mode & 07777) == 0) && writeAll(fd, contents) && ::fsync(fd) == 0;
+  bool ok = (!exists || ::fchmod(fd, st.st_mode & 07777) == 0) && WriteAll(fd, contents.data(), contents.size()) &&
+            ::fsync(fd) == 0;
   int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;

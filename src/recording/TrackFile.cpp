@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "recording/FileIo.h"
 #include "recording/FileNames.h"
 #include "recording/IniFile.h"
 
@@ -70,41 +71,6 @@ void putText(uint8_t* p, const std::string& cp1252) {
 }
 std::string getText(const uint8_t* p) {
   return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(p + 1), p[0]));
-}
-
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool preadAll(int fd, uint8_t* data, size_t size, off_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pread(fd, data, size, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-    offset += n;
-  }
-  return true;
-}
-
-bool pwriteAll(int fd, const uint8_t* data, size_t size, off_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-    offset += n;
-  }
-  return true;
 }
 
 }  // namespace
@@ -183,7 +149,7 @@ int TTrackFile::WriteHeader(bool exclusive) {
   writeFailed_ = false;
   buffer_.resize(kBufferSize);
   bufPos_ = bufLen_ = 0;
-  if (!writeAll(fd_, bytes.data(), bytes.size())) {
+  if (!WriteAll(fd_, bytes.data(), bytes.size())) {
     Close();
     return tfWriteFailed;
   }
@@ -214,7 +180,7 @@ void TTrackFile::Counted(int setIndex, double time) {
 }
 
 bool TTrackFile::Flush() {
-  if (writing_ && bufLen_ > 0 && !writeFailed_ && !writeAll(fd_, buffer_.data(), bufLen_))
+  if (writing_ && bufLen_ > 0 && !writeFailed_ && !WriteAll(fd_, buffer_.data(), bufLen_))
     writeFailed_ = true;
   if (writing_) bufLen_ = 0;
   return !writeFailed_;
@@ -238,7 +204,7 @@ int TTrackFile::AppendRecord(int setIndex, double time, std::span<const float> v
   EncodeRecord(record.data(), setIndex, time, values);
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= recordsOffset_;
-  if (ok && !pwriteAll(fd, record.data(), record.size(), st.st_size)) {
+  if (ok && !PwriteAll(fd, record.data(), record.size(), st.st_size)) {
     ok = false;
     // A record cut short would shift every later one.
     [[maybe_unused]] const int cut = ::ftruncate(fd, st.st_size);
@@ -260,7 +226,7 @@ int TTrackFile::RewriteSetHeaders() {
     writing_ = true;
   }
   const std::vector<uint8_t> headers = SetHeaderBytes();
-  if (!pwriteAll(fd_, headers.data(), headers.size(), setHeadersOffset_)) result = tfWriteFailed;
+  if (!PwriteAll(fd_, headers.data(), headers.size(), setHeadersOffset_)) result = tfWriteFailed;
   const int closed = Close();
   return result != tfOk ? result : closed;
 }
@@ -298,7 +264,7 @@ int TTrackFile::ReadHeader() {
   const uint64_t size = static_cast<uint64_t>(st.st_size);
 
   uint8_t head[HeaderSize];
-  if (!preadAll(fd_, head, HeaderSize, 0) || std::memcmp(head, kSignature, sizeof kSignature) != 0)
+  if (!PreadAll(fd_, head, HeaderSize, 0) || std::memcmp(head, kSignature, sizeof kSignature) != 0)
     return damaged();
   const int32_t setCount = static_cast<int32_t>(get32(head + 28));
   setHeadersOffset_ = get32(head + 32);
@@ -310,7 +276,7 @@ int TTrackFile::ReadHeader() {
 
   // Text block: everything between the header and the set headers.
   std::vector<uint8_t> block(setHeadersOffset_ - HeaderSize);
-  if (!preadAll(fd_, block.data(), block.size(), HeaderSize)) return damaged();
+  if (!PreadAll(fd_, block.data(), block.size(), HeaderSize)) return damaged();
   const auto end = std::find(block.begin(), block.end(), uint8_t{0x1A});
   if (end == block.end()) return damaged();
   std::string line;
@@ -325,7 +291,7 @@ int TTrackFile::ReadHeader() {
   if (!line.empty()) Lines.push_back(Cp1252ToUtf8(line));  // a last line without its 0x00
 
   std::vector<uint8_t> headers(static_cast<size_t>(setCount) * setHeaderSize_);
-  if (!preadAll(fd_, headers.data(), headers.size(), setHeadersOffset_)) return damaged();
+  if (!PreadAll(fd_, headers.data(), headers.size(), setHeadersOffset_)) return damaged();
   uint64_t pos = setHeadersOffset_ + headers.size();
   size_t largestEntry = 8;
   Sets.resize(static_cast<size_t>(setCount));
@@ -355,7 +321,7 @@ int TTrackFile::ReadHeader() {
   for (int s = 0; s < setCount; ++s) {
     const int d = descriptorSizes_[s];
     desc.resize(Sets[s].Tracks.size() * d);
-    if (!preadAll(fd_, desc.data(), desc.size(), static_cast<off_t>(pos))) return damaged();
+    if (!PreadAll(fd_, desc.data(), desc.size(), static_cast<off_t>(pos))) return damaged();
     for (size_t k = 0; k < Sets[s].Tracks.size(); ++k) {
       const uint8_t* p = desc.data() + k * d;
       if (p[8] > kMaxScale || p[19] > d - kTrackFixed) return damaged();
@@ -436,7 +402,7 @@ int TTrackFile::ReadNewestFixed(std::span<const int> limits, const TRecordVisito
   const uint64_t perChunk = buffer_.size() / size;
   for (uint64_t end = records; end > 0 && open > 0;) {
     const uint64_t begin = end > perChunk ? end - perChunk : 0;
-    if (!preadAll(fd_, buffer_.data(), (end - begin) * size,
+    if (!PreadAll(fd_, buffer_.data(), (end - begin) * size,
                   static_cast<off_t>(recordsOffset_ + begin * size)))
       return tfNoRecord;
     for (uint64_t r = end; r-- > begin && open > 0;) {
