@@ -119,18 +119,20 @@ std::string JVUnitText(int code) {
   return "-";
 }
 
+namespace {
+
+bool isTemperatureUnit(int code) { return code == JVUnitCelsius || code == JVUnitFahrenheit; }
+
+}  // namespace
+
 float JVConvertUnit(int from, int to, float x) {
-  if (from == to) return x;
-  if (to == JVUnitCelsius) return (x - 32.0f) / 1.8f;
-  if (to == JVUnitFahrenheit) return x * 1.8f + 32.0f;
-  return x;
+  if (from == to || !isTemperatureUnit(from) || !isTemperatureUnit(to)) return x;
+  return to == JVUnitCelsius ? (x - 32.0f) / 1.8f : x * 1.8f + 32.0f;
 }
 
 float JVConvertDiff(int from, int to, float x) {
-  if (from == to) return x;
-  if (to == JVUnitCelsius) return x / 1.8f;
-  if (to == JVUnitFahrenheit) return x * 1.8f;
-  return x;
+  if (from == to || !isTemperatureUnit(from) || !isTemperatureUnit(to)) return x;
+  return to == JVUnitCelsius ? x / 1.8f : x * 1.8f;
 }
 
 // ---------------------------------------------------------------- frames

@@ -52,8 +52,8 @@ constexpr uint8_t JVUnitKelvin = 35;
 // The unit table entry of a HART unit code ("-" where none is defined),
 // UTF-8 ("°C").
 std::string JVUnitText(int code);
-// A temperature x in unit `from` expressed in unit `to`: only °C and °F
-// targets are converted; any other target leaves x as it is.
+// A temperature x in unit `from` expressed in unit `to`: only between °C
+// and °F; any other unit leaves x as it is.
 float JVConvertUnit(int from, int to, float x);
 // The same for a temperature difference.
 float JVConvertDiff(int from, int to, float x);
