@@ -7,6 +7,7 @@
 #include "app/ProgramSettings.h"
 #include "bus/NexComSocket.h"
 #include "recording/IniFile.h"
+#include "recording/NameCompare.h"
 #include "recording/TrackFile.h"
 #include "recording/TrackList.h"
 #include "serial/NexCommSimulation.h"
@@ -40,9 +41,6 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && Upper(s.substr(0, prefix.size())) == Upper(prefix);
-}
 
 class TBusyCursor {
 public:

@@ -1,6 +1,7 @@
 #include "app/Folders.h"
 
 #include "recording/FileNames.h"
+#include "recording/NameCompare.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,13 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -110,7 +104,7 @@ std::optional<fs::path> FindEntryNoCase(const fs::path& dir, const std::string& 
     std::string entry = it->path().filename().string();
     // The smallest matching name, so that the choice does not depend on
     // the order of the directory.
-    if (EqualNoCase(entry, name) && (!found || entry < found->filename().string()))
+    if (SameName(entry, name) && (!found || entry < found->filename().string()))
       found = it->path();
   }
   return found;

@@ -17,6 +17,7 @@
 #include "recording/FileIo.h"
 #include "recording/IniFile.h"
 #include "recording/IniUpdate.h"
+#include "recording/NameCompare.h"
 #include "serial/NexComport.h"
 #include "serial/SerialPortMap.h"
 
@@ -27,13 +28,6 @@ namespace {
 const char* const MainSection = "Main";
 const char* const RecentSection = "ConfigFiles";
 const char* const PortSection = "SerialPorts";
-
-bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
-  return s.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), s.begin(), [](unsigned char a, unsigned char b) {
-           return std::tolower(a) == std::tolower(b);
-         });
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "recording/FormatProfile.h"
 
 #include "recording/IniFile.h"
+#include "recording/NameCompare.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -146,14 +147,6 @@ int currentYear() { return DecodeDateTime(DateTimeNow()).Year; }
 
 // ---- Patterns -------------------------------------------------------------------
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
-
 // Field letters of a pattern in the order they appear (quoted text skipped).
 std::string fieldOrder(std::string_view pattern, std::string_view letters) {
   std::string order;
@@ -208,7 +201,7 @@ bool hasLetters(std::string_view text) {
 bool takeWord(std::string& text, const std::string& word) {
   if (word.empty()) return false;
   for (size_t i = 0; i + word.size() <= text.size(); ++i) {
-    if (startsWithNoCase(std::string_view(text).substr(i), word)) {
+    if (StartsWithNoCase(std::string_view(text).substr(i), word)) {
       text.erase(i, word.size());
       return true;
     }
@@ -500,7 +493,7 @@ std::string FormatDateTime(std::string_view pattern, double dateTime, const TFor
       i = end == std::string_view::npos ? pattern.size() : end + 1;
       continue;
     }
-    if (startsWithNoCase(pattern.substr(i), "am/pm")) {
+    if (StartsWithNoCase(pattern.substr(i), "am/pm")) {
       out += p.Hour < 12 ? fp.TimeAMString : fp.TimePMString;
       i += 5;
       continue;

@@ -2,6 +2,7 @@
 
 #include "recording/FileIo.h"
 #include "recording/FormatProfile.h"
+#include "recording/NameCompare.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,8 +24,7 @@ std::string_view trimmed(std::string_view s) {
 
 std::string folded(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : out) c = FoldedChar(c);
   return out;
 }
 

@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-bool SameName(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 TNexComponent::TNexComponent(TNexComponent* owner) { SetComponentOwner(owner); }
 
 TNexComponent::~TNexComponent() {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "recording/NameCompare.h"
+
 class TNexComponent {
 public:
   explicit TNexComponent(TNexComponent* owner = nullptr);
@@ -39,6 +41,3 @@ private:
   TNexComponent* owner_ = nullptr;
   std::vector<TNexComponent*> components_;
 };
-
-// ASCII case-insensitive comparison of names.
-bool SameName(std::string_view a, std::string_view b);
