@@ -5,6 +5,7 @@
 
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
+#include "families/jv/JVdevice.h"
 #include "families/qj/QJdevice.h"
 #include "families/qj/QJsimulation.h"
 #include "recording/NexComponent.h"
@@ -27,6 +28,12 @@ const std::vector<TCliFamily>& Table() {
        [](TNexCustomDevice& d) {
          auto* qj = dynamic_cast<TQJdevice*>(&d);
          return qj ? RevisionText(qj->RevisionCode()) : std::string();
+       }},
+      // A HART transmitter answers at any rate of its modem line.
+      {"JV", "HART", &TJVdevice::Register, &TJVdevice::PutInstruments, [](TNexCustomDevice&, uint32_t) {},
+       [](TNexCustomDevice& d) {
+         auto* jv = dynamic_cast<TJVdevice*>(&d);
+         return jv ? std::to_string(jv->SoftwareRev()) : std::string();
        }},
   };
   return table;

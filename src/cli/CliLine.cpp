@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 
+#include "app/Folders.h"
+#include "app/ProgramSettings.h"
 #include "bus/DispatchThread.h"
 #include "bus/NexCustomDevice.h"
 #include "cli/CliSampleWriter.h"
@@ -20,6 +21,8 @@ constexpr int SimPort = 1;
 // Highest address a scan tries on a real line without --max-addr.
 constexpr int DefaultMaxAddr = 15;
 constexpr int DefaultLogLevel = 2;
+// The desktop program, whose settings file holds the port numbers.
+constexpr const char* DesktopExeBase = "zentavovindrel";
 // The line counts as quiet after this long without a frame (longer than an
 // instrument takes to answer).
 constexpr uint32_t SettleMs = 300;
@@ -37,19 +40,18 @@ TScanMode ScanModeOf(TCliScanMode m) {
 }  // namespace
 
 void LoadCliPortMap(const std::string& settingsFile, std::ostream& err) {
-  if (!settingsFile.empty()) {
-    if (!std::filesystem::exists(settingsFile)) throw ECliFailure("settings file " + settingsFile + " not found");
-    const TIniFile ini(settingsFile);
-    std::map<int, std::string> section;
-    for (const std::string& key : ini.ReadSection("SerialPorts")) {
-      try {
-        section[std::stoi(key)] = ini.ReadString("SerialPorts", key);
-      } catch (const std::exception&) {
-        err << "vindrel-cli: " << settingsFile << ": [SerialPorts] " << key << " is no port number\n";
-      }
-    }
-    for (const std::string& problem : TSerialPortMap::Load(section))
-      err << "vindrel-cli: " << settingsFile << ": " << problem << "\n";
+  std::filesystem::path file = settingsFile;
+  if (file.empty()) {
+    // The desktop program's own settings: a port keeps the number it has there.
+    file = TFolders::DefaultDataPath(DesktopExeBase) / (std::string(DesktopExeBase) + ".ini");
+    if (!std::filesystem::exists(file)) file.clear();
+  } else if (!std::filesystem::exists(file)) {
+    throw ECliFailure("settings file " + settingsFile + " not found");
+  }
+  if (!file.empty()) {
+    const TIniFile ini(file.string());
+    for (const std::string& problem : LoadSerialPorts(ini))
+      err << "vindrel-cli: " << file.string() << ": " << problem << "\n";
   }
   TSerialPortMap::AddFoundDevices(TSerialPortMap::FindDevices());
 }

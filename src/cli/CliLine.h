@@ -28,7 +28,8 @@ struct TCliInstrument {
 };
 
 // The process-wide port numbers: those of the settings file's [SerialPorts]
-// section (when one is given), then the ports found get the next free ones.
+// section (by default the desktop program's settings file, when there is
+// one), then the ports found get the next free ones. The file is only read.
 void LoadCliPortMap(const std::string& settingsFile, std::ostream& err);
 
 class TCliLine {

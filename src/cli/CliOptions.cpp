@@ -96,13 +96,15 @@ const TOptionSpec Options[] = {
        o.Protocol = v;
      }},
     {"--settings", "FILE", OnAnyLine | OnPorts, "Line settings",
-     "take the port numbers from the [SerialPorts] section of this settings file",
+     "port numbers from this settings file (default: the desktop program's)",
      [](TCliOptions& o, const std::string& v) { o.SettingsFile = v; }},
     {"--mode", "M", OnLine, "Scan",
      "find-first, find-all (default) or config (the family's instruments at addresses 0..A; default with --sim)",
      [](TCliOptions& o, const std::string& v) { o.Mode = ParseMode(v); }},
     {"--max-addr", "A", OnLine, "Scan", "highest address tried (default 15; K-1 with --sim K)",
-     [](TCliOptions& o, const std::string& v) { o.MaxAddr = static_cast<int>(ParseInteger("--max-addr", v, 0, 999)); }},
+     [](TCliOptions& o, const std::string& v) {
+       o.MaxAddr = static_cast<int>(ParseInteger("--max-addr", v, 0, 999));
+     }},
     {"--count", "N", OnPoll, "Polling", "stop after N samples",
      [](TCliOptions& o, const std::string& v) { o.Count = ParseInteger("--count", v, 1, 1000000000L); }},
     {"--seconds", "S", OnPoll, "Polling", "stop after S seconds",
@@ -117,14 +119,18 @@ const TOptionSpec Options[] = {
        o.RecordFile = v;
      }},
     {"--devices", "K", OnSimulate, "Simulation", "answer as K instruments at addresses 0..K-1 (default 1)",
-     [](TCliOptions& o, const std::string& v) { o.Devices = static_cast<int>(ParseInteger("--devices", v, 1, 32)); }},
+     [](TCliOptions& o, const std::string& v) {
+       o.Devices = static_cast<int>(ParseInteger("--devices", v, 1, 32));
+     }},
     {"--log-dir", "DIR", OnAnyLine, "Communication log", "write the line's communication log into DIR",
      [](TCliOptions& o, const std::string& v) {
        if (v.empty()) throw ECliUsage("--log-dir needs a folder");
        o.LogDir = v;
      }},
     {"--log-level", "L", OnAnyLine, "Communication log", "detail of the log, 1..10 (default 2)",
-     [](TCliOptions& o, const std::string& v) { o.LogLevel = static_cast<int>(ParseInteger("--log-level", v, 0, 10)); }},
+     [](TCliOptions& o, const std::string& v) {
+       o.LogLevel = static_cast<int>(ParseInteger("--log-level", v, 0, 10));
+     }},
     {"--verbose", nullptr, OnAnyLine, "Output", "also report every failed transfer and every remote answer",
      [](TCliOptions& o, const std::string&) { o.Verbose = true; }},
     {"--help", nullptr, ~0u, "Output", "this text", [](TCliOptions& o, const std::string&) { o.Help = true; }},

@@ -161,6 +161,17 @@ TCliRun RunCliProgram(const std::vector<std::string>& args, std::chrono::millise
   return run;
 }
 
+std::vector<std::string> SplitColumns(const std::string& row) {
+  std::vector<std::string> cells;
+  size_t at = row.find_first_not_of(' ');
+  while (at != std::string::npos) {
+    size_t end = row.find("  ", at);
+    cells.push_back(row.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? end : row.find_first_not_of(' ', end);
+  }
+  return cells;
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

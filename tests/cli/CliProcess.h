@@ -71,3 +71,5 @@ TCliRun RunCliProgram(const std::vector<std::string>& args,
 
 // The lines of a text, without their line ends.
 std::vector<std::string> SplitLines(const std::string& text);
+// The cells of a table row: columns are set apart by two blanks or more.
+std::vector<std::string> SplitColumns(const std::string& row);

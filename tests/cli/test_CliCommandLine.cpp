@@ -70,7 +70,9 @@ TEST(CliCommandLine, EveryCommandHasItsHelp) {
       {{"--help"}, "Usage: vindrel-cli COMMAND", {"ports", "scan", "poll", "simulate"}},
       {{"help", "poll"}, "Usage: vindrel-cli poll", {"--record FILE"}},
       {{"ports", "--help"}, "Usage: vindrel-cli ports", {"--settings FILE"}},
-      {{"scan", "--help"}, "Usage: vindrel-cli scan", {"--sim K", "--port N", "--device PATH", "--mode M", "--max-addr A"}},
+      {{"scan", "--help"},
+       "Usage: vindrel-cli scan",
+       {"--sim K", "--port N", "--device PATH", "--mode M", "--max-addr A"}},
       {{"poll", "-h", "--sim", "2"}, "Usage: vindrel-cli poll", {"--count N", "--seconds S", "--csv", "--log-dir DIR"}},
       {{"simulate", "--help"}, "Usage: vindrel-cli simulate", {"--devices K", "--protocol P"}},
   };
@@ -122,6 +124,24 @@ TEST(CliCommandLine, LinesThatCannotBeUsedGiveTheReasonAndStatus1) {
       {{"poll", "--sim", "1", "--record", "/nonexistent-folder/x.trk"}, 1, "cannot record"},
   };
   for (const auto& c : cases) ExpectOneLineFailure(c);
+}
+
+TEST(CliCommandLine, PortNumbersComeFromTheSettingsFile) {
+  TPtyBridge silent;
+  char name[] = "/tmp/vindrel-cli-settings-XXXXXX";
+  const int fd = mkstemp(name);
+  const std::string text = "[SerialPorts]\n7=" + silent.PathB() + "\n";
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+  const TCliRun ports = RunCliProgram({"ports", "--settings", name});
+  EXPECT_EQ(ports.Status, 0);
+  EXPECT_NE(ports.Out.find("COM7  " + silent.PathB() + "\n"), std::string::npos) << ports.Out;
+  // The number reaches the line the settings give it.
+  ExpectOneLineFailure({{"scan", "--port", "7", "--settings", name, "--baud", "9600", "--max-addr", "0"},
+                        1,
+                        "no instrument found on COM7 (" + silent.PathB() + ")"});
+  ExpectOneLineFailure({{"ports", "--settings", "/nonexistent/vindrel.ini"}, 1, "settings file"});
+  unlink(name);
 }
 
 }  // namespace

@@ -106,14 +106,7 @@ TEST_P(CliRemoteLine, ScanFindsTheSimulatedInstruments) {
   EXPECT_EQ(lines[0].rfind("Family", 0), 0u) << lines[0];
   std::vector<std::string> serials;
   for (int i = 0; i < 3; ++i) {
-    std::vector<std::string> cells;
-    for (size_t at = 0, end; at < lines[i + 1].size(); at = end) {
-      end = lines[i + 1].find_first_of(' ', at);
-      if (end == std::string::npos) end = lines[i + 1].size();
-      if (end > at) cells.push_back(lines[i + 1].substr(at, end - at));
-      end = lines[i + 1].find_first_not_of(' ', end);
-      if (end == std::string::npos) end = lines[i + 1].size();
-    }
+    const auto cells = SplitColumns(lines[i + 1]);
     ASSERT_EQ(cells.size(), 5u) << lines[i + 1];
     EXPECT_EQ(cells[0], GetParam().Family);
     EXPECT_EQ(cells[2], std::to_string(i));
@@ -186,6 +179,8 @@ TEST_P(CliRemoteLine, CtrlCEndsPollingWithTheRecordingComplete) {
   StopSimulator(*sim);
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocols, CliRemoteLine, testing::Values(TProtocolCase{"ASCII", "9600", "QJ"}), CaseName);
+INSTANTIATE_TEST_SUITE_P(Protocols, CliRemoteLine,
+                         testing::Values(TProtocolCase{"ASCII", "9600", "QJ"}, TProtocolCase{"HART", "1200", "JV"}),
+                         CaseName);
 
 }  // namespace

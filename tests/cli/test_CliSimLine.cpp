@@ -16,11 +16,7 @@ namespace {
 std::vector<std::string> Addresses(const std::string& table) {
   std::vector<std::string> addresses;
   const auto lines = SplitLines(table);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const size_t type = lines[i].find_first_not_of(' ', lines[i].find(' '));
-    const size_t addr = lines[i].find_first_not_of(' ', lines[i].find(' ', type));
-    addresses.push_back(lines[i].substr(addr, lines[i].find(' ', addr) - addr));
-  }
+  for (size_t i = 1; i < lines.size(); ++i) addresses.push_back(SplitColumns(lines[i]).at(2));
   return addresses;
 }
 
