@@ -27,6 +27,14 @@ TAlarmStatus NextAlarmStatus(float v, const TTrackAlarms& limits, TAlarmStatus p
   return static_cast<TAlarmStatus>(c);
 }
 
+char TemperatureScale(std::string_view s) {
+  if (s == "\xC2\xB0" "C" || s == "\xB0" "C") return 'C';
+  if (s == "\xC2\xB0" "F" || s == "\xB0" "F") return 'F';
+  return 0;
+}
+
+double ConvertedTemperature(double v, bool toFahrenheit) { return toFahrenheit ? v * 1.8 + 32.0 : (v - 32.0) / 1.8; }
+
 TStatisticWords& StatisticWords() {
   static TStatisticWords words;
   return words;
@@ -36,17 +44,9 @@ namespace {
 
 const TTracksEvent noEvent;
 
-// 'C', 'F' or 0 for a scale string; the degree sign may come as UTF-8 or as
-// the single byte 0xB0.
-char TemperatureScale(const std::string& s) {
-  if (s == "\xC2\xB0" "C" || s == "\xB0" "C") return 'C';
-  if (s == "\xC2\xB0" "F" || s == "\xB0" "F") return 'F';
-  return 0;
-}
-
+// Instrument error codes are no temperatures.
 float Converted(float v, bool toFahrenheit) {
-  if (IsInstrumentErrorCode(v)) return v;
-  return static_cast<float>(toFahrenheit ? v * 1.8 + 32.0 : (v - 32.0) / 1.8);
+  return IsInstrumentErrorCode(v) ? v : static_cast<float>(ConvertedTemperature(v, toFahrenheit));
 }
 
 std::vector<std::string_view> Words(std::string_view text) {

@@ -17,6 +17,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "recording/NexComponent.h"
@@ -50,6 +51,12 @@ constexpr TTrackAlarms DefaultTrackAlarms = {20.0f, 30.0f, 70.0f, 80.0f};
 
 // The status of value v for the limits, coming from status `previous`.
 TAlarmStatus NextAlarmStatus(float v, const TTrackAlarms& limits, TAlarmStatus previous);
+
+// 'C' or 'F' for the scale strings of the two temperature scales (the degree
+// sign as UTF-8 or as the byte 0xB0), else 0.
+char TemperatureScale(std::string_view scale);
+// v taken into the other temperature scale.
+double ConvertedTemperature(double v, bool toFahrenheit);
 
 constexpr int DefaultMaxEntryCount = 50000;
 constexpr int MaxEntryCountLimit = 134217727;

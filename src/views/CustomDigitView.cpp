@@ -14,9 +14,6 @@ namespace {
 
 using TEv = TTrackNotifyEvent;
 
-const char* const kCelsius = "\xC2\xB0" "C";
-const char* const kFahrenheit = "\xC2\xB0" "F";
-
 // Values near the instrument error codes are never blended with numbers.
 bool InErrorBand(double v) { return v <= -900.0 || v >= 9000.0; }
 
@@ -276,14 +273,11 @@ void TCustomDigitView::SetScaleStr(const std::string& raw) {
   const std::string s = DecodeText(raw);
   if (s == FScaleStr)
     return;
-  const bool toF = FScaleStr == kCelsius && s == kFahrenheit;
-  const bool toC = FScaleStr == kFahrenheit && s == kCelsius;
-  for (float& l : FLimits) {
-    if (toF)
-      l = static_cast<float>(l * 1.8 + 32.0);
-    else if (toC)
-      l = static_cast<float>((l - 32.0) / 1.8);
-  }
+  const char from = TemperatureScale(FScaleStr);
+  const char to = TemperatureScale(s);
+  if (from && to && from != to)
+    for (float& l : FLimits)
+      l = static_cast<float>(ConvertedTemperature(l, to == 'F'));
   FScaleStr = s;
   Fit();
   if (FHaveValue)
