@@ -39,7 +39,7 @@ void SetErrorCodeTexts(bool on) { errorCodeTexts = on; }
 bool ErrorCodeTexts() { return errorCodeTexts; }
 
 const char* InstrumentErrorText(double value) {
-  if (value > -900.0 && value < 9000.0) return nullptr;
+  if (!InErrorCodeBand(value)) return nullptr;
   for (const TInstrumentErrorCode& c : InstrumentErrorCodes)
     if (std::fabs(value - c.Value) <= 0.01) return c.Text;
   return nullptr;

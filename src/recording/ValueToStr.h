@@ -38,8 +38,8 @@ private:
 };
 
 // Special values that instruments write into temperature fields. A value is
-// taken for one when it is at most -900.0 or at least 9000.0 and lies within
-// 0.01 of it; the codes are tried in table order.
+// taken for one when it lies in the error-code band and within 0.01 of it;
+// the codes are tried in table order.
 struct TInstrumentErrorCode {
   double Value;
   const char* Text;
@@ -48,6 +48,7 @@ constexpr TInstrumentErrorCode InstrumentErrorCodes[] = {
     {-999.9, "EEEE"}, {9999.0, "EHHH"}, {-999.0, "EUUU"}, {9999.1, "EIHH"}, {-999.1, "EIUU"},
     {9999.2, "ECHH"}, {-999.2, "ECUU"}, {-999.3, "EAAA"}, {-999.8, "EXXX"},
 };
+inline bool InErrorCodeBand(double value) { return value <= -900.0 || value >= 9000.0; }
 // The code's text, or nullptr when the value is no error code.
 const char* InstrumentErrorText(double value);
 inline bool IsInstrumentErrorCode(double value) { return InstrumentErrorText(value) != nullptr; }

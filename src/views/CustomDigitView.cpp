@@ -14,9 +14,6 @@ namespace {
 
 using TEv = TTrackNotifyEvent;
 
-// Values near the instrument error codes are never blended with numbers.
-bool InErrorBand(double v) { return v <= -900.0 || v >= 9000.0; }
-
 // The set kinds the view subscribes per set.
 constexpr int kSetKinds[] = {tnNewData, tnDestroyTracks, tnAlarmLimits, tnCaption, tnScaleStr};
 
@@ -321,7 +318,8 @@ void TCustomDigitView::Refresh() {
     return;
   double v = set->Entry(n - 1).Values[static_cast<size_t>(FEntryIdx)];
   const double shown = FValue;
-  if (FHaveValue && std::isfinite(v) && std::isfinite(shown) && !InErrorBand(v) && !InErrorBand(shown) &&
+  // Values near the instrument error codes are never blended with numbers.
+  if (FHaveValue && std::isfinite(v) && std::isfinite(shown) && !InErrorCodeBand(v) && !InErrorCodeBand(shown) &&
       std::fabs(shown - v) <= DampingBand)
     v = 0.9 * shown + 0.1 * v;
   if (FMode != acOff) {
