@@ -1,0 +1,142 @@
+#pragma once
+// Helpers of the HART tests on the simulated line: waiting on the UI thread
+// (the test's main thread) while workers call into it, a recording of every
+// request the program puts on the line, and a temporary folder.
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bus/NexComSocket.h"
+#include "families/jv/JVcodec.h"
+#include "families/jv/JVsimulation.h"
+#include "serial/NexCommSimulation.h"
+#include "serial/ThreadAccess.h"
+#include "serial/UiDispatcher.h"
+
+// Waits until pred holds or timeoutMs passed, serving the calls workers
+// queue for the UI thread meanwhile.
+inline bool WaitUntil(const std::function<bool()>& pred, uint32_t timeoutMs = 30000) {
+  TWin32Event never("", true, false);
+  const uint32_t start = TimeGetTime();
+  while (!pred()) {
+    if (TimeGetTime() - start >= timeoutMs) return pred();
+    WaitForAny({&never}, 2);
+  }
+  return true;
+}
+
+// Lets the UI thread serve the line for ms.
+inline void Serve(uint32_t ms) {
+  TWin32Event never("", true, false);
+  WaitForAny({&never}, ms);
+}
+
+// One request as it went out.
+struct THartRequest {
+  std::string Bytes;
+  int Cmd = -1;           // -1: not a request frame
+  bool Long = false;
+  int PollAddr = -1;      // short frames
+  std::string Data;
+
+  static THartRequest Of(const std::string& bytes) {
+    THartRequest r;
+    r.Bytes = bytes;
+    size_t i = 0;
+    while (i < bytes.size() && static_cast<uint8_t>(bytes[i]) == 0xFF) ++i;
+    if (i + 3 >= bytes.size()) return r;
+    const uint8_t delim = static_cast<uint8_t>(bytes[i]);
+    if (delim != 0x02 && delim != 0x82) return r;
+    r.Long = delim == 0x82;
+    const size_t c = i + (r.Long ? 6 : 2);
+    if (c + 1 >= bytes.size()) return r;
+    if (!r.Long) r.PollAddr = static_cast<uint8_t>(bytes[i + 1]);
+    r.Cmd = static_cast<uint8_t>(bytes[c]);
+    r.Data = bytes.substr(c + 2, static_cast<uint8_t>(bytes[c + 1]));
+    return r;
+  }
+};
+
+// Every request written to a simulated line. The devices' own simulated
+// instruments answer, or instead the instruments given to UseInstruments.
+// Used on the UI thread only.
+class THartWire {
+public:
+  // Call before the line is opened: the recording starts with the first
+  // frame the opening sends.
+  void Attach(TNexComSocket& line) {
+    line_ = &line;
+    auto original = std::make_shared<TNotifyEvent>(line.OnOpenCom);
+    line.OnOpenCom = [this, original](TNexComPort* port) {
+      auto keep = original;  // the handler may end itself
+      Install();
+      if (*keep) (*keep)(port);
+    };
+  }
+  // Records from now on (an open line).
+  void Install() {
+    RegisterSimAnswer(line_->ComNumber(), [this](const uint8_t* written, uint8_t* answer, int baud, int& delay,
+                                                 int& length) {
+      const THartRequest request = THartRequest::Of(std::string(reinterpret_cast<const char*>(written),
+                                                                static_cast<size_t>(length)));
+      requests_.push_back(request);
+      if (Drop && Drop(request)) {
+        length = 0;
+        return -1;
+      }
+      if (instruments_.empty()) return line_->SimulateAnswer(written, answer, baud, delay, length);
+      for (TJVSimulation* sim : instruments_) {
+        if (const auto a = sim->Answer(request.Bytes)) {
+          std::copy(a->begin(), a->end(), answer);
+          length = static_cast<int>(a->size());
+          delay = TJVSimulation::AnswerDelay;
+          return 0;
+        }
+      }
+      length = 0;
+      return -1;
+    });
+  }
+  void UseInstruments(std::vector<TJVSimulation*> instruments) { instruments_ = std::move(instruments); }
+
+  size_t Count() const { return requests_.size(); }
+  const THartRequest& operator[](size_t i) const { return requests_.at(i); }
+  std::vector<int> Commands(size_t from = 0) const {
+    std::vector<int> c;
+    for (size_t i = from; i < requests_.size(); ++i) c.push_back(requests_[i].Cmd);
+    return c;
+  }
+  // Requests that get no answer.
+  std::function<bool(const THartRequest&)> Drop;
+
+private:
+  TNexComSocket* line_ = nullptr;
+  std::vector<THartRequest> requests_;
+  std::vector<TJVSimulation*> instruments_;
+};
+
+// A fresh folder (with trailing '/') removed with its contents at the end.
+class TTempFolder {
+public:
+  TTempFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vindrel-jv-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl + "/";
+  }
+  ~TTempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+};
