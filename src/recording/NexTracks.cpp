@@ -19,6 +19,44 @@ const char* AlarmStatusText(TAlarmStatus status) {
   return "";
 }
 
+namespace {
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+}  // namespace
+
+std::string TrackAlarmsToText(const TTrackAlarms& limits) {
+  std::string text;
+  for (float limit : limits) {
+    if (!text.empty()) text += ' ';
+    text += FormatFixed(limit, 1, 5);
+  }
+  return text;
+}
+
+bool TextToTrackAlarms(std::string_view text, TTrackAlarms& limits) {
+  const auto words = Words(text);
+  if (words.size() != limits.size()) return false;
+  TTrackAlarms read{};
+  for (size_t j = 0; j < read.size(); ++j) {
+    double v = 0.0;
+    if (!TextToFloat(words[j], v)) return false;
+    read[j] = static_cast<float>(v);
+  }
+  limits = read;
+  return true;
+}
+
 TAlarmStatus NextAlarmStatus(float v, const TTrackAlarms& limits, TAlarmStatus previous) {
   // Walk from the previous status; a value equal to a limit takes the lower status.
   int c = std::min<int>(previous, 3);
@@ -49,18 +87,6 @@ float Converted(float v, bool toFahrenheit) {
   return IsInstrumentErrorCode(v) ? v : static_cast<float>(ConvertedTemperature(v, toFahrenheit));
 }
 
-std::vector<std::string_view> Words(std::string_view text) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    const size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
-  }
-  return words;
-}
-
 std::vector<int> ParseIndexMask(const std::string& text, const std::string& key) {
   std::vector<int> mask;
   for (std::string_view w : Words(text)) {
@@ -74,15 +100,9 @@ std::vector<int> ParseIndexMask(const std::string& text, const std::string& key)
 }
 
 TTrackAlarms ParseAlarms(const std::string& text, const std::string& key) {
-  const auto words = Words(text);
   TTrackAlarms limits{};
-  bool ok = words.size() == limits.size();
-  for (size_t j = 0; ok && j < limits.size(); ++j) {
-    double v = 0.0;
-    ok = TextToFloat(words[j], v);
-    limits[j] = static_cast<float>(v);
-  }
-  if (!ok) throw ETrackError("'" + text + "' does not hold four numbers (" + key + ")");
+  if (!TextToTrackAlarms(text, limits))
+    throw ETrackError("'" + text + "' does not hold four numbers (" + key + ")");
   return limits;
 }
 
@@ -645,12 +665,7 @@ void TTracks::WriteToIni(TIniFile& ini, const std::string& section) const {
     for (int i = 0; i < trackCount_; ++i) {
       const TTrackInfo& t = tracks_[i];
       ini.WriteString(section, key("TrackName", i), TrackName(i));
-      std::string alarms;
-      for (float limit : t.Alarms) {
-        if (!alarms.empty()) alarms += ' ';
-        alarms += FormatFixed(limit, 1, 5);
-      }
-      ini.WriteString(section, key("TrackAlarms", i), alarms);
+      ini.WriteString(section, key("TrackAlarms", i), TrackAlarmsToText(t.Alarms));
       ini.WriteString(section, key("ScaleStr", i), t.ScaleStr);
       ini.WriteFloat(section, key("DynRangeMax", i), t.DynRangeMax);
       ini.WriteFloat(section, key("DynRangeMin", i), t.DynRangeMin);

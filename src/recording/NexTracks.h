@@ -49,6 +49,12 @@ const char* AlarmStatusText(TAlarmStatus status);
 using TTrackAlarms = std::array<float, 4>;
 constexpr TTrackAlarms DefaultTrackAlarms = {20.0f, 30.0f, 70.0f, 80.0f};
 
+// The four limits as configuration files hold them: each fixed with 1
+// decimal (5 significant digits), separated by single blanks.
+std::string TrackAlarmsToText(const TTrackAlarms& limits);
+// False, and limits untouched, when the text does not hold four numbers.
+bool TextToTrackAlarms(std::string_view text, TTrackAlarms& limits);
+
 // The status of value v for the limits, coming from status `previous`.
 TAlarmStatus NextAlarmStatus(float v, const TTrackAlarms& limits, TAlarmStatus previous);
 

@@ -462,17 +462,10 @@ void TCustomDigitView::ReadFromIni(const TIniFile& ini, const std::string& secti
 
   // Lists of numbers separated by blanks; a list that does not read as a
   // whole leaves the values as they are.
-  {
-    std::istringstream in(ini.ReadString(section, "AlarmValues"));
-    TTrackAlarms limits{};
-    std::string word;
-    int n = 0;
-    double v = 0;
-    while (in >> word && n < 4 && TextToFloat(word, v) && std::isfinite(v))
-      limits[static_cast<size_t>(n++)] = static_cast<float>(v);
-    if (n == 4 && !(in >> word))
-      FLimits = limits;
-  }
+  TTrackAlarms limits = FLimits;
+  if (TextToTrackAlarms(ini.ReadString(section, "AlarmValues"), limits) &&
+      std::all_of(limits.begin(), limits.end(), [](float l) { return std::isfinite(l); }))
+    FLimits = limits;
   {
     std::istringstream in(ini.ReadString(section, "AlarmColors"));
     std::array<TColor, 5> colors{};
@@ -508,13 +501,13 @@ void TCustomDigitView::WriteToIni(TIniFile& ini, const std::string& section) con
   ini.WriteInteger(section, "TextColor", FTextFont.Color);
   ini.WriteBool(section, "UseDefAlarmColors", FUseDefAlarmColors);
   ini.WriteBool(section, "UseTrackAlarms", FUseTrackAlarms);
-  std::string values;
-  for (float l : FLimits)
-    values += (values.empty() ? "" : " ") + FormatFixed(l, 1, 5);
-  ini.WriteString(section, "AlarmValues", values);
+  ini.WriteString(section, "AlarmValues", TrackAlarmsToText(FLimits));
   std::string colors;
-  for (TColor c : FColors)
-    colors += (colors.empty() ? "" : " ") + std::to_string(c);
+  for (TColor c : FColors) {
+    if (!colors.empty())
+      colors += ' ';
+    colors += std::to_string(c);
+  }
   ini.WriteString(section, "AlarmColors", colors);
   ini.WriteInteger(section, "List", FListIdx);
   ini.WriteInteger(section, "Entry", FEntryIdx);
