@@ -188,18 +188,21 @@ void TCustomDigitView::ViewUpdate(TNexComponent*, int, int) {
 
 // ---- title --------------------------------------------------------------
 
+std::string NamesTitle(const TTracks* set, int entry, bool useCaption, bool useName, const std::string& title) {
+  const std::string caption = set ? DecodeText(set->Caption()) : std::string();
+  const std::string name = set ? DecodeText(set->TrackName(entry)) : std::string();
+  if (useCaption && useName)
+    return caption + " " + name;
+  if (useCaption)
+    return caption;
+  if (useName)
+    return name;
+  return title;
+}
+
 void TCustomDigitView::BuildTitle() {
-  const TTracks* set = BoundSet();
-  if (!set)
-    return;
-  const std::string caption = DecodeText(set->Caption());
-  const std::string name = SourceValid() ? DecodeText(set->TrackName(FEntryIdx)) : std::string();
-  if (FUseTrackCaption && FUseTrackName)
-    SetTitle(caption + " " + name);
-  else if (FUseTrackCaption)
-    SetTitle(caption);
-  else if (FUseTrackName)
-    SetTitle(name);
+  if (const TTracks* set = BoundSet())
+    SetTitle(NamesTitle(set, FEntryIdx, FUseTrackCaption, FUseTrackName, FTitle));
 }
 
 void TCustomDigitView::SetTitle(const std::string& s) {

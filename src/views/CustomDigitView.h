@@ -26,6 +26,11 @@ public:
   virtual bool Active() const = 0;
 };
 
+// The title the name boxes give for track `entry` of `set` (none: empty
+// names): caption and track name, one of them, or `title` when neither box
+// is chosen.
+std::string NamesTitle(const TTracks* set, int entry, bool useCaption, bool useName, const std::string& title);
+
 // The logic of the digital view: the newest value of one track as text with
 // its unit, damped, coloured by alarm level, with a title and a value font
 // fitted to the window. The widget (TNexDigitView) draws what this holds.

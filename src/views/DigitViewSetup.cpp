@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "recording/IniFile.h"
 #include "recording/TrackList.h"
 #include "views/DataSourceChoice.h"
 
@@ -33,15 +32,7 @@ int TDigitViewSetup::ListChoice() const { return ListChoiceIndex(FLists, FSettin
 
 std::string TDigitViewSetup::NameTitle() const {
   const TTracks* set = FSettings.List ? FSettings.List->Sets(FSettings.ListIdx) : nullptr;
-  const std::string caption = set ? DecodeText(set->Caption()) : std::string();
-  const std::string name = set ? DecodeText(set->TrackName(FSettings.EntryIdx)) : std::string();
-  if (FSettings.UseTrackCaption && FSettings.UseTrackName)
-    return caption + " " + name;
-  if (FSettings.UseTrackCaption)
-    return caption;
-  if (FSettings.UseTrackName)
-    return name;
-  return FSettings.Title;
+  return NamesTitle(set, FSettings.EntryIdx, FSettings.UseTrackCaption, FSettings.UseTrackName, FSettings.Title);
 }
 
 void TDigitViewSetup::TitleFromNames() { FSettings.Title = NameTitle(); }
