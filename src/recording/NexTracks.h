@@ -113,9 +113,6 @@ public:
   double StartTime() const { return startTime_; }
   double Interval() const { return interval_; }
   double NextTime() const { return nextTime_; }
-  // False until a start time was set, either by SetStartTime or by the first
-  // sample.
-  bool Started() const { return started_; }
   int InputCount() const { return inputCount_; }
   int OutputCount() const { return outputCount_; }
   int GroupCount() const { return groupCount_; }
@@ -133,7 +130,7 @@ private:
   double startTime_ = 0.0;
   double interval_ = 0.0;
   double nextTime_ = 0.0;
-  bool started_ = false;
+  bool started_ = false;  // by SetStartTime, or by the first sample
   int inputCount_ = 0;
   int outputCount_ = 0;
   int groupCount_ = 0;
@@ -168,8 +165,6 @@ public:
   // Appends zero-filled entries until `count` exist (at most MaxEntryCount).
   // False when memory ran out; what was allocated stays.
   bool Preallocate(int count);
-  // Bytes held for entries.
-  size_t EntryMemory() const { return store_.MemoryBytes(); }
 
   int MaxEntryCount() const { return maxEntryCount_; }
   // 1 .. MaxEntryCountLimit, else ETrackError. Discards all entries when n is

@@ -77,10 +77,3 @@ void TTrackEntryStore::Straighten() {
   Reverse(0, allocated_);
   head_ = 0;
 }
-
-size_t TTrackEntryStore::MemoryBytes() const {
-  size_t bytes = blocks_.capacity() * sizeof(TBlock);
-  for (const TBlock& b : blocks_)
-    bytes += static_cast<size_t>(b.Capacity) * (sizeof(double) + sizeof(float) * trackCount_);
-  return bytes;
-}

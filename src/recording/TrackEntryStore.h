@@ -51,9 +51,6 @@ public:
   }
   const float* Values(int p) const { return const_cast<TTrackEntryStore*>(this)->Values(p); }
 
-  // Bytes held for entries (block arrays and the block table).
-  size_t MemoryBytes() const;
-
   // Changes whenever stored entries are freed or moved, so that a caller
   // holding a position learns that it went stale.
   uint64_t Layout() const { return layout_; }

@@ -117,11 +117,8 @@ public:
   // tfOk, tfWriteFailed when buffered records could not be written, or
   // tfNoRecord when closing failed.
   int Close();
-  bool IsOpen() const { return fd_ >= 0; }
 
-  // Sizes as written by WriteHeader or read by ReadHeader.
-  int SetHeaderSize() const { return setHeaderSize_; }
-  uint32_t SetHeadersOffset() const { return setHeadersOffset_; }
+  // Where the records start, as written by WriteHeader or read by ReadHeader.
   uint64_t RecordsOffset() const { return recordsOffset_; }
 
 private:

@@ -8,8 +8,6 @@
 class TDesktopHelpViewer {
 public:
   explicit TDesktopHelpViewer(std::filesystem::path helpFile = {}) : FHelpFile(std::move(helpFile)) {}
-  void SetHelpFile(std::filesystem::path f) { FHelpFile = std::move(f); }
-  const std::filesystem::path& HelpFile() const { return FHelpFile; }
 
   // False when the topic's page does not exist or could not be opened.
   bool ShowTopic(const std::string& topic) const;

@@ -20,7 +20,6 @@ public:
 
   TCustomDigitView& Logic() { return *FLogic; }
   const TCustomDigitView& Logic() const { return *FLogic; }
-  QLabel* TitleLine() const { return FTitle; }
   QWidget* ValueArea() const { return FValue; }
   // How many times the value was refreshed from the track (for tests).
   int RefreshCount() const { return FRefreshes; }
