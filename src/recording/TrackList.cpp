@@ -273,22 +273,27 @@ void TTrackList::NotifyViewUpdate() { Issue(viewUpdateNotify_, OnViewUpdate); }
 
 // ---- searches ------------------------------------------------------------------
 
-void TTrackList::FindEntriesBefore(std::span<int> hints, double t) const {
+namespace {
+
+using TFindEntry = int (TTracks::*)(int& hint, double t) const;
+
+void FindEntries(const TTrackList& list, std::span<int> hints, double t, TFindEntry find) {
   for (size_t i = 0; i < hints.size(); ++i) {
-    if (const TTracks* s = Sets(static_cast<int>(i)))
-      s->FindEntryBefore(hints[i], t);
+    if (const TTracks* s = list.Sets(static_cast<int>(i)))
+      (s->*find)(hints[i], t);
     else
       hints[i] = -1;
   }
 }
 
+}  // namespace
+
+void TTrackList::FindEntriesBefore(std::span<int> hints, double t) const {
+  FindEntries(*this, hints, t, &TTracks::FindEntryBefore);
+}
+
 void TTrackList::FindEntriesAfter(std::span<int> hints, double t) const {
-  for (size_t i = 0; i < hints.size(); ++i) {
-    if (const TTracks* s = Sets(static_cast<int>(i)))
-      s->FindEntryAfter(hints[i], t);
-    else
-      hints[i] = -1;
-  }
+  FindEntries(*this, hints, t, &TTracks::FindEntryAfter);
 }
 
 // ---- memory --------------------------------------------------------------------
