@@ -188,7 +188,7 @@ bool TTrackFile::Flush() {
 
 int TTrackFile::WriteRecord(int setIndex, double time, std::span<const float> values) {
   if (fd_ < 0 || !writing_ || writeFailed_ || !ValidSet(setIndex)) return tfWriteFailed;
-  const size_t size = 10 + 4 * static_cast<size_t>(trackCounts_[setIndex]);
+  const size_t size = RecordSize(setIndex);
   if (bufLen_ + size > buffer_.size() && !Flush()) return tfWriteFailed;
   EncodeRecord(buffer_.data() + bufLen_, setIndex, time, values);
   bufLen_ += size;
@@ -200,7 +200,7 @@ int TTrackFile::AppendRecord(int setIndex, double time, std::span<const float> v
   if (FileName.empty() || !ValidSet(setIndex)) return tfWriteFailed;
   const int fd = ::open(FileName.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return tfOpenFailed;
-  std::vector<uint8_t> record(10 + 4 * static_cast<size_t>(trackCounts_[setIndex]));
+  std::vector<uint8_t> record(RecordSize(setIndex));
   EncodeRecord(record.data(), setIndex, time, values);
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= recordsOffset_;
@@ -368,7 +368,7 @@ int TTrackFile::ReadRecord() {
   if (!Fill(2)) return tfNoRecord;
   const int setIndex = get16(buffer_.data() + bufPos_);
   if (!ValidSet(setIndex)) return tfNoTrackFile;
-  const size_t size = 10 + 4 * static_cast<size_t>(trackCounts_[setIndex]);
+  const size_t size = RecordSize(setIndex);
   if (!Fill(size)) return tfNoRecord;
   DecodeRecord(buffer_.data() + bufPos_);
   bufPos_ += size;
@@ -392,7 +392,7 @@ int TTrackFile::ReadNewestRecords(std::span<const int> limits, const TRecordVisi
 int TTrackFile::ReadNewestFixed(std::span<const int> limits, const TRecordVisitor& visit,
                                 const TRecordCounts& counted) {
   const size_t setCount = trackCounts_.size();
-  const uint64_t size = 10 + 4 * static_cast<uint64_t>(trackCounts_[0]);
+  const uint64_t size = RecordSize(0);
   const uint64_t records = (fileSize_ - recordsOffset_) / size;  // a record cut short is left out
   std::vector<int> kept(setCount, 0);
   std::vector<uint64_t> first(setCount, records);  // earliest record to visit, per set

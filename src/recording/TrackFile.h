@@ -123,7 +123,9 @@ public:
 
 private:
   std::vector<uint8_t> SetHeaderBytes() const;
-  // 2 + E bytes at p.
+  // The set index and E bytes.
+  size_t RecordSize(int setIndex) const { return 10 + 4 * static_cast<size_t>(trackCounts_[setIndex]); }
+  // RecordSize bytes at p.
   void EncodeRecord(uint8_t* p, int setIndex, double time, std::span<const float> values) const;
   void DecodeRecord(const uint8_t* p);
   void Counted(int setIndex, double time);
