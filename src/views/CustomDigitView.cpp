@@ -14,9 +14,6 @@ namespace {
 
 using TEv = TTrackNotifyEvent;
 
-// The set kinds the view subscribes per set.
-constexpr int kSetKinds[] = {tnNewData, tnDestroyTracks, tnAlarmLimits, tnCaption, tnScaleStr};
-
 }  // namespace
 
 TCustomDigitView::TCustomDigitView(TRefreshTimer& timer, const TTextMetrics* metrics, TViewHost* host)
@@ -60,11 +57,8 @@ void TCustomDigitView::Unbind() {
     return;
   FList->Unsubscribe(tnDestroyTrackList, TEv::Of<&TCustomDigitView::ListDestroyed>(this));
   FList->Unsubscribe(tnViewUpdate, TEv::Of<&TCustomDigitView::ViewUpdate>(this));
-  FList->Unsubscribe(tnNewData, TEv::Of<&TCustomDigitView::NewData>(this));
-  FList->Unsubscribe(tnDestroyTracks, TEv::Of<&TCustomDigitView::SetDestroyed>(this));
-  FList->Unsubscribe(tnAlarmLimits, TEv::Of<&TCustomDigitView::AlarmLimitsChanged>(this));
-  FList->Unsubscribe(tnCaption, TEv::Of<&TCustomDigitView::CaptionChanged>(this));
-  FList->Unsubscribe(tnScaleStr, TEv::Of<&TCustomDigitView::ScaleStrChanged>(this));
+  for (const auto& [kind, handler] : SetHandlers())
+    FList->Unsubscribe(kind, handler);
   FList = nullptr;
   FFormatter = nullptr;
   FTimer.Stop();
@@ -76,20 +70,19 @@ void TCustomDigitView::Subscribe() {
   SubscribeSets();
 }
 
+std::array<std::pair<int, TTrackNotifyEvent>, 5> TCustomDigitView::SetHandlers() {
+  return {{{tnNewData, TEv::Of<&TCustomDigitView::NewData>(this)},
+           {tnDestroyTracks, TEv::Of<&TCustomDigitView::SetDestroyed>(this)},
+           {tnAlarmLimits, TEv::Of<&TCustomDigitView::AlarmLimitsChanged>(this)},
+           {tnCaption, TEv::Of<&TCustomDigitView::CaptionChanged>(this)},
+           {tnScaleStr, TEv::Of<&TCustomDigitView::ScaleStrChanged>(this)}}};
+}
+
 void TCustomDigitView::SubscribeSets() {
   const int indexes[] = {FListIdx};
-  for (int kind : kSetKinds) {
-    TEv ev;
-    switch (kind) {
-      case tnNewData: ev = TEv::Of<&TCustomDigitView::NewData>(this); break;
-      case tnDestroyTracks: ev = TEv::Of<&TCustomDigitView::SetDestroyed>(this); break;
-      case tnAlarmLimits: ev = TEv::Of<&TCustomDigitView::AlarmLimitsChanged>(this); break;
-      case tnCaption: ev = TEv::Of<&TCustomDigitView::CaptionChanged>(this); break;
-      default: ev = TEv::Of<&TCustomDigitView::ScaleStrChanged>(this); break;
-    }
-    // with an index array the handler first leaves every set
-    FList->Subscribe(kind, indexes, ev);
-  }
+  // With an index array a handler first leaves every set.
+  for (const auto& [kind, handler] : SetHandlers())
+    FList->Subscribe(kind, indexes, handler);
 }
 
 void TCustomDigitView::Load() {

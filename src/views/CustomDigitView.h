@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "recording/NexTracks.h"
 #include "views/controls/Colors.h"
@@ -132,6 +133,8 @@ private:
   void Unbind();
   void Subscribe();
   void SubscribeSets();
+  // The view's handler for each set kind it follows on its set.
+  std::array<std::pair<int, TTrackNotifyEvent>, 5> SetHandlers();
   // Formatter, unit, limits, colours and title of the bound track.
   void Load();
   void LoadLimitsAndColors();
