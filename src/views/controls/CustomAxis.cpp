@@ -68,7 +68,12 @@ double TCustomAxis::ToData(double display) const {
 }
 
 std::string TCustomAxis::ExponentText() const {
-  return FExponent == 0 ? std::string() : "*" + FormatGeneral(Factor(), 4, Profile());
+  if (FExponent == 0)
+    return {};
+  // Appended: gcc 12 warns falsely (-Wrestrict) about "*" + std::string.
+  std::string text = "*";
+  text += FormatGeneral(Factor(), 4, Profile());
+  return text;
 }
 
 // --- range --------------------------------------------------------------
@@ -107,11 +112,15 @@ void TCustomAxis::RangeChanged() {
 
 void TCustomAxis::Changed() {
   Recompute();
-  if (FMirror && !FFollowing) {
-    FFollowing = true;
-    FMirror->FollowFrom(*this);
-    FFollowing = false;
-  }
+  PassToMirror();
+}
+
+void TCustomAxis::PassToMirror() {
+  if (!FMirror || FFollowing)
+    return;
+  FFollowing = true;
+  FMirror->FollowFrom(*this);
+  FFollowing = false;
 }
 
 void TCustomAxis::FollowFrom(const TCustomAxis& src) {
@@ -151,9 +160,7 @@ void TCustomAxis::SetMirrorAxis(TCustomAxis* a) {
     if (FMirror->FMirroredBy)
       FMirror->FMirroredBy->FMirror = nullptr;
     FMirror->FMirroredBy = this;
-    FFollowing = true;
-    FMirror->FollowFrom(*this);
-    FFollowing = false;
+    PassToMirror();
   }
 }
 
@@ -522,24 +529,22 @@ void TCustomAxis::FillTicks() {
     return;
   auto snap = [](double v, double step) { return std::fabs(v) < step * 1e-9 ? 0.0 : v; };
   auto inside = [l](int p) { return p >= 0 && p <= l; };
-  // a generous bound so that a degenerate step can never loop for long
-  const int limit = l + 2;
+  // As many ticks as fit; a generous bound so that a degenerate step can
+  // never loop for long.
+  auto countFrom = [&](double first, double step) {
+    int count = std::min(std::max(Round((FEndVal - first) / step) + 1, 0), l + 2);
+    while (count > 0 && !inside(ValueToPixel(first + (count - 1) * step)))
+      --count;
+    return count;
+  };
 
-  int count = Round((FEndVal - FFirstTick) / FStep) + 1;
-  count = std::min(std::max(count, 0), limit);
-  while (count > 0 && !inside(ValueToPixel(FFirstTick + (count - 1) * FStep)))
-    --count;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0, count = countFrom(FFirstTick, FStep); i < count; ++i) {
     const double v = snap(FFirstTick + i * FStep, FStep);
     const int p = ValueToPixel(v);
     if (inside(p))
       FMainTicks.push_back({p, v, FormatLabel(v)});
   }
-  count = Round((FEndVal - FFirstSubTick) / FSubStep) + 1;
-  count = std::min(std::max(count, 0), limit);
-  while (count > 0 && !inside(ValueToPixel(FFirstSubTick + (count - 1) * FSubStep)))
-    --count;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0, count = countFrom(FFirstSubTick, FSubStep); i < count; ++i) {
     const int p = ValueToPixel(FFirstSubTick + i * FSubStep);
     if (inside(p))
       FSubTicks.push_back(p);
@@ -594,11 +599,7 @@ int TCustomAxis::ShiftFor(double t) {
   if (FSubStep > 0 && FFirstSubTick < FOrigin)
     FFirstSubTick += std::ceil((FOrigin - FFirstSubTick) / FSubStep - 1e-9) * FSubStep;
   FillTicks();
-  if (FMirror && !FFollowing) {
-    FFollowing = true;
-    FMirror->FollowFrom(*this);
-    FFollowing = false;
-  }
+  PassToMirror();
   if (OnScaleShift)
     OnScaleShift(shift);
   if (OnChange)

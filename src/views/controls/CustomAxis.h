@@ -164,6 +164,7 @@ private:
   double ToData(double display) const;
   double Factor() const;
   void Changed();          // recompute and pass on to the mirror
+  void PassToMirror();
   void RangeChanged();     // ... and announce the new range
   void FollowFrom(const TCustomAxis& src);
   void ApplyBackGround(TColor c);
