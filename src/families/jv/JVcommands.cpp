@@ -269,9 +269,19 @@ std::string encUnitTwoFloats(const TJVWriteData& v) {
   return out;
 }
 
-std::string encModeFloat(const TJVWriteData& v) { return encByte(v) + encFloat(v); }
+std::string encModeFloat(const TJVWriteData& v) {
+  std::string out = encByte(v);
+  JVPutFloat(out, v.Value);
+  return out;
+}
 
-std::string encModeUnitTwoFloats(const TJVWriteData& v) { return encByte(v) + encUnitTwoFloats(v); }
+std::string encModeUnitTwoFloats(const TJVWriteData& v) {
+  std::string out = encByte(v);
+  out += static_cast<char>(v.Unit);
+  JVPutFloat(out, v.Value);
+  JVPutFloat(out, v.Value2);
+  return out;
+}
 
 std::string encUnitFloat(const TJVWriteData& v) {
   std::string out(1, static_cast<char>(v.Unit));
