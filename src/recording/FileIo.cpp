@@ -6,7 +6,7 @@
 
 namespace {
 
-// Calls transfer(position, done) until size bytes are done.
+// Calls transfer(data + done, size - done, done) until all size bytes are done.
 template <class Byte, class Transfer>
 bool TransferAll(Byte* data, size_t size, Transfer transfer) {
   size_t done = 0;

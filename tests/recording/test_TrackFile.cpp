@@ -51,7 +51,7 @@ struct TByteBuilder {
   TByteBuilder& padTo(size_t start, size_t size) { return zeros(start + size - b.size()); }
 };
 
-struct TSetSpec {
+struct TSetLayout {
   std::string caption;
   std::vector<std::string> names;
 };
@@ -71,7 +71,7 @@ protected:
     fs::remove_all(dir_);
   }
 
-  std::unique_ptr<TTrackList> makeList(const std::string& caption, const std::vector<TSetSpec>& sets) {
+  std::unique_ptr<TTrackList> makeList(const std::string& caption, const std::vector<TSetLayout>& sets) {
     auto list = std::make_unique<TTrackList>();
     list->SetCaption(caption);
     list->FileName = path_;

@@ -5,7 +5,7 @@
 // Colours as stored in configuration files: red in the low byte, green in the
 // middle byte, blue in the high byte. A value with the top bit set names a
 // colour of the desktop's palette (button face, window text, ...), resolved
-// when drawing, so that stored files from the older program keep working.
+// when drawing, so that a stored view follows the desktop's colours.
 using TColor = std::int32_t;
 
 constexpr TColor RGBColor(int r, int g, int b) { return r | (g << 8) | (b << 16); }
