@@ -176,6 +176,11 @@ TEST_P(JVInitialisation, SendsTheCommandsOfItsRevision) {
   d.DevMessage();
   d.FailSafeMode();
   EXPECT_EQ(wire.Count(), sent) << "read once per initialisation";
+  d.SetFailSafeMode(2);
+  d.SetHoldHysterese(15);
+  d.WriteToEEPROM();
+  const std::vector<int> written = c.devRev > 4 ? std::vector<int>{145, 149, 39} : std::vector<int>{39};
+  EXPECT_EQ(wire.Commands(sent), written) << "fail-safe mode and hold trigger only where the revision has them";
 }
 
 INSTANTIATE_TEST_SUITE_P(Revisions, JVInitialisation,
@@ -346,13 +351,19 @@ TEST_F(JVLineTest, SuspendedChangesGoOutTogetherWithTheNextWrite) {
   from = wire.Count();
   d.SetPVupperRange(400);
   d.SetPVlowerRange(10);
+  d.WriteToEEPROM();
+  ASSERT_EQ(wire.Commands(from), (std::vector<int>{35, 39}));
+  EXPECT_EQ(wire[from].Data, B({32}) + F(400) + F(10)) << "the current unit and both values";
+  EXPECT_FLOAT_EQ(d.Setup().PVupperRange, 400);
+
+  from = wire.Count();
+  d.SetPVupperRange(450);
   d.SetHoldMode(5);  // another record: the range goes out first
   d.SetHoldTime(2.5f);
   d.SetEmissivity(0.8f);
   ASSERT_EQ(wire.Commands(from), (std::vector<int>{35, 133, 129}));
-  EXPECT_EQ(wire[from].Data, B({32}) + F(400) + F(10));
+  EXPECT_EQ(wire[from].Data, B({32}) + F(450) + F(10));
   EXPECT_EQ(wire[from + 1].Data, B({5}) + F(2.5f));
-  EXPECT_FLOAT_EQ(d.Setup().PVupperRange, 400);
   EXPECT_EQ(d.Setup().HoldMode, 5);
 
   from = wire.Count();
