@@ -8,37 +8,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "TracksTestSupport.h"
 #include "recording/FormatProfile.h"
 
 namespace {
 
-constexpr double Second = 1.0 / 86400.0;
-const std::string DegC = "\xC2\xB0" "C";
-const std::string DegF = "\xC2\xB0" "F";
-
 // Any date; noon of it.
 constexpr double Noon = 45000.5;
-
-void Add(TTracks& t, std::initializer_list<float> values, double time) {
-  t.AddEntry(std::span<const float>(values.begin(), values.size()), time);
-}
-
-// Records what a notification handler is called with.
-struct TCalls {
-  struct TCall {
-    TNexComponent* Sender;
-    int ListIndex;
-    int Tag;
-  };
-  std::vector<TCall> Calls;
-  std::function<void()> Then;  // runs inside the handler
-
-  void Handle(TNexComponent* sender, int listIndex, int tag) {
-    Calls.push_back({sender, listIndex, tag});
-    if (Then) Then();
-  }
-  TTrackNotifyEvent Event() { return TTrackNotifyEvent::Of<&TCalls::Handle>(this); }
-};
 
 }  // namespace
 
@@ -367,8 +343,8 @@ TEST(TracksNotify, SubscribersInOrderWithTheirTags) {
   t.Subscribe(42, 0, a.Event());         // no such kind: ignored
   EXPECT_EQ(t.NotifyList(tnNewData)->Count(), 2);
   std::vector<int> order;
-  a.Then = [&] { order.push_back(1); };
-  b.Then = [&] { order.push_back(2); };
+  a.Then = [&](const TCalls::TCall&) { order.push_back(1); };
+  b.Then = [&](const TCalls::TCall&) { order.push_back(2); };
   int published = 0;
   t.OnNewData = [&](TTracks&) {
     order.push_back(3);
@@ -389,7 +365,7 @@ TEST(TracksNotify, FailingSubscriberIsSwallowedExceptForAlarmLimits) {
   TTracks t;
   t.SetTrackCount(1);
   TCalls failing, next;
-  failing.Then = [] { throw std::runtime_error("view failed"); };
+  failing.Then = [](const TCalls::TCall&) { throw std::runtime_error("view failed"); };
   for (int kind : {tnNewData, tnAlarmLimits}) {
     t.Subscribe(kind, 0, failing.Event());
     t.Subscribe(kind, 0, next.Event());
@@ -406,7 +382,7 @@ TEST(TracksNotify, HandlerMayUnsubscribeItselfAndOthers) {
   t.Subscribe(tnNewData, 0, a.Event());
   t.Subscribe(tnNewData, 0, b.Event());
   t.Subscribe(tnNewData, 0, c.Event());
-  a.Then = [&] {
+  a.Then = [&](const TCalls::TCall&) {
     t.Unsubscribe(tnNewData, a.Event());
     t.Unsubscribe(tnNewData, b.Event());
     t.Subscribe(tnNewData, 0, b.Event());  // back, at the end: from the next round on
@@ -435,7 +411,7 @@ TEST(TracksNotify, HandlerMayDestroyTheSender) {
     t->SetChainedTracks(chained);
     Add(*t, {1}, 1.0);
     TCalls killer, later;
-    killer.Then = [&] { delete std::exchange(t, nullptr); };
+    killer.Then = [&](const TCalls::TCall&) { delete std::exchange(t, nullptr); };
     t->Subscribe(c.Kind, 0, killer.Event());
     t->Subscribe(c.Kind, 0, later.Event());
     switch (c.Kind) {

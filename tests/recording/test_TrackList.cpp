@@ -9,36 +9,13 @@
 #include <memory>
 #include <sstream>
 
+#include "TracksTestSupport.h"
 #include "recording/FormatProfile.h"
 #include "recording/IniFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr double Second = 1.0 / 86400.0;
-const std::string DegC = "\xC2\xB0" "C";
-const std::string DegF = "\xC2\xB0" "F";
-
-void Add(TTracks& t, std::initializer_list<float> values, double time) {
-  t.AddEntry(std::span<const float>(values.begin(), values.size()), time);
-}
-
-struct TCalls {
-  struct TCall {
-    TNexComponent* Sender;
-    int ListIndex;
-    int Tag;
-  };
-  std::vector<TCall> Calls;
-  std::function<void(const TCall&)> Then;
-
-  void Handle(TNexComponent* sender, int listIndex, int tag) {
-    Calls.push_back({sender, listIndex, tag});
-    if (Then) Then(Calls.back());
-  }
-  TTrackNotifyEvent Event() { return TTrackNotifyEvent::Of<&TCalls::Handle>(this); }
-};
 
 // A folder of its own per test, removed afterwards.
 class TTempDir {
