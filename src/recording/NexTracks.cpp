@@ -274,7 +274,6 @@ void TTracks::AddEntry(std::span<const float> values, double time) {
     }
   }
 
-  TDestroyGuard::TScope alive(guard_);
   const uint64_t layout = store_.Layout();
   if (!UpdateAlarms(p)) return;
   if (!Issue(newDataList_, TNotifyList::TFailure::Swallow, OnNewData)) return;
@@ -285,9 +284,10 @@ void TTracks::AddEntry(std::span<const float> values, double time) {
 bool TTracks::UpdateAlarms(int p) {
   TDestroyGuard::TScope alive(guard_);
   const uint64_t layout = store_.Layout();
+  const float* values = store_.Values(p);  // valid while the layout stays
   for (int k = 0; k < trackCount_; ++k) {
     TTrackInfo& t = tracks_[k];
-    const TAlarmStatus s = NextAlarmStatus(store_.Values(p)[k], t.Alarms, t.Status);
+    const TAlarmStatus s = NextAlarmStatus(values[k], t.Alarms, t.Status);
     if (s == t.Status) continue;
     t.Status = s;
     if (!OnAlarmStatusChanged) continue;
