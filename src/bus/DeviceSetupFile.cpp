@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "recording/FileIo.h"
+#include "recording/LittleEndian.h"
 
 namespace {
 
@@ -17,16 +18,6 @@ constexpr size_t VersionOffset = 28;
 constexpr size_t SizesOffset = 32;
 // A setup file is a few kilobytes; anything far larger is not one.
 constexpr off_t MaxSetupFileSize = 16 * 1024 * 1024;
-
-void putLE32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t getLE32(const uint8_t* p) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-  return v;
-}
 
 // The length byte and the characters it covers.
 std::string identOf(const uint8_t* field) {
@@ -48,16 +39,16 @@ std::array<uint8_t, SetupHeaderSize> TSetupFileHeader::Encode() const {
   const size_t len = std::min(Ident.size(), SetupIdSize - 1);
   b[0] = static_cast<uint8_t>(len);
   std::memcpy(b.data() + 1, Ident.data(), len);
-  putLE32(b.data() + VersionOffset, Version);
-  for (int i = 0; i < SetupBlockCount; ++i) putLE32(b.data() + SizesOffset + 4 * i, BlockSize[i]);
+  PutLE32(b.data() + VersionOffset, Version);
+  for (int i = 0; i < SetupBlockCount; ++i) PutLE32(b.data() + SizesOffset + 4 * i, BlockSize[i]);
   return b;
 }
 
 bool TSetupFileHeader::Decode(std::span<const uint8_t> bytes, TSetupFileHeader& header) {
   if (bytes.size() < SetupHeaderSize || bytes[0] > SetupIdSize - 1) return false;
   header.Ident.assign(reinterpret_cast<const char*>(bytes.data()) + 1, bytes[0]);
-  header.Version = getLE32(bytes.data() + VersionOffset);
-  for (int i = 0; i < SetupBlockCount; ++i) header.BlockSize[i] = getLE32(bytes.data() + SizesOffset + 4 * i);
+  header.Version = GetLE32(bytes.data() + VersionOffset);
+  for (int i = 0; i < SetupBlockCount; ++i) header.BlockSize[i] = GetLE32(bytes.data() + SizesOffset + 4 * i);
   return true;
 }
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "recording/FileIo.h"
 #include "recording/FileNames.h"
 #include "recording/IniFile.h"
+#include "recording/LittleEndian.h"
 
 namespace {
 
@@ -24,38 +24,6 @@ constexpr int kSetFixed = 37;    // set header bytes before the caption text
 constexpr int kTrackFixed = 20;  // descriptor bytes before the name text
 constexpr size_t kMaxScale = 10;
 constexpr size_t kMaxText = 255;
-
-// ---- little-endian fields at explicit offsets
-
-// Stores and loads of little-endian fields; on a little-endian machine these
-// are plain copies.
-template <class T>
-void putLE(uint8_t* p, T v) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(p, &v, sizeof v);
-  } else {
-    for (size_t i = 0; i < sizeof v; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-  }
-}
-template <class T>
-T getLE(const uint8_t* p) {
-  T v = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&v, p, sizeof v);
-  } else {
-    for (size_t i = sizeof v; i-- > 0;) v = static_cast<T>((v << 8) | p[i]);
-  }
-  return v;
-}
-
-void put16(uint8_t* p, uint16_t v) { putLE(p, v); }
-void put32(uint8_t* p, uint32_t v) { putLE(p, v); }
-void putFloat(uint8_t* p, float v) { putLE(p, std::bit_cast<uint32_t>(v)); }
-void putDouble(uint8_t* p, double v) { putLE(p, std::bit_cast<uint64_t>(v)); }
-uint16_t get16(const uint8_t* p) { return getLE<uint16_t>(p); }
-uint32_t get32(const uint8_t* p) { return getLE<uint32_t>(p); }
-float getFloat(const uint8_t* p) { return std::bit_cast<float>(getLE<uint32_t>(p)); }
-double getDouble(const uint8_t* p) { return std::bit_cast<double>(getLE<uint64_t>(p)); }
 
 // A text field: Windows-1252, cut to `max` bytes.
 std::string fieldText(std::string_view utf8, size_t max) {
@@ -84,13 +52,13 @@ std::vector<uint8_t> TTrackFile::SetHeaderBytes() const {
   for (size_t s = 0; s < Sets.size(); ++s) {
     const TTrackFileSet& set = Sets[s];
     uint8_t* p = out.data() + s * setHeaderSize_;
-    put32(p + 0, static_cast<uint32_t>(trackCounts_[s]));
-    put16(p + 4, static_cast<uint16_t>(descriptorSizes_[s]));
-    put16(p + 6, static_cast<uint16_t>(8 + 4 * trackCounts_[s]));
-    putDouble(p + 8, set.Interval);
-    putDouble(p + 16, set.FirstTime);
-    putDouble(p + 24, set.LastTime);
-    put32(p + 32, static_cast<uint32_t>(set.Count));
+    PutLE32(p + 0, static_cast<uint32_t>(trackCounts_[s]));
+    PutLE16(p + 4, static_cast<uint16_t>(descriptorSizes_[s]));
+    PutLE16(p + 6, static_cast<uint16_t>(8 + 4 * trackCounts_[s]));
+    PutLEDouble(p + 8, set.Interval);
+    PutLEDouble(p + 16, set.FirstTime);
+    PutLEDouble(p + 24, set.LastTime);
+    PutLE32(p + 32, static_cast<uint32_t>(set.Count));
     putText(p + 36, fieldText(set.Caption, kMaxText));
   }
   return out;
@@ -124,9 +92,9 @@ int TTrackFile::WriteHeader(bool exclusive) {
   }
   setHeaderSize_ = static_cast<int>(kSetFixed + 4 + longestCaption);
   setHeadersOffset_ = static_cast<uint32_t>(bytes.size());
-  put32(bytes.data() + 28, static_cast<uint32_t>(Sets.size()));
-  put32(bytes.data() + 32, setHeadersOffset_);
-  put16(bytes.data() + 36, static_cast<uint16_t>(setHeaderSize_));
+  PutLE32(bytes.data() + 28, static_cast<uint32_t>(Sets.size()));
+  PutLE32(bytes.data() + 32, setHeadersOffset_);
+  PutLE16(bytes.data() + 36, static_cast<uint16_t>(setHeaderSize_));
 
   const std::vector<uint8_t> headers = SetHeaderBytes();
   bytes.insert(bytes.end(), headers.begin(), headers.end());
@@ -135,8 +103,8 @@ int TTrackFile::WriteHeader(bool exclusive) {
     for (const TTrackFileTrack& t : Sets[s].Tracks) {
       const size_t at = bytes.size();
       bytes.resize(at + d, 0);
-      putFloat(&bytes[at + 0], t.DynRangeMax);
-      putFloat(&bytes[at + 4], t.DynRangeMin);
+      PutLEFloat(&bytes[at + 0], t.DynRangeMax);
+      PutLEFloat(&bytes[at + 4], t.DynRangeMin);
       putText(&bytes[at + 8], fieldText(t.ScaleStr, kMaxScale));
       putText(&bytes[at + 19], fieldText(t.Name, kMaxText));
     }
@@ -158,18 +126,18 @@ int TTrackFile::WriteHeader(bool exclusive) {
 
 void TTrackFile::EncodeRecord(uint8_t* p, int setIndex, double time, std::span<const float> values) const {
   const size_t tracks = static_cast<size_t>(trackCounts_[setIndex]);
-  put16(p, static_cast<uint16_t>(setIndex));
-  putDouble(p + 2, time);
+  PutLE16(p, static_cast<uint16_t>(setIndex));
+  PutLEDouble(p + 2, time);
   const size_t n = std::min(values.size(), tracks);
-  for (size_t k = 0; k < n; ++k) putFloat(p + 10 + 4 * k, values[k]);
-  for (size_t k = n; k < tracks; ++k) putFloat(p + 10 + 4 * k, 0.0f);
+  for (size_t k = 0; k < n; ++k) PutLEFloat(p + 10 + 4 * k, values[k]);
+  for (size_t k = n; k < tracks; ++k) PutLEFloat(p + 10 + 4 * k, 0.0f);
 }
 
 void TTrackFile::DecodeRecord(const uint8_t* p) {
-  recordSet_ = get16(p);
-  recordTime_ = getDouble(p + 2);
+  recordSet_ = GetLE16(p);
+  recordTime_ = GetLEDouble(p + 2);
   const size_t n = static_cast<size_t>(trackCounts_[recordSet_]);
-  for (size_t k = 0; k < n; ++k) recordValues_[k] = getFloat(p + 10 + 4 * k);
+  for (size_t k = 0; k < n; ++k) recordValues_[k] = GetLEFloat(p + 10 + 4 * k);
 }
 
 void TTrackFile::Counted(int setIndex, double time) {
@@ -266,9 +234,9 @@ int TTrackFile::ReadHeader() {
   uint8_t head[HeaderSize];
   if (!PreadAll(fd_, head, HeaderSize, 0) || std::memcmp(head, kSignature, sizeof kSignature) != 0)
     return damaged();
-  const int32_t setCount = static_cast<int32_t>(get32(head + 28));
-  setHeadersOffset_ = get32(head + 32);
-  setHeaderSize_ = get16(head + 36);
+  const int32_t setCount = static_cast<int32_t>(GetLE32(head + 28));
+  setHeadersOffset_ = GetLE32(head + 32);
+  setHeaderSize_ = GetLE16(head + 36);
   if (setCount < 0 || setCount > MaxSetCount || setHeaderSize_ > MaxSetHeaderSize ||
       (setCount > 0 && setHeaderSize_ < kSetFixed) || setHeadersOffset_ <= HeaderSize ||
       setHeadersOffset_ > size || static_cast<uint64_t>(setCount) * setHeaderSize_ > size - setHeadersOffset_)
@@ -298,16 +266,16 @@ int TTrackFile::ReadHeader() {
   for (int s = 0; s < setCount; ++s) {
     const uint8_t* p = headers.data() + static_cast<size_t>(s) * setHeaderSize_;
     TTrackFileSet& set = Sets[s];
-    const int32_t tracks = static_cast<int32_t>(get32(p + 0));
-    const int d = get16(p + 4);
-    if (tracks < 0 || tracks > MaxTrackCount || get16(p + 6) != 8 + 4 * tracks ||
+    const int32_t tracks = static_cast<int32_t>(GetLE32(p + 0));
+    const int d = GetLE16(p + 4);
+    if (tracks < 0 || tracks > MaxTrackCount || GetLE16(p + 6) != 8 + 4 * tracks ||
         p[36] > setHeaderSize_ - kSetFixed || (tracks > 0 && (d < kTrackFixed || d > MaxDescriptorSize)) ||
         static_cast<uint64_t>(tracks) * d > size - pos)
       return damaged();
-    set.Interval = getDouble(p + 8);
-    set.FirstTime = getDouble(p + 16);
-    set.LastTime = getDouble(p + 24);
-    set.Count = static_cast<int32_t>(get32(p + 32));
+    set.Interval = GetLEDouble(p + 8);
+    set.FirstTime = GetLEDouble(p + 16);
+    set.LastTime = GetLEDouble(p + 24);
+    set.Count = static_cast<int32_t>(GetLE32(p + 32));
     set.Caption = getText(p + 36);
     set.Tracks.resize(static_cast<size_t>(tracks));
     descriptorSizes_.push_back(d);
@@ -326,8 +294,8 @@ int TTrackFile::ReadHeader() {
       const uint8_t* p = desc.data() + k * d;
       if (p[8] > kMaxScale || p[19] > d - kTrackFixed) return damaged();
       TTrackFileTrack& t = Sets[s].Tracks[k];
-      t.DynRangeMax = getFloat(p + 0);
-      t.DynRangeMin = getFloat(p + 4);
+      t.DynRangeMax = GetLEFloat(p + 0);
+      t.DynRangeMin = GetLEFloat(p + 4);
       t.ScaleStr = getText(p + 8);
       t.Name = getText(p + 19);
     }
@@ -366,7 +334,7 @@ bool TTrackFile::Fill(size_t need) {
 int TTrackFile::ReadRecord() {
   if (fd_ < 0 || writing_) return tfNoRecord;
   if (!Fill(2)) return tfNoRecord;
-  const int setIndex = get16(buffer_.data() + bufPos_);
+  const int setIndex = GetLE16(buffer_.data() + bufPos_);
   if (!ValidSet(setIndex)) return tfNoTrackFile;
   const size_t size = RecordSize(setIndex);
   if (!Fill(size)) return tfNoRecord;
@@ -406,7 +374,7 @@ int TTrackFile::ReadNewestFixed(std::span<const int> limits, const TRecordVisito
                   static_cast<off_t>(recordsOffset_ + begin * size)))
       return tfNoRecord;
     for (uint64_t r = end; r-- > begin && open > 0;) {
-      const size_t s = get16(buffer_.data() + (r - begin) * size);
+      const size_t s = GetLE16(buffer_.data() + (r - begin) * size);
       if (s >= setCount || s >= limits.size() || kept[s] >= limits[s]) continue;
       first[s] = r;
       if (++kept[s] == limits[s]) --open;
@@ -418,7 +386,7 @@ int TTrackFile::ReadNewestFixed(std::span<const int> limits, const TRecordVisito
   const uint64_t start = *std::min_element(first.begin(), first.end());
   if (start >= records || !SeekRecords(recordsOffset_ + start * size)) return tfOk;
   for (uint64_t r = start; r < records && Fill(size); ++r, bufPos_ += size) {
-    const size_t s = get16(buffer_.data() + bufPos_);
+    const size_t s = GetLE16(buffer_.data() + bufPos_);
     if (s >= setCount || r < first[s]) continue;
     DecodeRecord(buffer_.data() + bufPos_);
     visit(recordSet_, recordTime_, RecordValues());
