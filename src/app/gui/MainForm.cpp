@@ -652,6 +652,8 @@ void TMainForm::ClearConfig() {
   RemoveStatButtons();
   lines_.clear();
   lists_.clear();
+  // A scan that was stopped reports no end.
+  if (progress_) progress_->End();
   if (Action("acPollData")) SetPollChecked(false);
 }
 

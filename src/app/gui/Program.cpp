@@ -49,16 +49,15 @@ TProgram::TProgram(TFolders folders, std::vector<std::string> args) {
 
   form_ = std::make_unique<TMainForm>(std::move(folders), std::move(args));
 
-  if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+  if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0)
     ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
+  if (signalPipe[0] >= 0) {
     struct sigaction sa {};
     sa.sa_handler = OnTerminate;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
-  }
-  if (signalPipe[0] >= 0) {
     signals_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(signals_, &QSocketNotifier::activated, form_.get(), [this] {
       char c;
@@ -70,6 +69,9 @@ TProgram::TProgram(TFolders folders, std::vector<std::string> args) {
 }
 
 TProgram::~TProgram() {
+  // Terminating ends the process again once there is no window to close.
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
   delete signals_;
   form_.reset();
   KillCommSimulations();
