@@ -113,7 +113,6 @@ std::string fixedForm(double value, const TDecimal& d, int decimals, const TForm
 
 // ---- Calendar -------------------------------------------------------------------
 
-constexpr double kMsPerDay = 86400000.0;
 constexpr long long kEpochOffset = 25569;  // 1899-12-30 is 25569 days before 1970-01-01
 
 long long daysFromCivil(long long y, int m, int d) {
@@ -430,7 +429,7 @@ bool EncodeTime(int hour, int minute, int second, int milliSecond, double& out) 
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || milliSecond < 0 ||
       milliSecond > 999)
     return false;
-  out = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + milliSecond) / kMsPerDay;
+  out = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + milliSecond) / MSecsPerDay;
   return true;
 }
 
@@ -446,9 +445,9 @@ TDateTimeParts DecodeDateTime(double dateTime) {
   TDateTimeParts p;
   if (!std::isfinite(dateTime)) return p;
   long long day = static_cast<long long>(std::trunc(dateTime));
-  long long ms = std::llround(std::fabs(dateTime - static_cast<double>(day)) * kMsPerDay);
-  if (ms >= static_cast<long long>(kMsPerDay)) {
-    ms -= static_cast<long long>(kMsPerDay);
+  long long ms = std::llround(std::fabs(dateTime - static_cast<double>(day)) * MSecsPerDay);
+  if (ms >= static_cast<long long>(MSecsPerDay)) {
+    ms -= static_cast<long long>(MSecsPerDay);
     day += dateTime < 0 ? -1 : 1;
   }
   civilFromDays(day - kEpochOffset, p.Year, p.Month, p.Day);

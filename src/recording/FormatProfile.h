@@ -60,6 +60,7 @@ bool TextToFloat(std::string_view text, double& out);
 // ---- Date-times ---------------------------------------------------------------
 // A date-time is a double: days since 1899-12-30 00:00 local time, the fraction
 // being the time of day (one second = 1/86400).
+constexpr double MSecsPerDay = 86400000.0;
 
 struct TDateTimeParts {
   int Year = 1899, Month = 12, Day = 30;

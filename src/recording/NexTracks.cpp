@@ -178,7 +178,7 @@ void TAvgMaxMin::Add(std::span<const float> values, double time) {
   // Interval ends are sums of doubles: a sample stamped with the end of a
   // shorter interval (statistics of statistics) may miss this end by a few
   // units of the last place, which would put it into the next interval.
-  constexpr double tolerance = 0.5 / 86400000.0;  // half a millisecond
+  constexpr double tolerance = 0.5 / MSecsPerDay;  // half a millisecond
   if (!everySample && time < nextTime_ - tolerance) return;
   for (int g = 0; g < groupCount_; ++g) {
     out_[3 * g] = static_cast<float>(acc_[3 * g] / sampleCount_);

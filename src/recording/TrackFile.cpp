@@ -424,7 +424,7 @@ int TTrackFile::ReadNewestSequential(std::span<const int> limits, const TRecordV
 // ---- durations
 
 std::string DurationToText(double days, const TFormatProfile& fp) {
-  const long long ms = std::isfinite(days) && days > 0 ? std::llround(days * 86400000.0) : 0;
+  const long long ms = std::isfinite(days) && days > 0 ? std::llround(days * MSecsPerDay) : 0;
   long long seconds = ms / 1000;
   if (seconds >= 100LL * 3600) seconds = 100LL * 3600 - 1;
   char h[24], m[8], s[8];
@@ -469,7 +469,7 @@ bool TextToDuration(std::string_view text, double& days, const TFormatProfile& f
   while (skip(" ")) {
   }
   if (!text.empty() || minutes > 59 || seconds > 59) return false;
-  days = static_cast<double>(((hours * 60 + minutes) * 60 + seconds) * 1000 + fraction) / 86400000.0;
+  days = static_cast<double>(((hours * 60 + minutes) * 60 + seconds) * 1000 + fraction) / MSecsPerDay;
   return true;
 }
 

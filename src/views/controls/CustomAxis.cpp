@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kMsPerDay = 86400000.0;
 // Date-times outside the years 1..9999 are analysed as plain numbers.
 constexpr double kFirstDay = -693593.0;
 constexpr double kLastDay = 2958465.0;
@@ -26,7 +25,7 @@ int Round(double v) {
   return static_cast<int>(std::lround(v));
 }
 
-std::int64_t ToMs(double t) { return std::llround(t * kMsPerDay); }
+std::int64_t ToMs(double t) { return std::llround(t * MSecsPerDay); }
 
 // Smallest value of the grid that is not below x.
 double CeilToGrid(double x, std::initializer_list<double> grid) {
@@ -321,7 +320,7 @@ std::string TCustomAxis::FormatTime(double t) const {
     unit *= 10;
   std::int64_t ms = ToMs(t);
   ms = (ms >= 0 ? ms + unit / 2 : ms - unit / 2) / unit * unit;
-  const double rounded = static_cast<double>(ms) / kMsPerDay;
+  const double rounded = static_cast<double>(ms) / MSecsPerDay;
   std::string s = FormatDateTime(pattern, rounded, fp);
   char digits[8];
   std::snprintf(digits, sizeof digits, "%0*d", decimals,
@@ -400,7 +399,7 @@ void TCustomAxis::AnalyseRange() {
     if (rest < 0)
       rest += cut;
     origin -= rest;
-    FOrigin = origin / kMsPerDay;
+    FOrigin = origin / MSecsPerDay;
     FEndVal = FOrigin + range;
     // label decimals of format 1 follow the range in seconds
     range *= 86400.0;
@@ -466,7 +465,7 @@ bool TCustomAxis::ComputeTicks() {
 // The raw step rounded up to the format's grid; steps of a whole unit of the
 // next coarser field or more become whole units of it.
 double TCustomAxis::TimeStep(double raw) const {
-  const double ms = raw * kMsPerDay;
+  const double ms = raw * MSecsPerDay;
   auto whole = [&](double unit) { return std::ceil(ms / unit - 1e-9) * unit; };
   double stepMs = 0;
   switch (FTimeFormat) {
@@ -485,10 +484,10 @@ double TCustomAxis::TimeStep(double raw) const {
       stepMs = ms >= 3600000 ? whole(3600000) : 60000 * CeilToGrid(ms / 60000, {1, 2, 5, 10, 15, 20, 30, 60});
       break;
     case 4: stepMs = (std::floor(ms / 3600000) + 1) * 3600000; break;
-    case 5: stepMs = (std::floor(raw) + 1) * kMsPerDay; break;
-    default: stepMs = (std::floor(raw) + 30) * kMsPerDay; break;
+    case 5: stepMs = (std::floor(raw) + 1) * MSecsPerDay; break;
+    default: stepMs = (std::floor(raw) + 30) * MSecsPerDay; break;
   }
-  return stepMs / kMsPerDay;
+  return stepMs / MSecsPerDay;
 }
 
 void TCustomAxis::ComputeSubStep() {
