@@ -21,13 +21,6 @@ int ReadCount(const TIniFile& ini, const std::string& section, const std::string
   return n;
 }
 
-TTrackList* FindList(const std::vector<TTrackList*>& lists, const std::string& name) {
-  if (name.empty()) return nullptr;
-  for (TTrackList* l : lists)
-    if (SameName(l->ComponentName(), name)) return l;
-  return nullptr;
-}
-
 // "C:\..." or "\\server\...": a path of the machine the file was made on.
 bool IsWindowsAbsolute(const std::string& s) {
   return (s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':') ||
@@ -80,7 +73,7 @@ void InitFromFile(TNexComSocket& s, TIniFile& ini, const std::string& section, c
   s.SetDeviceCount(ReadCount(ini, section, "DeviceCount", MaxConfigDevices));
   s.MaxRetries = ini.ReadInteger(section, "MaxRetries", 3);
   s.MaxScanIdx = ini.ReadInteger(section, "MaxScanIdx", 15);
-  s.SetTrackList(FindList(context.TrackLists, ini.ReadString(section, "TrackList")));
+  s.SetTrackList(FindTrackList(context.TrackLists, ini.ReadString(section, "TrackList")));
   s.DevSetupPath = ConfinedSetupFolder(ini.ReadString(section, "DevSetupPath"), s.Caption, context);
 
   const int groups = ReadCount(ini, section, "GroupCount", MaxConfigGroups);

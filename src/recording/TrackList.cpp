@@ -328,6 +328,13 @@ void TTrackList::CheckMemory() {
   if (chained_) chained_->CheckMemory();
 }
 
+TTrackList* FindTrackList(const std::vector<TTrackList*>& lists, std::string_view name) {
+  if (name.empty()) return nullptr;
+  for (TTrackList* l : lists)
+    if (l && SameName(l->ComponentName(), name)) return l;
+  return nullptr;
+}
+
 void TTrackList::WriteLog(const std::string& text) const {
   if (OnWrLogFile) OnWrLogFile("TrackList: " + text);
 }

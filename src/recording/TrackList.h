@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "recording/NexTracks.h"
@@ -162,3 +163,6 @@ private:
   TNotifyList clearNotify_, destroyNotify_, viewUpdateNotify_;
   TDestroyGuard guard_;
 };
+
+// The list of that component name (case ignored) among lists, or nullptr.
+TTrackList* FindTrackList(const std::vector<TTrackList*>& lists, std::string_view name);

@@ -2,11 +2,4 @@
 
 #include "recording/TrackList.h"
 
-TTrackList* TViewHost::FindTrackList(const std::string& name) const {
-  if (name.empty())
-    return nullptr;
-  for (TTrackList* l : TrackLists())
-    if (l && SameName(l->ComponentName(), name))
-      return l;
-  return nullptr;
-}
+TTrackList* TViewHost::FindTrackList(const std::string& name) const { return ::FindTrackList(TrackLists(), name); }
