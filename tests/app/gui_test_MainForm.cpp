@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +28,7 @@
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
 #include "recording/IniFile.h"
+#include "recording/TrackList.h"
 #include "views/NexDigitView.h"
 #include "views/vfDigitView.h"
 
@@ -212,6 +215,11 @@ TEST_F(MainProgram, ConfigurationFromTheCommandLineRunsAndClosesCleanly) {
   for (const char* marker : {"vor LoadFromCfgFile", "nach LoadFromCfgFile"})
     EXPECT_NE(std::find(log.begin(), log.end(), marker), log.end()) << marker;
   EXPECT_FALSE(LogHas("vor TStartWizard.Create(self)"));
+
+  // The track's alarm status changes reach the alarm history.
+  const QStringList alarms = f.AlarmBox()->ShownLines();
+  ASSERT_FALSE(alarms.isEmpty());
+  EXPECT_TRUE(alarms.front().endsWith("\tKiln line\tKiln\tTobj\tAlarm High")) << alarms.front().toStdString();
 
   f.close();
   EXPECT_FALSE(f.isVisible());
@@ -437,4 +445,67 @@ TEST_F(MainProgram, HistoryWindowsKeepTheLatestLinesAndReportAll) {
   f.StatusBox()->AddMessage("Device 1 \tKiln \tDevice Status \tstill ok", false);
   EXPECT_EQ(f.StatusBox()->ShownLines().size(), 2);
   EXPECT_EQ(LogCount("Report file not written: "), 1);
+}
+
+TEST_F(MainProgram, LanguageFilesFromTheHelpFolder) {
+  fs::create_directories(app_ / "Help");
+  std::ofstream(app_ / "Help" / "German.LNG") << "[Main]\nIniID=Vindrel Language File\nLanguage=Deutsch\n"
+                                                 "[MainMenu]\nmFile=&Datei\n[ActionList]\nacOpenCfg=Konfiguration laden\n";
+  // "/L" names the file without regard to case.
+  TMainForm& f = Start({"/lgerman.lng"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("nach TStartWizard"); }, 20000));
+  EXPECT_EQ(f.Action("acOpenCfg")->text(), "Konfiguration laden");
+  EXPECT_EQ(f.menuBar()->actions().front()->text(), "&Datei");
+  EXPECT_TRUE(f.Action("mLanguage")->isVisible());
+  ASSERT_EQ(f.LanguageMenu()->actions().size(), 1);
+  EXPECT_EQ(f.LanguageMenu()->actions().front()->text(), "Deutsch");
+  EXPECT_TRUE(f.LanguageMenu()->actions().front()->isChecked());
+  EXPECT_EQ(fs::path(f.LanguageFile()).filename(), "German.LNG");
+
+  f.ScanReadyCallback = nullptr;
+  f.ClearConfig();
+  f.close();
+  TIniFile ini((data_ / "zentavovindrel.ini").string());
+  EXPECT_EQ(ini.ReadString("Main", "LanguageFile"), f.LanguageFile());
+}
+
+TEST_F(MainProgram, ALanguageChosenFromTheMenuIsApplied) {
+  fs::create_directories(app_ / "Help");
+  std::ofstream(app_ / "Help" / "french.lng") << "[Main]\nIniID=Vindrel Language File\nLanguage=Francais\n"
+                                                 "[ActionList]\nacExit=Quitter\n";
+  std::ofstream(app_ / "Help" / "broken.lng") << "[Main]\nIniID=Something\nLanguage=Broken\n";
+  TMainForm& f = StartAndActivate();
+  ASSERT_EQ(f.LanguageMenu()->actions().size(), 1);
+  QAction* french = f.LanguageMenu()->actions().front();
+  EXPECT_FALSE(french->isChecked());
+  EXPECT_EQ(f.Action("acExit")->text(), "Exit");
+  french->trigger();
+  EXPECT_TRUE(french->isChecked());
+  EXPECT_EQ(f.Action("acExit")->text(), "Quitter");
+}
+
+TEST_F(MainProgram, RecordButtonsSwitchRecordingOfTheirTrackList) {
+  TMainForm& f = StartAndActivate();
+  f.CreateLoop(1);
+  f.CreateStatButton("Rec", "Record the loop", 1);  // names no track list
+  EXPECT_TRUE(f.StatButtons().empty());
+  f.CreateStatButton("Rec", "Record the loop", 0);
+  ASSERT_EQ(f.StatButtons().size(), 1u);
+  EXPECT_EQ(f.StatButtons()[0].Name, "BtnStatRec0");
+  EXPECT_FALSE(f.RecordBar()->isHidden());
+
+  auto* button = f.RecordBar()->findChild<QToolButton*>("BtnStatRec0");
+  ASSERT_NE(button, nullptr);
+  TTrackList* list = f.TrackLists().front();
+  button->click();
+  EXPECT_TRUE(list->Save());
+  EXPECT_EQ(fs::path(list->FileName).parent_path(), f.RecordingsPath());
+  EXPECT_EQ(fs::path(list->FileName).filename().string().rfind("Rec ", 0), 0u);
+  button->click();
+  EXPECT_FALSE(list->Save());
+  EXPECT_TRUE(fs::exists(list->FileName));
+
+  f.RemoveStatButtons();
+  EXPECT_TRUE(f.StatButtons().empty());
+  EXPECT_TRUE(f.RecordBar()->isHidden());
 }

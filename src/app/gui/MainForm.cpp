@@ -465,7 +465,8 @@ void TMainForm::FirstActivate() {
   setWindowTitle(Q(title_ + " " + Version));
 
   settingsIni_ = OpenSettingsFile(iniFileName_.string());
-  settings_.LoadFromIniFile(*settingsIni_, *this);
+  // A settings file that is missing or of another kind gives no menu itself.
+  if (settings_.LoadFromIniFile(*settingsIni_, *this) == TSettingsFormat::Unknown) BuildLanguageMenu();
   WriteProgramLog("nach LoadFromIniFile");
 
   bool loaded = false;

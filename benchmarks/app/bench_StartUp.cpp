@@ -1,0 +1,136 @@
+// From process start to the first value shown: the program file is started
+// on a fresh home folder (offscreen) and timed until its program log notes
+// the first value a view has drawn; then it is terminated.
+//   BM_StartUp/0  the built-in simulated default (a loop of three simulated
+//                 instruments, scanned before polling starts)
+//   BM_StartUp/1  a configuration of one simulated instrument given by "/C:"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const OneInstrument = R"([Main]
+IniID=Vindrel Cfg File
+Simulation=1
+[Creation]
+TL0=TrackList1
+CS0=ComSocket1
+VW1=vfDigitView
+[TrackList1]
+Caption=Kiln line
+[ComSocket1]
+Caption=Kiln line
+ComNumber=1
+BaudRate=9600
+BaudRateFixed=1
+Protocol=ASCII
+DeviceCount=1
+TrackList=TrackList1
+Device1DevFamily=QJ
+Device1Caption=Kiln
+Device1DevAddrNo=0
+Device1BaudRate=9600
+[vfDigitView]
+Left=10
+Top=10
+Width=320
+Height=200
+TrackList=TrackList1
+)";
+
+bool LogHas(const fs::path& log, const std::string& line) {
+  std::ifstream in(log);
+  for (std::string l; std::getline(in, l);)
+    if (l == line) return true;
+  return false;
+}
+
+pid_t Spawn(const fs::path& home, const std::vector<std::string>& args) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_DOCUMENTS_DIR=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+        v.rfind("QT_QPA_PLATFORM=", 0) == 0)
+      continue;
+    env.push_back(v);
+  }
+  env.push_back("HOME=" + home.string());
+  env.push_back("QT_QPA_PLATFORM=offscreen");
+  std::vector<char*> envp;
+  for (std::string& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argStore{ZENTAVOVINDREL_EXE};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void BM_StartUp(benchmark::State& state) {
+  const bool configured = state.range(0) == 1;
+  for (auto _ : state) {
+    std::string t = (fs::temp_directory_path() / "vindrel-bench-XXXXXX").string();
+    const fs::path home = mkdtemp(t.data());
+    const fs::path data = home / "Documents" / "zentavovindrel";
+    std::vector<std::string> args;
+    if (configured) {
+      fs::create_directories(data / "Configurations");
+      std::ofstream(data / "Configurations" / "kiln.cfg") << OneInstrument;
+      args.push_back("/C:kiln");
+    }
+    const fs::path log = data / "Program.log.txt";
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = Spawn(home, args);
+    bool shown = false;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+      if (LogHas(log, "first value shown")) {
+        shown = true;
+        break;
+      }
+      int status;
+      if (waitpid(pid, &status, WNOHANG) == pid) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    fs::remove_all(home);
+    if (!shown) {
+      state.SkipWithError("no value shown within 60 s");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_StartUp)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Starts the desktop program zentavovindrel from build/ (tools/setup.sh
+# builds it). Without a display ($DISPLAY and $WAYLAND_DISPLAY unset, and no
+# Qt platform chosen through $QT_QPA_PLATFORM) the headless companion's live
+# demo on the simulated line runs instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  if [ -x build/bin/vindrel-cli ]; then
+    echo "run: no display (DISPLAY and WAYLAND_DISPLAY unset): running the headless live demo 'vindrel-cli poll --sim 3' instead"
+    exec build/bin/vindrel-cli poll --sim 3
+  fi
+  echo "run: no display (DISPLAY and WAYLAND_DISPLAY unset): running the simulated-line demo 'vindrel-demo' instead"
+  exec build/bin/vindrel-demo
+fi
+exec build/bin/zentavovindrel "$@"
