@@ -115,7 +115,6 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // Before any thread exists, so that the stop signals come to the loop.
     TCliLoop loop;
     TFormatProfile::SetCurrent(TFormatProfile::FromLocale());
-    SetExceptionDisplay([&err](const std::string& message) { err << "vindrel-cli: " << OneLine(message) << "\n"; });
     TDeviceDialogs::SetMessageBox([&err](const TDeviceMessage& m) {
       std::string text = m.Text;
       if (const size_t at = text.find('#'); at != std::string::npos) text.replace(at, 1, m.Param);

@@ -1,6 +1,7 @@
 #include "cli/CliLine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "app/Folders.h"
@@ -11,6 +12,7 @@
 #include "recording/IniFile.h"
 #include "recording/NexTracks.h"
 #include "recording/TrackFile.h"
+#include "serial/CommOps.h"
 #include "serial/NexCommSimulation.h"
 #include "serial/SerialPortMap.h"
 
@@ -63,10 +65,11 @@ TCliLine::TCliLine(const TCliOptions& options, const TCliFamily& family, TCliLoo
       loop_(loop),
       err_(err),
       remote_(remote),
-      simulated_(options.Line == TCliLineKind::Sim) {
+      simulated_(options.Line == TCliLineKind::Sim),
+      simulation_(simulated_) {
+  SetExceptionDisplay([this](const std::string& message) { ShowWorkerMessage(message); });
   int port = SimPort;
   if (simulated_) {
-    SelectCommSimulation(true);
     name_ = "the simulated line";
   } else {
     LoadCliPortMap(options.SettingsFile, err);
@@ -142,12 +145,19 @@ TCliLine::TCliLine(const TCliOptions& options, const TCliFamily& family, TCliLoo
   }
 }
 
+TCliLine::TSimulationSelection::TSimulationSelection(bool on) : On(on) {
+  if (On) SelectCommSimulation(true);
+}
+
+TCliLine::TSimulationSelection::~TSimulationSelection() {
+  if (!On) return;
+  KillCommSimulations();
+  SelectCommSimulation(false);
+}
+
 TCliLine::~TCliLine() {
   Close();
-  if (simulated_) {
-    KillCommSimulations();
-    SelectCommSimulation(false);
-  }
+  SetExceptionDisplay(nullptr);
 }
 
 void TCliLine::Close() {
@@ -157,8 +167,19 @@ void TCliLine::Close() {
     tracks_.SetSave(false);  // the recording gets its counts
     line_.SetOpen(false);
   } catch (const std::exception& e) {
-    err_ << "vindrel-cli: closing " << name_ << ": " << e.what() << "\n";
+    // A lost line fails its closing commands too; that was said already.
+    if (!Lost()) err_ << "vindrel-cli: closing " << name_ << ": " << e.what() << "\n";
   }
+}
+
+void TCliLine::ShowWorkerMessage(const std::string& message) {
+  if (Lost()) return;
+  // A failure that repeats with every poll is told once.
+  if (message == lastWorkerMessage_) return;
+  lastWorkerMessage_ = message;
+  std::string text = message;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  err_ << "vindrel-cli: " << text << std::endl;
 }
 
 void TCliLine::Open() {
@@ -173,7 +194,16 @@ void TCliLine::Open() {
   }
 }
 
-bool TCliLine::Lost() const { return line_.Open() && !line_.DispatchThreadRef(); }
+bool TCliLine::Lost() const {
+  if (!line_.Open()) return false;
+  if (!line_.DispatchThreadRef()) return true;
+  // The receive thread goes on waiting on a line that has gone; the line
+  // itself knows (and a look at its modem lines changes nothing).
+  uint32_t status = 0;
+  if (CommOps.GetCommModemStatus(line_.ComHandle(), &status)) return false;
+  const uint32_t err = CommOps.GetLastError();
+  return err == EIO || err == ENODEV || err == ENXIO;
+}
 
 bool TCliLine::Scan() {
   scanReady_ = false;
@@ -204,7 +234,7 @@ std::vector<TCliInstrument> TCliLine::Instruments() {
 }
 
 void TCliLine::NewData(TNexComponent* sender, int listIndex, int) {
-  if (countReached_ || !writer_) return;
+  if (countReached_ || !writer_ || writer_->Failed()) return;
   const auto* set = static_cast<const TTracks*>(sender);
   if (set->EntryCount() == 0) return;
   const TTrackEntry e = set->Entry(set->EntryCount() - 1);
@@ -248,7 +278,7 @@ void TCliLine::Poll(TCliSampleWriter& writer) {
   line_.SetPollDynamicData(true);
   const uint32_t limitMs =
       options_.Seconds ? static_cast<uint32_t>(std::min(*options_.Seconds * 1000.0, 4.0e9)) : INFINITE_WAIT;
-  loop_.RunUntil([this] { return countReached_ || Lost(); }, limitMs);
+  loop_.RunUntil([this] { return countReached_ || writer_->Failed() || Lost(); }, limitMs);
   line_.SetPollDynamicData(false);
   tracks_.Unsubscribe(tnNewData, handler);
   writer_ = nullptr;

@@ -63,8 +63,12 @@ public:
 
 private:
   void NewData(TNexComponent* sender, int listIndex, int tag);
-  // The port is open but its receive thread is gone: the line was lost.
+  // The port is open, but the device behind it is gone (unplugged, or the
+  // other end of a pseudo-terminal closed).
   bool Lost() const;
+  // What the line's workers report; once the line is lost they only repeat
+  // it, and the command's own message says so.
+  void ShowWorkerMessage(const std::string& message);
   void Close();
 
   const TCliOptions& options_;
@@ -82,6 +86,15 @@ private:
   bool countReached_ = false;
   long answers_ = 0;
   std::string lastListMessage_;
+  std::string lastWorkerMessage_;
+
+  // Selects the simulated line for the line's lifetime (before the line is
+  // made, after it is gone).
+  struct TSimulationSelection {
+    explicit TSimulationSelection(bool on);
+    ~TSimulationSelection();
+    const bool On;
+  } simulation_;
 
   // The line goes first: it lets go of the list when it is freed.
   TTrackList tracks_;

@@ -31,6 +31,9 @@ TCliLoop::TCliLoop() {
   if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) throw std::runtime_error("cannot block SIGINT and SIGTERM");
   signalFd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
   if (signalFd_ < 0) throw std::runtime_error("cannot receive SIGINT and SIGTERM (signalfd failed)");
+  // A reader that goes away (poll | head) ends the output, not the program:
+  // the line is still closed and the recording finished.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 TCliLoop::~TCliLoop() {

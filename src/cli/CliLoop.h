@@ -2,7 +2,7 @@
 // The main loop of vindrel-cli. The main thread is the UI thread: it serves
 // the calls that the line's workers queue for it, and it is the only thread
 // that sees SIGINT and SIGTERM, which reach it through a signalfd in the same
-// wait.
+// wait. SIGPIPE is ignored: a closed output shows as a failed write.
 
 #include <cstdint>
 #include <functional>

@@ -21,6 +21,8 @@ public:
   void Begin(const TTrackList& list);
   // One sample of a set; address is the instrument's address text.
   void Write(const TTracks& set, const std::string& address, double time, std::span<const float> values);
+  // The output is gone (its reader ended): nothing more can be written.
+  bool Failed() const { return out_.fail(); }
 
 private:
   std::ostream& out_;

@@ -73,15 +73,16 @@ class CliRemoteLine : public testing::TestWithParam<TProtocolCase> {
 protected:
   // The simulator on end A, ready to answer.
   std::unique_ptr<TCliProcess> StartSimulator(int devices) {
+    simPath_ = bridge_->PathA();
     auto sim = std::make_unique<TCliProcess>(std::vector<std::string>{
-        "simulate", "--device", bridge_.PathA(), "--devices", std::to_string(devices), "--protocol",
+        "simulate", "--device", bridge_->PathA(), "--devices", std::to_string(devices), "--protocol",
         GetParam().Protocol, "--baud", GetParam().Baud});
     EXPECT_TRUE(sim->WaitForOut("Answering as " + std::to_string(devices) + " simulated")) << sim->Err();
     return sim;
   }
   // The options of the master on end B.
   std::vector<std::string> Master(const std::string& command, std::vector<std::string> more) {
-    std::vector<std::string> args = {command, "--device", bridge_.PathB(), "--protocol", GetParam().Protocol,
+    std::vector<std::string> args = {command, "--device", bridge_->PathB(), "--protocol", GetParam().Protocol,
                                      "--baud", GetParam().Baud};
     args.insert(args.end(), more.begin(), more.end());
     return args;
@@ -92,8 +93,9 @@ protected:
     EXPECT_NE(sim.Err().find("answers sent"), std::string::npos) << sim.Err();
   }
 
-  TPtyBridge bridge_;
+  std::unique_ptr<TPtyBridge> bridge_ = std::make_unique<TPtyBridge>();
   TTempDir dir_;
+  std::string simPath_;
 };
 
 TEST_P(CliRemoteLine, ScanFindsTheSimulatedInstruments) {
@@ -177,6 +179,22 @@ TEST_P(CliRemoteLine, CtrlCEndsPollingWithTheRecordingComplete) {
   // The communication log of the line was written where it was asked for.
   EXPECT_TRUE(std::filesystem::exists(dir_ / "logs/ComSocket1.log.txt"));
   StopSimulator(*sim);
+}
+
+TEST_P(CliRemoteLine, ALostLineEndsBothProgramsWithStatus1) {
+  auto sim = StartSimulator(1);
+  TCliProcess poll(Master("poll", {"--max-addr", "0", "--record", dir_ / "lost.trk"}));
+  ASSERT_TRUE(poll.WaitForOutLines(3)) << poll.Err();
+  const std::string masterPath = bridge_->PathB();
+  bridge_.reset();  // both cable ends hang up
+  EXPECT_EQ(poll.Wait(std::chrono::seconds(30)), 1);
+  EXPECT_EQ(SplitLines(poll.Err()).back(), "vindrel-cli: the line " + masterPath + " was lost") << poll.Err();
+  EXPECT_EQ(sim->Wait(std::chrono::seconds(30)), 1);
+  EXPECT_EQ(SplitLines(sim->Err()), std::vector<std::string>{"vindrel-cli: the line " + simPath_ + " was lost"});
+  // What was polled before stays recorded.
+  TTrackFile trk(dir_ / "lost.trk");
+  EXPECT_GE(LoadRecording(trk).size(), 3u);
+  EXPECT_GE(trk.Sets.at(0).Count, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, CliRemoteLine,

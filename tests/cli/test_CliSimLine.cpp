@@ -1,11 +1,15 @@
 // vindrel-cli on its own simulated line: the instruments are found in each
 // scan mode, and polling prints live values until it is stopped.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliProcess.h"
@@ -72,6 +76,22 @@ TEST(CliSimLine, PollEndsByItselfAfterItsTimeOrOnSigterm) {
   ASSERT_TRUE(endless.WaitForOutLines(3)) << endless.Err();
   endless.Signal(SIGTERM);
   EXPECT_EQ(endless.Wait(std::chrono::seconds(30)), 0) << endless.Err();
+}
+
+TEST(CliSimLine, CtrlCDuringTheScanEndsWithStatus130) {
+  const std::string logs = "/tmp/vindrel-cli-scan-" + std::to_string(getpid());
+  TCliProcess scan({"scan", "--sim", "3", "--log-dir", logs, "--log-level", "3"});
+  // The log is begun once the program is ready for the signal; the scan of
+  // three instruments takes seconds.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(logs + "/ComSocket1.log.txt") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  scan.Signal(SIGINT);
+  EXPECT_EQ(scan.Wait(std::chrono::seconds(30)), 130);
+  EXPECT_EQ(scan.Out(), "");
+  EXPECT_EQ(SplitLines(scan.Err()),
+            std::vector<std::string>{"vindrel-cli: interrupted before the scan of the simulated line ended"});
+  std::filesystem::remove_all(logs);
 }
 
 }  // namespace
