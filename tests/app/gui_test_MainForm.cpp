@@ -142,6 +142,13 @@ protected:
     program_->Show();
     return program_->MainForm();
   }
+  // Started and its configuration chosen.
+  TMainForm& StartAndLoad() {
+    TMainForm& f = Start();
+    // The first activation runs as one call.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LogHas("nach LoadFromIniFile"); }, 20000));
+    return f;
+  }
   // Started and activated; the simulated default it began is cleared again.
   TMainForm& StartAndActivate() {
     TMainForm& f = Start();
@@ -508,4 +515,40 @@ TEST_F(MainProgram, RecordButtonsSwitchRecordingOfTheirTrackList) {
   f.RemoveStatButtons();
   EXPECT_TRUE(f.StatButtons().empty());
   EXPECT_TRUE(f.RecordBar()->isHidden());
+}
+
+TEST_F(MainProgram, StarterOpensTheOnlyRecentConfiguration) {
+  fs::create_directories(data_ / "Configurations");
+  const fs::path cfg = data_ / "Configurations" / "Kiln Line.cfg";
+  std::ofstream(cfg) << SimulatedConfig;
+  std::ofstream(data_ / "zentavovindrel.ini")
+      << "[Main]\nIniID=Vindrel Ini File\n[ConfigFiles]\nCfgFile0=" << cfg.string() << "\n";
+  bool starterShown = false;
+  WhenModal([&](QWidget* w) {
+    starterShown = w->objectName() == "StarterDlg";
+    if (auto* open = w->findChild<QPushButton*>("OpenCfgBtn")) open->click();
+  });
+  TMainForm& f = Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("vor if OpenExistCfg"); }, 20000));
+  EXPECT_TRUE(starterShown);
+  EXPECT_TRUE(LogHas("vor TStarterDlg.ShowModal"));
+  EXPECT_EQ(f.CfgFile(), cfg.string());
+  ASSERT_EQ(f.ComSockets().size(), 1u);
+  EXPECT_EQ(f.ComSockets().front()->Caption, "Kiln line");
+  EXPECT_TRUE(f.ComSockets().front()->Open());  // its scan runs
+  EXPECT_FALSE(LogHas("vor TStartWizard.Create(self)"));
+}
+
+TEST_F(MainProgram, SettingsOfTheOldFormatAreConverted) {
+  fs::create_directories(data_);
+  std::string old = SimulatedConfig;
+  old.replace(old.find("Vindrel Cfg File"), 16, "Zentavo-Vindrel-IniFile");
+  std::ofstream(data_ / "zentavovindrel.ini") << old;
+  TMainForm& f = StartAndLoad();
+  EXPECT_TRUE(fs::exists(data_ / "Configurations" / "zentavovindrel.cfg"));
+  EXPECT_EQ(fs::path(f.CfgFile()).filename(), "zentavo.cfg");
+  ASSERT_EQ(f.ComSockets().size(), 1u);
+  EXPECT_TRUE(f.ComSockets().front()->Open());
+  EXPECT_EQ(TIniFile((data_ / "zentavovindrel.ini").string()).ReadString("Main", "IniID"), "Vindrel Ini File");
+  EXPECT_FALSE(LogHas("vor TStartWizard.Create(self)"));
 }

@@ -67,6 +67,9 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// How long the hints of the bars stay.
+constexpr int HintDuration = 5000;
+
 void MakeFolder(const fs::path& p) {
   std::error_code ec;
   fs::create_directories(p, ec);
@@ -170,9 +173,8 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
   company_ = titles.Company;
   setWindowTitle(Q(title_ + " " + Version));
 
-  const fs::path helpFolder = folders_.FindResource("Help").value_or(folders_.AppPath() / "Help");
-  helpFile_ = helpFolder / DefaultHelpFile;
-  TDeviceDialogs::SetHelpFolder(helpFolder.string());
+  helpFile_ = HelpFolder() / DefaultHelpFile;
+  TDeviceDialogs::SetHelpFolder(HelpFolder().string());
 
   CreateProgramWindows();
   CreateActions();
@@ -184,7 +186,7 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
   Action("mDiagnostic")->setVisible(cmd_.Diagnostic);
   if (cmd_.LanguageFile) {
     const auto file = folders_.FindResource("Help/" + *cmd_.LanguageFile);
-    OpenLanguage(file ? file->string() : (helpFolder / *cmd_.LanguageFile).string());
+    OpenLanguage(file ? file->string() : (HelpFolder() / *cmd_.LanguageFile).string());
   }
 
   WriteProgramLog("vor Comport-Suche");
@@ -401,6 +403,9 @@ void TMainForm::CreateBars() {
   connect(tbrMenu_, &QToolBar::visibilityChanged, this,
           [this] { Action("acShowToolbar")->setChecked(ToolBarVisible()); });
 
+  for (QAction* a : tbrMenu_->actions())
+    if (QWidget* b = tbrMenu_->widgetForAction(a)) b->setToolTipDuration(HintDuration);
+
   tbrStatistics_ = addToolBar("Record Buttons");
   tbrStatistics_->setObjectName("tbrStatistics");
   tbrStatistics_->setFloatable(false);
@@ -461,7 +466,6 @@ void TMainForm::FirstActivate() {
     subtitle_ = titles.Subtitle;
     company_ = titles.Company;
   }
-  QApplication::setApplicationDisplayName(Q(title_));
   setWindowTitle(Q(title_ + " " + Version));
 
   settingsIni_ = OpenSettingsFile(iniFileName_.string());
@@ -749,6 +753,7 @@ void TMainForm::CreateStatButton(const std::string& text, const std::string& hin
   b->setText(Q(text));
   b->setToolTip(Q(hint));
   b->setCheckable(true);
+  b->setToolTipDuration(HintDuration);
   b->setProperty("ListIdx", listIdx);
   tbrStatistics_->addWidget(b);
   statButtons_.push_back(b);
@@ -1121,9 +1126,12 @@ void TMainForm::OpenLanguage(const std::string& fileName) {
   if (lng_) ApplyLanguage();
 }
 
+fs::path TMainForm::HelpFolder() const {
+  return folders_.FindResource("Help").value_or(folders_.AppPath() / "Help");
+}
+
 void TMainForm::BuildLanguageMenu() {
-  const fs::path helpFolder = folders_.FindResource("Help").value_or(folders_.AppPath() / "Help");
-  languages_ = FindLanguages(helpFolder);
+  languages_ = FindLanguages(HelpFolder());
   languageMenu_->clear();
   const bool any = !languages_.empty();
   languageSeparator_->setVisible(any);
@@ -1146,8 +1154,7 @@ void TMainForm::ChooseLanguage(const TLanguageEntry& entry) {
 
 void TMainForm::ApplyLanguage() {
   if (!lng_) return;
-  const fs::path helpFolder = folders_.FindResource("Help").value_or(folders_.AppPath() / "Help");
-  helpFile_ = LanguageHelpFile(helpFolder, lng_.get());
+  helpFile_ = LanguageHelpFile(HelpFolder(), lng_.get());
   viewSetupMenu_->clear();
   for (QAction* top : menuBar()->actions()) {
     if (!top->objectName().isEmpty())

@@ -202,6 +202,8 @@ private:
   // stays (Failed).
   enum class TLoadResult { Invalid, Loaded, Failed };
   TLoadResult LoadCfgFile();
+  // Language and help files: beside the program, or in the shared folders.
+  std::filesystem::path HelpFolder() const;
   void ChooseLanguage(const TLanguageEntry& entry);
   void SaveSettings();
 

@@ -14,6 +14,7 @@
 #include "app/gui/MainForm.h"
 #include "app/gui/QtUiDispatcher.h"
 #include "bus/NexCustomDevice.h"
+#include "families/jv/JVdevice.h"
 #include "families/qj/QJdevice.h"
 #include "recording/FormatProfile.h"
 #include "serial/NexCommSimulation.h"
@@ -31,7 +32,11 @@ void OnTerminate(int) {
 
 }  // namespace
 
-void RegisterProgramFamilies() { TQJdevice::Register(); }
+void RegisterProgramFamilies() {
+  // The first is the protocol a line starts with: ASCII.
+  TQJdevice::Register();
+  TJVdevice::Register();
+}
 
 TProgram::TProgram(TFolders folders, std::vector<std::string> args) {
   // Before any worker runs: they format numbers and times too.
@@ -45,7 +50,6 @@ TProgram::TProgram(TFolders folders, std::vector<std::string> args) {
   });
   RegisterProgramFamilies();
   QApplication::setApplicationName(QString::fromStdString(folders.ExeBase()));
-  QApplication::setApplicationDisplayName("Zentavo Vindrel");
 
   form_ = std::make_unique<TMainForm>(std::move(folders), std::move(args));
 
