@@ -552,3 +552,21 @@ TEST_F(MainProgram, SettingsOfTheOldFormatAreConverted) {
   EXPECT_EQ(TIniFile((data_ / "zentavovindrel.ini").string()).ReadString("Main", "IniID"), "Vindrel Ini File");
   EXPECT_FALSE(LogHas("vor TStartWizard.Create(self)"));
 }
+
+TEST_F(MainProgram, CreateNewConfigAsksBeforeItClearsTheViews) {
+  TMainForm& f = StartAndActivate();
+  f.CreateLoop(1);
+  f.NewView(TViewKind::Digital);
+  Answers = {idNo};
+  f.Action("acClearCfg")->trigger();
+  EXPECT_EQ(f.ViewForms().size(), 1);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Do you really want to clear your current configuration?");
+
+  Answers = {idYes};
+  f.Action("acClearCfg")->trigger();
+  EXPECT_TRUE(f.ViewForms().isEmpty());
+  ASSERT_EQ(f.ComSockets().size(), 1u);
+  EXPECT_EQ(f.ComSockets().front()->DeviceCount(), TMainForm::DefaultSimulatedSensors);
+  EXPECT_EQ(LogCount("StartWizard: "), 2);
+}
