@@ -49,8 +49,8 @@ TRun PollRun(int devices, int baud, double seconds) {
                    std::to_string(baud)});
   TRun run;
   if (!sim.WaitForOut("Answering as")) return run;
-  TCliProcess poll({"poll", "--device", bridge.PathB(), "--baud", std::to_string(baud), "--mode", "config", "--max-addr",
-                    std::to_string(devices - 1), "--csv", "--seconds", std::to_string(seconds)});
+  TCliProcess poll({"poll", "--device", bridge.PathB(), "--baud", std::to_string(baud), "--mode", "config",
+                    "--max-addr", std::to_string(devices - 1), "--csv", "--seconds", std::to_string(seconds)});
   poll.Wait(std::chrono::seconds(300));
   run.MasterCpu = poll.CpuSeconds();
   sim.Signal(SIGINT);

@@ -11,7 +11,6 @@
 #include "cli/CliSampleWriter.h"
 #include "recording/FormatProfile.h"
 #include "serial/SerialPortMap.h"
-#include "serial/ThreadAccess.h"
 
 namespace {
 

@@ -67,7 +67,6 @@ TCliLine::TCliLine(const TCliOptions& options, const TCliFamily& family, TCliLoo
       remote_(remote),
       simulated_(options.Line == TCliLineKind::Sim),
       simulation_(simulated_) {
-  SetExceptionDisplay([this](const std::string& message) { ShowWorkerMessage(message); });
   int port = SimPort;
   if (simulated_) {
     name_ = "the simulated line";
@@ -183,6 +182,8 @@ void TCliLine::ShowWorkerMessage(const std::string& message) {
 }
 
 void TCliLine::Open() {
+  // The line's workers exist from here on.
+  SetExceptionDisplay([this](const std::string& message) { ShowWorkerMessage(message); });
   line_.SetOpen(true);
   if (remote_) return;
   // Instruments answer the greeting of an opened line; answers that come

@@ -57,9 +57,6 @@ public:
 
   // What the operator called the line: "/dev/ttyUSB0", "COM3 (/dev/ttyS0)".
   const std::string& Name() const { return name_; }
-  TNexComSocket& Socket() { return line_; }
-  TTrackList& Tracks() { return tracks_; }
-  long Samples() const { return samples_; }
 
 private:
   void NewData(TNexComponent* sender, int listIndex, int tag);
