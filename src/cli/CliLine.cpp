@@ -107,8 +107,14 @@ TCliLine::TCliLine(const TCliOptions& options, const TCliFamily& family, TCliLoo
   line_.SetProtocolName(family.ProtocolName);
   line_.SetTrackList(&tracks_);
 
-  line_.OnScanStatus = [this](TNexComSocket*, TScanStatus status, int, int) {
+  line_.OnScanStatus = [this, asked = int64_t{-1}](TNexComSocket*, TScanStatus status, int devIdx, int) mutable {
     if (status == ScanReady) scanReady_ = true;
+    if (status != ScanDevCheck || !options_.Verbose) return;
+    // Told once per address, not for each rate tried there.
+    const TNexCustomDevice* d = line_.Devices(devIdx);
+    if (!d || d->DevAddrNo() == asked) return;
+    asked = d->DevAddrNo();
+    err_ << "vindrel-cli: asking address " << asked << "\n";
   };
   line_.OnDeviceStatus = [this](TNexCustomDevice* device, TDevStatusType, const std::string& text) {
     err_ << "vindrel-cli: " << (device ? device->Caption() + ": " : std::string()) << text << "\n";

@@ -131,7 +131,7 @@ const TOptionSpec Options[] = {
      [](TCliOptions& o, const std::string& v) {
        o.LogLevel = static_cast<int>(ParseInteger("--log-level", v, 0, 10));
      }},
-    {"--verbose", nullptr, OnAnyLine, "Output", "also report every failed transfer and every remote answer",
+    {"--verbose", nullptr, OnAnyLine, "Output", "also report each address asked, every failed transfer and every remote answer",
      [](TCliOptions& o, const std::string&) { o.Verbose = true; }},
     {"--help", nullptr, ~0u, "Output", "this text", [](TCliOptions& o, const std::string&) { o.Help = true; }},
 };
