@@ -64,7 +64,9 @@ TEST_F(BusThreadsTest, UiPollAndSetupWriterTakeTurnsOnTheLine) {
 
   // The UI thread sends as well, while it keeps serving the workers.
   for (int i = 0; i < 25; ++i) bus->Device(0).Write("S", "ui" + std::to_string(i));
-  ASSERT_TRUE(WaitUntil([&] { return bus->Device(1).ActiveSetupWriters == 0; }, 60000)) << "the writer hangs";
+  // Finished, not only counted out: its end is reported to the UI thread after that.
+  ASSERT_TRUE(WaitUntil([&] { return writer->Finished(); }, 60000)) << "the writer hangs";
+  EXPECT_EQ(bus->Device(1).ActiveSetupWriters, 0);
   ASSERT_TRUE(WaitUntil([] { return TTestInstruments::ValueCount(1) >= 5 && TTestInstruments::ValueCount(2) >= 5; }));
   const int maxInFlight = TTestInstruments::MaxInFlight();
   bus->Socket().SetPollDynamicData(false);
