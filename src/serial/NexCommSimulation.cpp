@@ -259,14 +259,13 @@ void TCommSimObj::Kill() {
 }
 
 void TCommSimObj::Execute() {
-  const std::vector<TWin32Event*> events{&lineEventRequest_, &readRequest_, &writeRequest_, &KillEvent};
   while (!Terminated()) {
     uint32_t wait;
     {
       std::lock_guard<TPadlock> lock(Lock);
       wait = WaitMs();
     }
-    switch (WaitForAny(events, wait)) {
+    switch (WaitForAny({&lineEventRequest_, &readRequest_, &writeRequest_, &KillEvent}, wait)) {
       case 0: OnLineEventRequest(); break;
       case 1: OnReadRequest(); break;
       case 2: OnWriteRequest(); break;

@@ -76,7 +76,7 @@ EWin32EventError::EWin32EventError(int code) : std::runtime_error(win32EventErro
 // ---------------------------------------------------------------- events
 
 TWin32Event::TWin32Event(std::string name, bool manualReset, bool initiallySignalled)
-    : name_(std::move(name)), manual_(manualReset) {
+    : name_(std::move(name)), manual_(manualReset), state_(initiallySignalled ? Signalled : 0) {
   fd_ = eventfd(initiallySignalled ? 1 : 0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (fd_ < 0) throw EWin32EventError(errno);
 }
@@ -85,42 +85,88 @@ TWin32Event::~TWin32Event() {
   if (fd_ >= 0) close(fd_);
 }
 
-void TWin32Event::SetState(bool signalled) {
-  uint64_t value = 1;
-  // Nothing of this object is touched after the release: a waiter may free
-  // the event as soon as it sees the signal.
-  const int fd = fd_;
-  if (signalled) {
-    sets_.fetch_add(1, std::memory_order_release);
-    [[maybe_unused]] ssize_t n = write(fd, &value, sizeof value);
-  } else {
-    [[maybe_unused]] ssize_t n = read(fd, &value, sizeof value);
+namespace {
+
+// A change in progress lasts one eventfd call: spin briefly, then let the
+// changing thread run (it may have been preempted by the thread it woke).
+void backOff(int& round) {
+  if (++round >= 64) {
+    std::this_thread::yield();
+    return;
   }
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
 }
 
-bool TWin32Event::IsSet() const {
-  pollfd p{fd_, POLLIN, 0};
-  const bool set = poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
-  if (set) sets_.load(std::memory_order_acquire);
-  return set;
+}  // namespace
+
+uint32_t TWin32Event::Settled() const {
+  uint32_t s = state_.load(std::memory_order_acquire);
+  for (int round = 0; s & Changing; s = state_.load(std::memory_order_acquire)) backOff(round);
+  return s;
 }
 
-bool TWin32Event::TryConsume() {
-  if (manual_) return IsSet();
-  uint64_t value;
-  const bool taken = read(fd_, &value, sizeof value) == sizeof value;
-  if (taken) sets_.load(std::memory_order_acquire);
-  return taken;
+bool TWin32Event::Change(bool to) {
+  const uint32_t target = to ? Signalled : 0;
+  uint32_t s = Settled();
+  for (;;) {
+    if (s == target) return false;
+    if (!(s & Changing) && state_.compare_exchange_weak(s, s | Changing, std::memory_order_acquire))
+      break;
+    s = Settled();
+  }
+  uint64_t value = 1;
+  if (to) {
+    [[maybe_unused]] ssize_t n = write(fd_, &value, sizeof value);
+  } else {
+    [[maybe_unused]] ssize_t n = read(fd_, &value, sizeof value);
+  }
+  // The last touch of this object.
+  state_.store(target, std::memory_order_release);
+  return true;
 }
+
+void TWin32Event::SetState(bool signalled) { Change(signalled); }
+
+bool TWin32Event::IsSet() const { return Settled() & Signalled; }
+
+bool TWin32Event::TryConsume() { return manual_ ? IsSet() : Change(false); }
 
 bool TWin32Event::WaitFor(uint32_t timeoutMs) { return WaitForAny({this}, timeoutMs) != -2; }
 
-int WaitForAny(const std::vector<TWin32Event*>& events, uint32_t timeoutMs) {
+namespace {
+
+// The first signalled event (taking an auto-reset one), or -1.
+int firstSignalled(std::initializer_list<TWin32Event*> events) {
+  int i = 0;
+  for (TWin32Event* e : events) {
+    if (e->TryConsume()) return i;
+    ++i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int WaitForAny(std::initializer_list<TWin32Event*> events, uint32_t timeoutMs) {
+  // An event that is set already needs no poll.
+  if (const int i = firstSignalled(events); i >= 0) return i;
   const bool serveUi = isUiThread();
-  std::vector<pollfd> fds;
-  fds.reserve(events.size() + 1);
-  for (TWin32Event* e : events) fds.push_back({e->Fd(), POLLIN, 0});
-  if (serveUi) fds.push_back({uiCallFd(), POLLIN, 0});
+  if (timeoutMs == 0 && !serveUi) return -1;
+  // Waits name a handful of events: no allocation for them.
+  constexpr size_t StackFds = 8;
+  pollfd stackFds[StackFds];
+  std::vector<pollfd> heapFds;
+  const size_t count = events.size() + (serveUi ? 1 : 0);
+  pollfd* fds = stackFds;
+  if (count > StackFds) {
+    heapFds.resize(count);
+    fds = heapFds.data();
+  }
+  size_t k = 0;
+  for (TWin32Event* e : events) fds[k++] = {e->Fd(), POLLIN, 0};
+  if (serveUi) fds[k] = {uiCallFd(), POLLIN, 0};
   const uint64_t deadline = monotonicMs() + timeoutMs;
   for (;;) {
     int waitMs = -1;
@@ -128,17 +174,16 @@ int WaitForAny(const std::vector<TWin32Event*>& events, uint32_t timeoutMs) {
       const uint64_t now = monotonicMs();
       waitMs = now >= deadline ? 0 : static_cast<int>(std::min<uint64_t>(deadline - now, 1u << 30));
     }
-    const int n = poll(fds.data(), fds.size(), waitMs);
+    const int n = poll(fds, count, waitMs);
     if (n < 0) {
       if (errno == EINTR) continue;
       return -2;
     }
-    for (size_t i = 0; i < events.size(); ++i) {
+    for (size_t i = 0; i < events.size(); ++i)
       if (fds[i].revents & (POLLERR | POLLNVAL)) return -2;
-      // An auto-reset event taken by another waiter first is simply missed.
-      if ((fds[i].revents & POLLIN) && events[i]->TryConsume()) return static_cast<int>(i);
-    }
-    if (serveUi && (fds.back().revents & POLLIN)) serviceCalls();
+    // An auto-reset event taken by another waiter first is simply missed.
+    if (const int i = firstSignalled(events); i >= 0) return i;
+    if (serveUi && (fds[count - 1].revents & POLLIN)) serviceCalls();
     if (n == 0) return -1;
   }
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -54,7 +55,9 @@ private:
 };
 
 // A manual- or auto-reset event on an eventfd, so that a thread can wait on
-// several at once (WaitForAny) with a time-out.
+// several at once (WaitForAny) with a time-out. The state is kept beside the
+// fd: setting a set event or resetting a reset one costs no system call, and
+// reading the state costs none.
 class TWin32Event {
 public:
   TWin32Event(std::string name, bool manualReset, bool initiallySignalled);
@@ -73,6 +76,7 @@ public:
 
   const std::string& Name() const { return name_; }
   bool ManualReset() const { return manual_; }
+  // Readable while the event is signalled; WaitForAny polls it.
   int Fd() const { return fd_; }
   // Takes the signal of an auto-reset event; true for a signalled manual one.
   bool TryConsume();
@@ -81,17 +85,29 @@ private:
   std::string name_;
   bool manual_;
   int fd_ = -1;
-  // Released by every Set and acquired by every observed signal, so that what
-  // a thread wrote before Set is visible to the waiter (and to sanitizers,
-  // which do not see the eventfd as a hand-over).
-  std::atomic<uint64_t> sets_{0};
+  // Takes the state from !to to `to` (the fd with it); false when it was `to`.
+  bool Change(bool to);
+  // The state once no change is in progress.
+  uint32_t Settled() const;
+
+  // Bit 0: signalled. Bit 1: a change is under way (its fd call is not done).
+  // A change is marked first and published by one release store, its last
+  // touch of the event: the fd is readable while the published state is
+  // signalled, a waiter sees what the setter wrote before Set (sanitizers
+  // too), and it may free the event as soon as it sees the signal. A thread
+  // that the fd call woke before that store waits the few instructions for
+  // it; no lock is held over the call, so the woken thread never sleeps on
+  // one.
+  static constexpr uint32_t Signalled = 1;
+  static constexpr uint32_t Changing = 2;
+  std::atomic<uint32_t> state_;
 };
 
 // Waits until one of the events is signalled, the time-out passes or the wait
 // fails. Earlier events win when several are signalled. Returns the index of
 // the event, -1 on time-out, -2 on error. On the UI thread the wait keeps
 // serving calls queued by workers.
-int WaitForAny(const std::vector<TWin32Event*>& events, uint32_t timeoutMs);
+int WaitForAny(std::initializer_list<TWin32Event*> events, uint32_t timeoutMs);
 
 // Hand-over gate: one holder at a time, a release hands the gate straight to
 // the longest waiting thread (a releaser that comes back at once queues

@@ -1,6 +1,7 @@
 #include "serial/ThreadAccess.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <atomic>
 #include <future>
@@ -69,6 +70,60 @@ TEST(TWin32Event, AnyOfWithTimeoutAndOrder) {
   b.Reset();
   EXPECT_EQ(WaitForAny({&a, &b}, 5000), 0);
   setter.join();
+}
+
+// The state is kept beside the eventfd: racing sets and resets from several
+// threads must leave the two agreeing, and hand-overs between two threads
+// must never lose a wake-up.
+TEST(TWin32Event, StateAndWakeUpsHoldUnderRacingThreads) {
+  // A set and a reset that meet leave the fd as the state says.
+  const auto readable = [](const TWin32Event& e) {
+    pollfd p{e.Fd(), POLLIN, 0};
+    return poll(&p, 1, 0) == 1;
+  };
+  // The two meet best while both spin; a loaded machine gets its turns.
+  const auto pause = [](int n) {
+    if (n > 10000) std::this_thread::yield();
+  };
+  TWin32Event manual("", true, false);
+  constexpr int Meetings = 5000;
+  std::atomic<int> go{0};
+  std::thread resetter([&] {
+    for (int round = 1; round <= Meetings; ++round) {
+      for (int n = 0; go.load() != round; ++n) pause(n);
+      manual.Reset();
+      go = -round;
+    }
+  });
+  int disagreements = 0;
+  for (int round = 1; round <= Meetings; ++round) {
+    manual.Reset();
+    go = round;
+    manual.Set();
+    for (int n = 0; go.load() != -round; ++n) pause(n);
+    if (readable(manual) != manual.IsSet()) ++disagreements;
+  }
+  resetter.join();
+  EXPECT_EQ(disagreements, 0);
+
+  TWin32Event ping("", false, false), pong("", false, false);
+  constexpr int Rounds = 5000;
+  std::atomic<int> answered{0};
+  std::thread partner([&] {
+    for (int i = 0; i < Rounds && WaitForAny({&ping}, 5000) == 0; ++i) {
+      ++answered;
+      pong.Set();
+    }
+  });
+  int rounds = 0;
+  while (rounds < Rounds) {
+    ping.Set();
+    if (WaitForAny({&pong}, 5000) != 0) break;
+    ++rounds;
+  }
+  partner.join();
+  EXPECT_EQ(rounds, Rounds) << "a wake-up was lost";
+  EXPECT_EQ(answered, Rounds);
 }
 
 TEST(TNexThread, WaitForResults) {
