@@ -265,11 +265,11 @@ void TCommSimObj::Execute() {
       std::lock_guard<TPadlock> lock(Lock);
       wait = WaitMs();
     }
-    switch (WaitForAny({&lineEventRequest_, &readRequest_, &writeRequest_, &KillEvent}, wait)) {
-      case 0: OnLineEventRequest(); break;
-      case 1: OnReadRequest(); break;
-      case 2: OnWriteRequest(); break;
-      case 3: Log("Simulation.Execute:KillEvent"); break;
+    // A read request only wakes the thread for the state it scheduled.
+    switch (WaitForAny({&readRequest_, &writeRequest_, &KillEvent}, wait)) {
+      case 0: break;
+      case 1: OnWriteRequest(); break;
+      case 2: Log("Simulation.Execute:KillEvent"); break;
       case -2: Terminate(); break;  // the wait itself failed: stop rather than spin
       default: break;               // time-out: the next state is due
     }
@@ -280,21 +280,6 @@ void TCommSimObj::Execute() {
 }
 
 // ---- requests, as the thread sees them
-
-void TCommSimObj::OnLineEventRequest() {
-  std::lock_guard<TPadlock> lock(Lock);
-  if (active_ && eventOv_ && eventHistory_) CompleteEventWait();
-}
-
-void TCommSimObj::OnReadRequest() {
-  std::lock_guard<TPadlock> lock(Lock);
-  // A read for more than is there, with no answer coming: it completes with
-  // what it has once the line has been silent for the read interval.
-  if (active_ && readOv_ && State == TCommSimState::Idle && inCount_ > 0) {
-    State = TCommSimState::ReadDone;
-    Schedule(timeouts_.ReadIntervalTimeout);
-  }
-}
 
 void TCommSimObj::OnWriteRequest() {
   std::vector<uint8_t> frame;
@@ -521,7 +506,13 @@ bool TCommSimObj::ReadFile(void* buffer, uint32_t count, uint32_t* read, TOverla
   readOv_ = ov;
   ov->Transferred = 0;
   ov->Status = ERROR_IO_PENDING_CODE;
-  readRequest_.Set();
+  // A read for more than is there, with no answer coming: it completes with
+  // what it has once the line has been silent for the read interval.
+  if (State == TCommSimState::Idle && inCount_ > 0) {
+    State = TCommSimState::ReadDone;
+    Schedule(timeouts_.ReadIntervalTimeout);
+    readRequest_.Set();
+  }
   lastError = ERROR_IO_PENDING_CODE;
   return false;
 }
@@ -549,7 +540,9 @@ bool TCommSimObj::WaitCommEvent(uint32_t* eventMask, TOverlapped* ov) {
   eventOv_ = lastEventOv_ = ov;
   ov->Transferred = 0;
   ov->Status = ERROR_IO_PENDING_CODE;
-  lineEventRequest_.Set();
+  // Events that came while no wait was pending complete it at once; the
+  // port's thread need not wake for that.
+  if (eventHistory_) CompleteEventWait();
   lastError = ERROR_IO_PENDING_CODE;
   return false;
 }

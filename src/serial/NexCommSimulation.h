@@ -117,8 +117,6 @@ private:
   uint32_t CharWaitMs() const;
   void CheckActive() const;
 
-  void OnLineEventRequest();
-  void OnReadRequest();
   void OnWriteRequest();
   void Log(const std::string& text) const;
 
@@ -169,7 +167,7 @@ private:
   bool answerPending_ = false;
   uint64_t writeSeq_ = 0;
   bool active_ = true;
-  TWin32Event lineEventRequest_{"", false, false};
+  // Wakes the thread for a read that scheduled its completion.
   TWin32Event readRequest_{"", false, false};
   TWin32Event writeRequest_{"", false, false};
 };
