@@ -1,23 +1,11 @@
 #include "families/ascii/AsciiRecord.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
+#include "recording/LittleEndian.h"
+
 namespace {
-
-uint64_t readLE(const uint8_t* p, size_t n) {
-  uint64_t v = 0;
-  for (size_t i = n; i-- > 0;) v = (v << 8) | p[i];
-  return v;
-}
-
-void writeLE(uint8_t* p, size_t n, uint64_t v) {
-  for (size_t i = 0; i < n; ++i) {
-    p[i] = static_cast<uint8_t>(v & 0xFF);
-    v >>= 8;
-  }
-}
 
 // Rounds to the nearest integer and keeps it inside [lo, hi].
 int64_t toInteger(double v, double lo, double hi) {
@@ -78,12 +66,12 @@ double TAsciiRecord::Number(const TAsciiField& f, int element) const {
   if (!p) return 0.0;
   switch (f.Type) {
     case TAsciiType::Byte: return p[0];
-    case TAsciiType::Bool32: return readLE(p, 4) != 0 ? 1.0 : 0.0;
-    case TAsciiType::UInt16: return static_cast<double>(readLE(p, 2));
-    case TAsciiType::Int32: return static_cast<int32_t>(readLE(p, 4));
-    case TAsciiType::UInt32: return static_cast<double>(readLE(p, 4));
-    case TAsciiType::Single: return std::bit_cast<float>(static_cast<uint32_t>(readLE(p, 4)));
-    case TAsciiType::Double: return std::bit_cast<double>(readLE(p, 8));
+    case TAsciiType::Bool32: return GetLE32(p) != 0 ? 1.0 : 0.0;
+    case TAsciiType::UInt16: return GetLE16(p);
+    case TAsciiType::Int32: return static_cast<int32_t>(GetLE32(p));
+    case TAsciiType::UInt32: return GetLE32(p);
+    case TAsciiType::Single: return GetLEFloat(p);
+    case TAsciiType::Double: return GetLEDouble(p);
     default: return 0.0;
   }
 }
@@ -93,14 +81,14 @@ void TAsciiRecord::SetNumber(const TAsciiField& f, double value, int element) {
   if (!p) return;
   switch (f.Type) {
     case TAsciiType::Byte: p[0] = static_cast<uint8_t>(toInteger(value, 0, 255)); break;
-    case TAsciiType::Bool32: writeLE(p, 4, value != 0.0 ? 0xFFFFFFFFu : 0u); break;
-    case TAsciiType::UInt16: writeLE(p, 2, static_cast<uint64_t>(toInteger(value, 0, 65535))); break;
+    case TAsciiType::Bool32: PutLE32(p, value != 0.0 ? 0xFFFFFFFFu : 0u); break;
+    case TAsciiType::UInt16: PutLE16(p, static_cast<uint16_t>(toInteger(value, 0, 65535))); break;
     case TAsciiType::Int32:
-      writeLE(p, 4, static_cast<uint32_t>(static_cast<int32_t>(toInteger(value, INT32_MIN, INT32_MAX))));
+      PutLE32(p, static_cast<uint32_t>(static_cast<int32_t>(toInteger(value, INT32_MIN, INT32_MAX))));
       break;
-    case TAsciiType::UInt32: writeLE(p, 4, static_cast<uint64_t>(toInteger(value, 0, UINT32_MAX))); break;
-    case TAsciiType::Single: writeLE(p, 4, std::bit_cast<uint32_t>(static_cast<float>(value))); break;
-    case TAsciiType::Double: writeLE(p, 8, std::bit_cast<uint64_t>(value)); break;
+    case TAsciiType::UInt32: PutLE32(p, static_cast<uint32_t>(toInteger(value, 0, UINT32_MAX))); break;
+    case TAsciiType::Single: PutLEFloat(p, static_cast<float>(value)); break;
+    case TAsciiType::Double: PutLEDouble(p, value); break;
     default: break;
   }
 }
@@ -145,7 +133,7 @@ void TAsciiRecord::SetText(const TAsciiField& f, std::string_view text, int elem
 void TAsciiRecord::SetMemDump(const TAsciiField& f, uint32_t address, std::span<const uint8_t> data) {
   uint8_t* p = f.Type == TAsciiType::MemDump ? at(f, 0, f.ByteSize()) : nullptr;
   if (!p) return;
-  writeLE(p, 4, address);
+  PutLE32(p, address);
   const size_t n = std::min<size_t>(data.size(), f.Size);
   std::copy_n(data.begin(), n, p + 4);
   std::fill(p + 4 + n, p + 4 + f.Size, 0);
@@ -153,7 +141,7 @@ void TAsciiRecord::SetMemDump(const TAsciiField& f, uint32_t address, std::span<
 
 uint32_t TAsciiRecord::MemDumpAddress(const TAsciiField& f) const {
   const uint8_t* p = f.Type == TAsciiType::MemDump ? at(f, 0, f.ByteSize()) : nullptr;
-  return p ? static_cast<uint32_t>(readLE(p, 4)) : 0;
+  return p ? GetLE32(p) : 0;
 }
 
 std::vector<uint8_t> TAsciiRecord::MemDumpData(const TAsciiField& f) const {
