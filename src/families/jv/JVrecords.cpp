@@ -1,7 +1,8 @@
 #include "families/jv/JVrecords.h"
 
 #include <algorithm>
-#include <bit>
+
+#include "recording/LittleEndian.h"
 
 namespace {
 
@@ -18,14 +19,14 @@ public:
 
   void U8(size_t at, uint8_t v) { bytes_[at] = v; }
   uint8_t U8(size_t at) const { return bytes_[at]; }
-  void U16(size_t at, uint16_t v) { Put(at, v, 2); }
-  uint16_t U16(size_t at) const { return static_cast<uint16_t>(Get(at, 2)); }
-  void U32(size_t at, uint32_t v) { Put(at, v, 4); }
-  uint32_t U32(size_t at) const { return static_cast<uint32_t>(Get(at, 4)); }
-  void F32(size_t at, float v) { Put(at, std::bit_cast<uint32_t>(v), 4); }
-  float F32(size_t at) const { return std::bit_cast<float>(static_cast<uint32_t>(Get(at, 4))); }
-  void F64(size_t at, double v) { Put(at, std::bit_cast<uint64_t>(v), 8); }
-  double F64(size_t at) const { return std::bit_cast<double>(Get(at, 8)); }
+  void U16(size_t at, uint16_t v) { PutLE16(&bytes_[at], v); }
+  uint16_t U16(size_t at) const { return GetLE16(&bytes_[at]); }
+  void U32(size_t at, uint32_t v) { PutLE32(&bytes_[at], v); }
+  uint32_t U32(size_t at) const { return GetLE32(&bytes_[at]); }
+  void F32(size_t at, float v) { PutLEFloat(&bytes_[at], v); }
+  float F32(size_t at) const { return GetLEFloat(&bytes_[at]); }
+  void F64(size_t at, double v) { PutLEDouble(&bytes_[at], v); }
+  double F64(size_t at) const { return GetLEDouble(&bytes_[at]); }
   // Length byte, then the characters, the rest of the capacity zero.
   void Str(size_t at, size_t capacity, const std::string& v) {
     const std::string s = JVCut(v, capacity);
@@ -39,14 +40,6 @@ public:
   }
 
 private:
-  void Put(size_t at, uint64_t v, size_t width) {
-    for (size_t i = 0; i < width; ++i, v >>= 8) bytes_[at + i] = static_cast<uint8_t>(v & 0xFF);
-  }
-  uint64_t Get(size_t at, size_t width) const {
-    uint64_t v = 0;
-    for (size_t i = width; i-- > 0;) v = (v << 8) | bytes_[at + i];
-    return v;
-  }
   std::array<uint8_t, N> bytes_;
 };
 
