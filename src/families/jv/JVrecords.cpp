@@ -6,211 +6,180 @@
 
 namespace {
 
-// Fields of a record image at fixed offsets, little-endian.
+// Each record's layout is written once, below, and serves both ways: a
+// TWriter puts the fields into an image, a TReader takes them out of one.
+// Numbers are little-endian; a text is a length byte, then the characters,
+// the rest of its capacity zero.
 template <size_t N>
-class TImage {
+class TWriter {
 public:
-  TImage() { bytes_.fill(0); }
-  explicit TImage(std::span<const uint8_t> from) {
-    bytes_.fill(0);
-    std::copy_n(from.begin(), std::min(from.size(), N), bytes_.begin());
-  }
+  TWriter() { bytes_.fill(0); }
   const std::array<uint8_t, N>& Bytes() const { return bytes_; }
 
-  void U8(size_t at, uint8_t v) { bytes_[at] = v; }
-  uint8_t U8(size_t at) const { return bytes_[at]; }
-  void U16(size_t at, uint16_t v) { PutLE16(&bytes_[at], v); }
-  uint16_t U16(size_t at) const { return GetLE16(&bytes_[at]); }
-  void U32(size_t at, uint32_t v) { PutLE32(&bytes_[at], v); }
-  uint32_t U32(size_t at) const { return GetLE32(&bytes_[at]); }
-  void F32(size_t at, float v) { PutLEFloat(&bytes_[at], v); }
-  float F32(size_t at) const { return GetLEFloat(&bytes_[at]); }
-  void F64(size_t at, double v) { PutLEDouble(&bytes_[at], v); }
-  double F64(size_t at) const { return GetLEDouble(&bytes_[at]); }
-  // Length byte, then the characters, the rest of the capacity zero.
-  void Str(size_t at, size_t capacity, const std::string& v) {
+  void Field(size_t at, uint8_t v) { bytes_[at] = v; }
+  void Field(size_t at, uint16_t v) { PutLE16(&bytes_[at], v); }
+  void Field(size_t at, uint32_t v) { PutLE32(&bytes_[at], v); }
+  void Field(size_t at, float v) { PutLEFloat(&bytes_[at], v); }
+  void Field(size_t at, double v) { PutLEDouble(&bytes_[at], v); }
+  void Text(size_t at, size_t capacity, const std::string& v) {
     const std::string s = JVCut(v, capacity);
     bytes_[at] = static_cast<uint8_t>(s.size());
-    std::fill_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at + 1), capacity, 0);
     std::copy(s.begin(), s.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(at + 1));
-  }
-  std::string Str(size_t at, size_t capacity) const {
-    const size_t n = std::min<size_t>(bytes_[at], capacity);
-    return std::string(reinterpret_cast<const char*>(bytes_.data() + at + 1), n);
   }
 
 private:
   std::array<uint8_t, N> bytes_;
 };
 
+template <size_t N>
+class TReader {
+public:
+  // A shorter image reads as if padded with zeros.
+  explicit TReader(std::span<const uint8_t> from) {
+    bytes_.fill(0);
+    std::copy_n(from.begin(), std::min(from.size(), N), bytes_.begin());
+  }
+
+  void Field(size_t at, uint8_t& v) const { v = bytes_[at]; }
+  void Field(size_t at, uint16_t& v) const { v = GetLE16(&bytes_[at]); }
+  void Field(size_t at, uint32_t& v) const { v = GetLE32(&bytes_[at]); }
+  void Field(size_t at, float& v) const { v = GetLEFloat(&bytes_[at]); }
+  void Field(size_t at, double& v) const { v = GetLEDouble(&bytes_[at]); }
+  void Text(size_t at, size_t capacity, std::string& v) const {
+    const size_t n = std::min<size_t>(bytes_[at], capacity);
+    v.assign(reinterpret_cast<const char*>(bytes_.data() + at + 1), n);
+  }
+
+private:
+  std::array<uint8_t, N> bytes_;
+};
+
+template <class Io, class R>
+void identityLayout(Io& io, R& r) {
+  io.Field(0, r.ManufacturerID);
+  io.Field(1, r.DeviceType);
+  io.Field(2, r.MinPreambles);
+  io.Field(3, r.UniversalRev);
+  io.Field(4, r.DevRev);
+  io.Field(5, r.SoftwareRev);
+  io.Field(6, r.HardwareRev);
+  io.Field(7, r.Flags);
+  io.Field(8, r.DeviceID);
+  io.Field(24, r.SerialNo);
+  io.Field(28, r.PVupperLimit);
+  io.Field(32, r.PVlowerLimit);
+  io.Field(36, r.PVminSpan);
+  io.Field(40, r.PValarmCode);
+  io.Field(41, r.PVtransfCode);
+  io.Field(42, r.PrivateLabel);
+  io.Field(44, r.FinalAssNumber);
+  io.Text(48, JVTagLength, r.UnitTAG);
+  io.Text(57, JVDescriptorLength, r.UnitDescriptor);
+  io.Field(80, r.UnitDate);
+  io.Field(88, r.SpecialChar);
+  io.Field(90, r.SpecialNumber);
+}
+
+template <class Io, class R>
+void setupLayout(Io& io, R& r) {
+  io.Field(0, r.PollAddr);
+  io.Text(1, JVTagLength, r.DevTag);
+  io.Text(10, JVMessageLength, r.DevMessage);
+  io.Text(43, JVDescriptorLength, r.DevDescriptor);
+  io.Field(64, r.DevDate);
+  io.Field(72, r.UnitCode);
+  io.Field(76, r.PVupperRange);
+  io.Field(80, r.PVlowerRange);
+  io.Field(84, r.PVdampingValue);
+  io.Field(88, r.Emissivity);
+  io.Field(92, r.Transmissivity);
+  io.Field(96, r.HoldMode);
+  io.Field(100, r.HoldTime);
+  io.Field(104, r.AlarmMode);
+  io.Field(108, r.AlarmUpperLimit);
+  io.Field(112, r.AlarmLowerLimit);
+  io.Field(116, r.AmbientControl);
+  io.Field(120, r.AmbientValue);
+  io.Field(124, r.FailSafeMode);
+  io.Field(128, r.HoldTriggerTemp);
+  io.Field(132, r.HoldHysterese);
+}
+
+template <class Io, class R>
+void dynamicLayout(Io& io, R& r) {
+  io.Field(0, r.TempTarget);
+  io.Field(4, r.TempIntern);
+  io.Field(8, r.Current);
+  io.Field(12, r.Percent);
+  io.Field(16, r.Alarmstatus);
+  io.Field(17, r.HoldStatus);
+  io.Field(20, r.PowerIntern);
+  io.Field(24, r.PowerTarget);
+}
+
+template <class Io, class R>
+void controlLayout(Io& io, R& r) {
+  io.Field(0, r.WriteProtect);
+  io.Field(1, r.EEPROMControl);
+  io.Field(2, r.ResponsePreambles);
+  io.Field(3, r.BurstModeCommand);
+  io.Field(4, r.BurstModeControl);
+  io.Field(5, r.DeviceStatus);
+  io.Field(6, r.ErrorCode);
+}
+
 }  // namespace
 
 std::string JVCut(const std::string& text, size_t capacity) { return text.substr(0, capacity); }
 
-// ---------------------------------------------------------------- identity
-
 std::array<uint8_t, TJVIdentity::Size> TJVIdentity::Encode() const {
-  TImage<Size> m;
-  m.U8(0, ManufacturerID);
-  m.U8(1, DeviceType);
-  m.U8(2, MinPreambles);
-  m.U8(3, UniversalRev);
-  m.U8(4, DevRev);
-  m.U8(5, SoftwareRev);
-  m.U8(6, HardwareRev);
-  m.U8(7, Flags);
-  m.U32(8, DeviceID);
-  m.U32(24, SerialNo);
-  m.F32(28, PVupperLimit);
-  m.F32(32, PVlowerLimit);
-  m.F32(36, PVminSpan);
-  m.U8(40, PValarmCode);
-  m.U8(41, PVtransfCode);
-  m.U8(42, PrivateLabel);
-  m.U32(44, FinalAssNumber);
-  m.Str(48, JVTagLength, UnitTAG);
-  m.Str(57, JVDescriptorLength, UnitDescriptor);
-  m.F64(80, UnitDate);
-  m.U8(88, SpecialChar);
-  m.U16(90, SpecialNumber);
-  return m.Bytes();
+  TWriter<Size> w;
+  identityLayout(w, *this);
+  return w.Bytes();
 }
 
 TJVIdentity TJVIdentity::Decode(std::span<const uint8_t> bytes) {
-  const TImage<Size> m(bytes);
   TJVIdentity r;
-  r.ManufacturerID = m.U8(0);
-  r.DeviceType = m.U8(1);
-  r.MinPreambles = m.U8(2);
-  r.UniversalRev = m.U8(3);
-  r.DevRev = m.U8(4);
-  r.SoftwareRev = m.U8(5);
-  r.HardwareRev = m.U8(6);
-  r.Flags = m.U8(7);
-  r.DeviceID = m.U32(8);
-  r.SerialNo = m.U32(24);
-  r.PVupperLimit = m.F32(28);
-  r.PVlowerLimit = m.F32(32);
-  r.PVminSpan = m.F32(36);
-  r.PValarmCode = m.U8(40);
-  r.PVtransfCode = m.U8(41);
-  r.PrivateLabel = m.U8(42);
-  r.FinalAssNumber = m.U32(44);
-  r.UnitTAG = m.Str(48, JVTagLength);
-  r.UnitDescriptor = m.Str(57, JVDescriptorLength);
-  r.UnitDate = m.F64(80);
-  r.SpecialChar = m.U8(88);
-  r.SpecialNumber = m.U16(90);
+  const TReader<Size> in(bytes);
+  identityLayout(in, r);
   return r;
 }
 
-// ---------------------------------------------------------------- setup
-
 std::array<uint8_t, TJVSetup::Size> TJVSetup::Encode() const {
-  TImage<Size> m;
-  m.U8(0, PollAddr);
-  m.Str(1, JVTagLength, DevTag);
-  m.Str(10, JVMessageLength, DevMessage);
-  m.Str(43, JVDescriptorLength, DevDescriptor);
-  m.F64(64, DevDate);
-  m.U8(72, UnitCode);
-  m.F32(76, PVupperRange);
-  m.F32(80, PVlowerRange);
-  m.F32(84, PVdampingValue);
-  m.F32(88, Emissivity);
-  m.F32(92, Transmissivity);
-  m.U8(96, HoldMode);
-  m.F32(100, HoldTime);
-  m.U8(104, AlarmMode);
-  m.F32(108, AlarmUpperLimit);
-  m.F32(112, AlarmLowerLimit);
-  m.U8(116, AmbientControl);
-  m.F32(120, AmbientValue);
-  m.U8(124, FailSafeMode);
-  m.F32(128, HoldTriggerTemp);
-  m.F32(132, HoldHysterese);
-  return m.Bytes();
+  TWriter<Size> w;
+  setupLayout(w, *this);
+  return w.Bytes();
 }
 
 TJVSetup TJVSetup::Decode(std::span<const uint8_t> bytes) {
-  const TImage<Size> m(bytes);
   TJVSetup r;
-  r.PollAddr = m.U8(0);
-  r.DevTag = m.Str(1, JVTagLength);
-  r.DevMessage = m.Str(10, JVMessageLength);
-  r.DevDescriptor = m.Str(43, JVDescriptorLength);
-  r.DevDate = m.F64(64);
-  r.UnitCode = m.U8(72);
-  r.PVupperRange = m.F32(76);
-  r.PVlowerRange = m.F32(80);
-  r.PVdampingValue = m.F32(84);
-  r.Emissivity = m.F32(88);
-  r.Transmissivity = m.F32(92);
-  r.HoldMode = m.U8(96);
-  r.HoldTime = m.F32(100);
-  r.AlarmMode = m.U8(104);
-  r.AlarmUpperLimit = m.F32(108);
-  r.AlarmLowerLimit = m.F32(112);
-  r.AmbientControl = m.U8(116);
-  r.AmbientValue = m.F32(120);
-  r.FailSafeMode = m.U8(124);
-  r.HoldTriggerTemp = m.F32(128);
-  r.HoldHysterese = m.F32(132);
+  const TReader<Size> in(bytes);
+  setupLayout(in, r);
   return r;
 }
 
-// ---------------------------------------------------------------- dynamic
-
 std::array<uint8_t, TJVDynamic::Size> TJVDynamic::Encode() const {
-  TImage<Size> m;
-  m.F32(0, TempTarget);
-  m.F32(4, TempIntern);
-  m.F32(8, Current);
-  m.F32(12, Percent);
-  m.U8(16, Alarmstatus);
-  m.U8(17, HoldStatus);
-  m.F32(20, PowerIntern);
-  m.F32(24, PowerTarget);
-  return m.Bytes();
+  TWriter<Size> w;
+  dynamicLayout(w, *this);
+  return w.Bytes();
 }
 
 TJVDynamic TJVDynamic::Decode(std::span<const uint8_t> bytes) {
-  const TImage<Size> m(bytes);
   TJVDynamic r;
-  r.TempTarget = m.F32(0);
-  r.TempIntern = m.F32(4);
-  r.Current = m.F32(8);
-  r.Percent = m.F32(12);
-  r.Alarmstatus = m.U8(16);
-  r.HoldStatus = m.U8(17);
-  r.PowerIntern = m.F32(20);
-  r.PowerTarget = m.F32(24);
+  const TReader<Size> in(bytes);
+  dynamicLayout(in, r);
   return r;
 }
 
-// ---------------------------------------------------------------- control
-
 std::array<uint8_t, TJVControl::Size> TJVControl::Encode() const {
-  TImage<Size> m;
-  m.U8(0, WriteProtect);
-  m.U8(1, EEPROMControl);
-  m.U8(2, ResponsePreambles);
-  m.U8(3, BurstModeCommand);
-  m.U8(4, BurstModeControl);
-  m.U8(5, DeviceStatus);
-  m.U8(6, ErrorCode);
-  return m.Bytes();
+  TWriter<Size> w;
+  controlLayout(w, *this);
+  return w.Bytes();
 }
 
 TJVControl TJVControl::Decode(std::span<const uint8_t> bytes) {
-  const TImage<Size> m(bytes);
   TJVControl r;
-  r.WriteProtect = m.U8(0);
-  r.EEPROMControl = m.U8(1);
-  r.ResponsePreambles = m.U8(2);
-  r.BurstModeCommand = m.U8(3);
-  r.BurstModeControl = m.U8(4);
-  r.DeviceStatus = m.U8(5);
-  r.ErrorCode = m.U8(6);
+  const TReader<Size> in(bytes);
+  controlLayout(in, r);
   return r;
 }
