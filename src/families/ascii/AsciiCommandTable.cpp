@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "bus/NexCustomDevice.h"
+#include "recording/NexTracks.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ std::optional<std::string> answerFormat(const TAsciiCommand& c, const TAsciiReco
 std::optional<std::string> answerTemperature(const TAsciiCommand& c, const TAsciiRecord& r,
                                              const TAsciiAnswerContext& ctx) {
   double v = r.Number(c.Field);
-  if (ctx.Fahrenheit) v = v * 9.0 / 5.0 + 32.0;
+  if (ctx.Fahrenheit) v = ConvertedTemperature(v, true);
   return AsciiFormatReal(v, c.W + ctx.TemperatureExtra, c.D);
 }
 

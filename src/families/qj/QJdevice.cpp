@@ -43,7 +43,7 @@ TQJTexts& texts() {
   return t;
 }
 
-double inUnit(double celsius, int unitCode) { return unitCode == 33 ? celsius * 9.0 / 5.0 + 32.0 : celsius; }
+double inUnit(double celsius, int unitCode) { return unitCode == 33 ? ConvertedTemperature(celsius, true) : celsius; }
 
 std::vector<double> toValues(const TQJdevice::THeadCali& words) { return {words.begin(), words.end()}; }
 
