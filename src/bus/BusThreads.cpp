@@ -45,17 +45,21 @@ TBlockThread::~TBlockThread() = default;
 
 void TBlockThread::SetAction(TAction action) { action_ = std::move(action); }
 
-void TBlockThread::Log(int above, const std::string& text) const {
-  if (Socket->LogLevel() > above) Socket->WriteLog(text);
+void TBlockThread::Log(int above, const char* text) const {
+  if (LogAbove(above)) WriteLog(text);
 }
 
+bool TBlockThread::LogAbove(int above) const { return Socket->LogLevel() > above; }
+
+void TBlockThread::WriteLog(const std::string& text) const { Socket->WriteLog(text); }
+
 void TBlockThread::Register() {
-  Log(8, Name + " created");
+  Log(8, [&] { return Name + " created"; });
   Socket->ThreadList.AddItem(Name, shared_from_this());
 }
 
 void TBlockThread::Kill() {
-  Log(8, "Kill " + Name);
+  Log(8, [&] { return "Kill " + Name; });
   Killed = true;
   // Stopped first, so that no new transfer is granted to it, then the one it
   // waits for is abandoned; only then wait for the end.
@@ -86,7 +90,7 @@ void TBlockThread::Execute() {
       terminate = true;
     }
     Result = result;
-    Log(8, std::string("left ExecuteAction, result: ") + (result ? "1" : "0"));
+    Log(8, [&] { return std::string("left ExecuteAction, result: ") + (result ? "1" : "0"); });
     Socket->BlockAccessCtrl.Access(false);
     if (OnFinished) RunOnUiThread(this, [this] { OnFinished(this); });
   } while (!terminate && !Result && !Terminated());
@@ -114,17 +118,17 @@ bool TPollThread::PollStep() {
     int index = pollIndex_ + 1;
     if (index >= count) index = 0;
     pollIndex_ = index;
-    Log(8, "Device " + std::to_string(index));
+    Log(8, [&] { return "Device " + std::to_string(index); });
     if (auto device = Socket->DeviceRef(index); device && device->Initialized()) {
       try {
         device->RequestDynamicData();
       } catch (const ETransferError&) {
-        Log(0, "Polling failed! Device" + std::to_string(index));
+        Log(0, [&] { return "Polling failed! Device" + std::to_string(index); });
       } catch (...) {
         HandleException(std::current_exception());
       }
     }
-    Log(8, "Ready " + std::to_string(index));
+    Log(8, [&] { return "Ready " + std::to_string(index); });
   }
   if (Socket->TransferCount == transfersBefore) {
     // Nothing went out: no spinning while there is nothing to poll.
@@ -162,9 +166,9 @@ void TScanThread::SetStatus(TScanStatus status, int devIdx, int pollIdx) {
   lastStatus_ = status;
   lastDevIdx_ = devIdx;
   lastPollIdx_ = pollIdx;
-  Log(7, "SetStatus: " + ScanStatusText(status) + " DevIdx:" + std::to_string(devIdx));
+  Log(7, [&] { return "SetStatus: " + ScanStatusText(status) + " DevIdx:" + std::to_string(devIdx); });
   Socket->Notify([&] {
-    Log(7, ScanStatusText(status) + " DevIdx:" + std::to_string(devIdx));
+    Log(7, [&] { return ScanStatusText(status) + " DevIdx:" + std::to_string(devIdx); });
     if (status == ScanReady) afterScan(Socket);
     if (onScanStatus_) onScanStatus_(Socket, status, devIdx, pollIdx);
   });
@@ -175,7 +179,9 @@ bool TScanThread::ScanDevice() {
   auto device = Socket->DeviceRef(di);
   if (!device) return false;
   if (Mode == smFindFirst || Mode == smFindAll) device->SetDevAddrNo(pollIdx_);
-  Log(8, "Scan Start Device " + std::to_string(di) + " DevAddrNo:" + std::to_string(device->DevAddrNo()));
+  Log(8, [&] {
+    return "Scan Start Device " + std::to_string(di) + " DevAddrNo:" + std::to_string(device->DevAddrNo());
+  });
   SetStatus(ScanDevCheck, di, pollIdx_);
   for (int failures = 0; !Terminated();) {
     try {
@@ -271,7 +277,7 @@ std::string NextWriteSetupName(TNexComSocket* socket) {
 TWriteSetupThread::TWriteSetupThread(std::shared_ptr<TNexCustomDevice> device, TAction action)
     : TBlockThread(device->ComSocket(), std::move(action), NextWriteSetupName(device->ComSocket())),
       device_(std::move(device)) {
-  Log(7, "Create  " + Name + " for " + device_->Caption());
+  Log(7, [&] { return "Create  " + Name + " for " + device_->Caption(); });
   ++device_->ActiveSetupWriters;
   Socket->DispatchWriteSetupActive();
 }
@@ -282,7 +288,7 @@ std::shared_ptr<TWriteSetupThread> TWriteSetupThread::Launch(std::shared_ptr<TNe
 }
 
 void TWriteSetupThread::Leaving() {
-  Log(7, "WriteSetupThread.Destroy " + device_->Caption());
+  Log(7, [&] { return "WriteSetupThread.Destroy " + device_->Caption(); });
   int n = device_->ActiveSetupWriters;
   while (n > 0 && !device_->ActiveSetupWriters.compare_exchange_weak(n, n - 1)) {
   }

@@ -10,6 +10,7 @@
 // BusThreads.cpp, next to the threads they drive.
 
 #include <atomic>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,7 +59,15 @@ protected:
   // bus master, signal its done event).
   virtual void Leaving() {}
   void SetAction(TAction action);
-  void Log(int above, const std::string& text) const;
+  // Writes a log line when the line's log level is above `above`. A line that
+  // has to be put together is given as a function, built only then.
+  void Log(int above, const char* text) const;
+  template <std::invocable F>
+  void Log(int above, F&& text) const {
+    if (LogAbove(above)) WriteLog(text());
+  }
+  bool LogAbove(int above) const;
+  void WriteLog(const std::string& text) const;
 
 private:
   void Register();

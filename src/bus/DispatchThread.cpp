@@ -50,7 +50,7 @@ TDispatchThread::TDispatchThread(TNexComSocket* socket, TComEventCallback callba
   Socket->SetDriverLine(false);
   FNewFrame = Socket->GetFrameMsg();
   SetTransmitOnly(true);
-  Log(7, "Disp.Create DM:" + hex(DM, 4) + " EM:" + hex(EM, 4));
+  Log(7, [&] { return "Disp.Create DM:" + hex(DM, 4) + " EM:" + hex(EM, 4); });
 }
 
 TDispatchThread::~TDispatchThread() = default;
@@ -61,9 +61,13 @@ std::shared_ptr<TDispatchThread> TDispatchThread::Launch(TNexComSocket* socket, 
   return t;
 }
 
-void TDispatchThread::Log(int above, const std::string& text) const {
-  if (Socket->LogAbove(above)) Socket->WriteLog(text);
+void TDispatchThread::Log(int above, const char* text) const {
+  if (LogAbove(above)) WriteLog(text);
 }
+
+bool TDispatchThread::LogAbove(int above) const { return Socket->LogAbove(above); }
+
+void TDispatchThread::WriteLog(const std::string& text) const { Socket->WriteLog(text); }
 
 bool TDispatchThread::TimeOutMode() const { return Socket->FrameEndMode == feTimeOut; }
 
@@ -81,7 +85,7 @@ void TDispatchThread::ClearReceiveSide(bool abort) {
 void TDispatchThread::SetTransmitOnly(bool value) {
   std::lock_guard<TPadlock> lock(Lock);
   if (transmitOnly_ == value) return;
-  Log(7, std::string("SetTransmitOnly:") + (value ? "1" : "0"));
+  Log(7, [&] { return std::string("SetTransmitOnly:") + (value ? "1" : "0"); });
   transmitOnly_ = value;
   CommOps.SetCommMask(ComHandle, value ? ((EM | DM) & EV_TXEMPTY) : (EM | DM));
   ClearReceiveSide(false);
@@ -117,7 +121,9 @@ bool TDispatchThread::SendFrame(const std::string& bytes) {
     DispatchTime = s.CharsToMs(s.MaxFrameSize);
     transmitDeadline_.reset();
   }
-  Log(9, "SendFrame, DispatchTime:" + std::to_string(DispatchTime) + " TransmitTime:" + std::to_string(transmitTime));
+  Log(9, [&] {
+    return "SendFrame, DispatchTime:" + std::to_string(DispatchTime) + " TransmitTime:" + std::to_string(transmitTime);
+  });
   writeBuffer_ = bytes;
   writeEvent_.Reset();
   uint32_t written = 0;
@@ -150,7 +156,8 @@ void TDispatchThread::StartLineEventWait() {
   } else if (CommOps.GetLastError() != ERROR_IO_PENDING_CODE) {
     // The line is gone or closing: stop watching it (never spin).
     lineWaitFailed_ = true;
-    if (!Socket->Closing()) Log(0, "WaitCommEvent failed, Error:" + std::to_string(CommOps.GetLastError()));
+    if (!Socket->Closing())
+      Log(0, [&] { return "WaitCommEvent failed, Error:" + std::to_string(CommOps.GetLastError()); });
   }
 }
 
@@ -240,7 +247,7 @@ void TDispatchThread::OnLineEvent() {
   {
     std::lock_guard<TPadlock> lock(Lock);
     const uint32_t ev = EventBits & DM;
-    Log(9, "DM:" + hex(ev, 4));
+    Log(9, [&] { return "DM:" + hex(ev, 4); });
     if (ev & EV_TXEMPTY) {
       Log(7, "TxEmpty");
       if (!TimeOutMode()) SendComplete();
@@ -251,21 +258,27 @@ void TDispatchThread::OnLineEvent() {
       // No read is ever left pending here, so nothing is in flight.
       const uint32_t n = 0;
       if (!InFrame) {
-        Log(7, "Out of Frame CommError:" + hex(errors, 4) + " n:" + std::to_string(n) +
-                   " cbInQueue:" + std::to_string(stat_.InQue) + " not in Frame!");
+        Log(7, [&] {
+          return "Out of Frame CommError:" + hex(errors, 4) + " n:" + std::to_string(n) +
+                 " cbInQueue:" + std::to_string(stat_.InQue) + " not in Frame!";
+        });
         ClearReceiveSide(false);
       } else {
         const uint32_t low = errors & 0xFF;
         const int64_t pos = static_cast<int64_t>(FNewFrame->Count) + stat_.InQue + n + 1;
         if (pos <= 0 || pos > FrameMsgSize) {
           ClearReceiveSide(true);
-          Log(7, "Out of Frame CommError:" + hex(errors, 4) + " n:" + std::to_string(n) +
-                     " cbInQueue:" + std::to_string(stat_.InQue) + " Pos:" + std::to_string(pos));
+          Log(7, [&] {
+            return "Out of Frame CommError:" + hex(errors, 4) + " n:" + std::to_string(n) +
+                   " cbInQueue:" + std::to_string(stat_.InQue) + " Pos:" + std::to_string(pos);
+          });
         } else {
           FNewFrame->ErrorBytes[pos - 1] = static_cast<uint8_t>(low);
           FNewFrame->CommErrors |= low;
-          Log(7, "CommError:" + hex(errors, 4) + " n:" + std::to_string(n) +
-                     " cbInQueue:" + std::to_string(stat_.InQue) + " Pos:" + std::to_string(pos));
+          Log(7, [&] {
+            return "CommError:" + hex(errors, 4) + " n:" + std::to_string(n) +
+                   " cbInQueue:" + std::to_string(stat_.InQue) + " Pos:" + std::to_string(pos);
+          });
         }
       }
     }
@@ -282,14 +295,16 @@ void TDispatchThread::OnLineEvent() {
           s.BusFree.Reset();
           const uint32_t receiveTime = s.CharsToMs(s.MaxFrameSize) + 1;
           receiveDeadline_ = TimeGetTime() + receiveTime;
-          Log(7, "BusFree=false  ReceiveTime:" + std::to_string(receiveTime));
+          Log(7, [&] { return "BusFree=false  ReceiveTime:" + std::to_string(receiveTime); });
         }
         s.FrameFinished.Reset();
         Log(9, "FrameStarted.SetEvent");
         s.FrameStarted.Set();
         InFrame = true;
         if (TimeOutMode() && !s.FrameCompleteCheck) {
-          Log(9, "feTimeOut, no CompleteCheck: ReadFile MaxFrameSize:" + std::to_string(s.MaxFrameSize.load()));
+          Log(9, [&] {
+            return "feTimeOut, no CompleteCheck: ReadFile MaxFrameSize:" + std::to_string(s.MaxFrameSize.load());
+          });
           const uint32_t wait = static_cast<uint32_t>(s.ReadTimeout) + s.CharsToMs(s.MaxFrameSize) * 2;
           const uint32_t n = ReadInto(FNewFrame, s.MaxFrameSize, wait);
           FNewFrame->Count += static_cast<int>(n);
@@ -303,7 +318,7 @@ void TDispatchThread::OnLineEvent() {
         FNewFrame->Count += static_cast<int>(n);
         FNewFrame->SetLengthByte();
         ReadEvent.Reset();
-        Log(9, "Received:" + std::to_string(n) + " of " + std::to_string(inQue) + " Bytes");
+        Log(9, [&] { return "Received:" + std::to_string(n) + " of " + std::to_string(inQue) + " Bytes"; });
         bool complete = false;
         try {
           complete = s.FrameCompleteCheck(FNewFrame);
@@ -322,7 +337,7 @@ void TDispatchThread::OnLineEvent() {
         CommOps.GetCommModemStatus(ComHandle, &status);
         BusBusy = (status & ModemMask) == 0;
         InFrame = !BusBusy;
-        Log(7, "ModemStatus: " + std::to_string(status));
+        Log(7, [&] { return "ModemStatus: " + std::to_string(status); });
       }
       if (!BusBusy) {
         // The modem line has just gone active: a frame starts.
@@ -382,16 +397,18 @@ void TDispatchThread::CompleteFrame() {
     Log(7, "BusFree=true");
     // Every read was added to Count when it completed.
     ReadStatus();
-    Log(8, "Bytes:" + std::to_string(FFrameMsg->Count) + "  cbInQue:" + std::to_string(stat_.InQue));
+    Log(8, [&] {
+      return "Bytes:" + std::to_string(FFrameMsg->Count) + "  cbInQue:" + std::to_string(stat_.InQue);
+    });
   } else {
     ReadStatus();
-    Log(8, "cbInQue:" + std::to_string(stat_.InQue) + " ComError:" + std::to_string(lastErrors_));
+    Log(8, [&] { return "cbInQue:" + std::to_string(stat_.InQue) + " ComError:" + std::to_string(lastErrors_); });
   }
   if (stat_.InQue != 0) {
     const uint32_t n = ReadInto(FFrameMsg, stat_.InQue, static_cast<uint32_t>(s.ReadTimeout));
     if (!TimeOutMode()) {
-      Log(8, "LastError nach ReadFile: " + std::to_string(CommOps.GetLastError()));
-      Log(8, "GetOverlappedResult NumberOfBytesTransfered: " + std::to_string(n));
+      Log(8, [&] { return "LastError nach ReadFile: " + std::to_string(CommOps.GetLastError()); });
+      Log(8, [&] { return "GetOverlappedResult NumberOfBytesTransfered: " + std::to_string(n); });
     }
     FFrameMsg->Count += static_cast<int>(n);
     ReadEvent.Reset();
@@ -419,8 +436,8 @@ void TDispatchThread::CompleteFrame() {
         std::copy(FFrameMsg->ErrorBytes + j, FFrameMsg->ErrorBytes + count, FNewFrame->ErrorBytes);
         FNewFrame->Count = beyond;
         FFrameMsg->Count = i;
-        Log(7, "Beyond EvtChar:" + std::to_string(beyond));
-        if (j > i) Log(7, "Thrown away:" + std::to_string(j - i));
+        Log(7, [&] { return "Beyond EvtChar:" + std::to_string(beyond); });
+        if (j > i) Log(7, [&] { return "Thrown away:" + std::to_string(j - i); });
       }
     }
     FFrameMsg->SetLengthByte();
@@ -430,7 +447,7 @@ void TDispatchThread::CompleteFrame() {
       } catch (...) {
       }
     }
-    Log(7, "Received:" + std::to_string(FFrameMsg->Count));
+    Log(7, [&] { return "Received:" + std::to_string(FFrameMsg->Count); });
     lock.unlock();
     SleepMs(10);
     lock.lock();
@@ -457,7 +474,7 @@ void TDispatchThread::HandOver() {
     const std::string check = t->CheckStr();
     size_t pos = check.empty() ? 1 : text.find(check) + 1;  // npos + 1 == 0
     if (pos == 0 && !s.GeneralRecStr.empty()) pos = text.find(s.GeneralRecStr) + 1;
-    Log(8, "CheckStrPos:" + std::to_string(pos));
+    Log(8, [&] { return "CheckStrPos:" + std::to_string(pos); });
     if (pos > 0) {
       FFrameMsg->CheckStrPos = static_cast<int>(pos);
       if (t->TakeFrameMsg(FFrameMsg)) {
@@ -483,8 +500,10 @@ void TDispatchThread::OnDispatchTimeout() {
   const bool transmitDue = transmitDeadline_ && passed(*transmitDeadline_, now);
   const bool receiveDue = receiveDeadline_ && passed(*receiveDeadline_, now);
   if (!transmitDue && !receiveDue) return;
-  Log(9, std::string("DispatchTimeOut:  TransmitTime:") + (transmitDue ? "0" : "1") +
-             "  ReceiveTime:" + (receiveDue ? "0" : "1"));
+  Log(9, [&] {
+    return std::string("DispatchTimeOut:  TransmitTime:") + (transmitDue ? "0" : "1") +
+           "  ReceiveTime:" + (receiveDue ? "0" : "1");
+  });
   if (transmitDue) {
     transmitDeadline_.reset();
     Log(7, "Transmit TimeOut");

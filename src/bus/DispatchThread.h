@@ -5,6 +5,7 @@
 // unsolicited frames to the devices (or, in remote simulation, answers them).
 
 #include <atomic>
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -58,7 +59,15 @@ private:
   void ClearReceiveSide(bool abort);
   void HandOver();
   bool TimeOutMode() const;
-  void Log(int above, const std::string& text) const;
+  // Writes a log line when the line's log level is above `above`. A line that
+  // has to be put together is given as a function, built only then.
+  void Log(int above, const char* text) const;
+  template <std::invocable F>
+  void Log(int above, F&& text) const {
+    if (LogAbove(above)) WriteLog(text());
+  }
+  bool LogAbove(int above) const;
+  void WriteLog(const std::string& text) const;
 
   // Set by SendFrame so that the loop recomputes its wait.
   TWin32Event wakeEvent_{"", true, false};
