@@ -5,6 +5,7 @@
 
 #include "bus/BusTexts.h"
 #include "bus/BusThreads.h"
+#include "families/ProgressEnd.h"
 #include "families/jv/JVdialogTexts.h"
 #include "families/jv/JVsimulation.h"
 #include "serial/UiDispatcher.h"
@@ -57,18 +58,6 @@ constexpr uint8_t CmdReadPower = 150;
 bool differs(float a, float b, float tolerance) {
   return std::fabs(static_cast<double>(a) - static_cast<double>(b)) >= tolerance - 1e-6;
 }
-
-// Closes the progress display when it goes out of scope.
-class TProgressEnd {
-public:
-  explicit TProgressEnd(TNexCustomDevice& d) : d_(d) {}
-  ~TProgressEnd() { d_.ProgressInit("", 0, false); }
-  TProgressEnd(const TProgressEnd&) = delete;
-  TProgressEnd& operator=(const TProgressEnd&) = delete;
-
-private:
-  TNexCustomDevice& d_;
-};
 
 }  // namespace
 

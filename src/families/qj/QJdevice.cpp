@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "bus/BusTexts.h"
+#include "families/ProgressEnd.h"
 #include "families/qj/QJsimulation.h"
 #include "recording/IniFile.h"
 #include "recording/NexTracks.h"
@@ -46,18 +47,6 @@ TQJTexts& texts() {
 double inUnit(double celsius, int unitCode) { return unitCode == 33 ? ConvertedTemperature(celsius, true) : celsius; }
 
 std::vector<double> toValues(const TQJdevice::THeadCali& words) { return {words.begin(), words.end()}; }
-
-// Closes the progress display when it goes out of scope.
-class TProgressEnd {
-public:
-  explicit TProgressEnd(TNexCustomDevice& d) : d_(d) {}
-  ~TProgressEnd() { d_.ProgressInit("", 0, false); }
-  TProgressEnd(const TProgressEnd&) = delete;
-  TProgressEnd& operator=(const TProgressEnd&) = delete;
-
-private:
-  TNexCustomDevice& d_;
-};
 
 }  // namespace
 
