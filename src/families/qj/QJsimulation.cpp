@@ -12,6 +12,13 @@ using R = TQJRecord;
 constexpr float EmissivityTable[8] = {1.1f, 0.5f, 0.6f, 0.7f, 0.8f, 0.97f, 1.0f, 0.95f};
 constexpr int HeadCaliWords[4] = {42280, 30717, 21242, 62123};
 
+// "0599" and the device's place in its line.
+std::string serialNumber(int deviceIndex) {
+  char serial[16];
+  std::snprintf(serial, sizeof serial, "0599%02d", std::clamp(deviceIndex, 0, 99));
+  return serial;
+}
+
 }  // namespace
 
 TQJSimulation::TQJSimulation(int deviceIndex)
@@ -21,20 +28,16 @@ TQJSimulation::TQJSimulation(int deviceIndex)
 }
 
 void TQJSimulation::SetDeviceIndex(int deviceIndex) {
-  char serial[16];
-  std::snprintf(serial, sizeof serial, "0599%02d", std::clamp(deviceIndex, 0, 99));
-  SetText(R::SerialNumber, serial);
+  SetText(R::SerialNumber, serialNumber(deviceIndex));
   deviceIndex_ = deviceIndex;
 }
 
 void TQJSimulation::Defaults(TAsciiRecord& r) {
   r.Clear();
-  char serial[16];
-  std::snprintf(serial, sizeof serial, "0599%02d", std::clamp(deviceIndex_.load(), 0, 99));
   r.SetText(R::Identifier, "QJPX5");
   r.SetText(R::SpecialStr, "QVT");
   r.SetNumber(R::RevisionCode, 2.07);
-  r.SetText(R::SerialNumber, serial);
+  r.SetText(R::SerialNumber, serialNumber(deviceIndex_));
   r.SetNumber(R::UpperLimit, 600);
   r.SetNumber(R::LowerLimit, -40);
   r.SetNumber(R::MinSpan, 20);
@@ -94,7 +97,9 @@ std::string TQJSimulation::burstString() {
     format.erase(0, e.Code.size());
     const auto text = e.HasField() && e.Conv->Answer ? e.Conv->Answer(e, State, ctx) : std::nullopt;
     if (!text) break;
-    items += (items.empty() ? "" : " ") + std::string(e.Code) + *text;
+    if (!items.empty()) items += ' ';
+    items += e.Code;
+    items += *text;
   }
   return items;
 }
