@@ -282,38 +282,43 @@ void TCommSimObj::Execute() {
 // ---- requests, as the thread sees them
 
 void TCommSimObj::OnWriteRequest() {
-  std::vector<uint8_t> frame;
   uint64_t seq;
-  int baud;
-  int delay;
+  // One reference for the UI call, so that it needs no allocation.
+  struct {
+    TCommSimObj* self;
+    int baud;
+    int delay;
+    int length;
+  } call{this, 0, 0, 0};
   {
     std::lock_guard<TPadlock> lock(Lock);
     if (!active_ || !answerPending_) return;
-    frame.assign(write_.begin(), write_.begin() + writeCount_);
+    asked_.assign(write_.begin(), write_.begin() + writeCount_);
     seq = writeSeq_;
-    baud = static_cast<int>(dcb_.BaudRate);
-    delay = AnswerDelay;
+    call.baud = static_cast<int>(dcb_.BaudRate);
+    call.delay = AnswerDelay;
   }
   // The provider runs on the UI thread without the port lock: the UI thread
   // may itself be calling this port's operations. Only this thread touches
-  // answer_, and it waits here until the provider is done.
-  int length = static_cast<int>(frame.size());
+  // asked_ and answer_, and it waits here until the provider is done.
+  call.length = static_cast<int>(asked_.size());
   try {
-    RunOnUiThread(this, [&] {
-      const TSimAnswerProvider provider = answerProviderOf(port_);
+    RunOnUiThread(this, [&call] {
+      TCommSimObj& p = *call.self;
+      const TSimAnswerProvider provider = answerProviderOf(p.port_);
       if (provider)
-        provider(frame.data(), answer_.data(), baud, delay, length);
+        provider(p.asked_.data(), p.answer_.data(), call.baud, call.delay, call.length);
       else
-        length = 0;
+        call.length = 0;
     });
   } catch (...) {
-    length = 0;
+    call.length = 0;
     HandleException(std::current_exception());
   }
   std::lock_guard<TPadlock> lock(Lock);
   if (!active_ || seq != writeSeq_) return;  // a newer frame was written meanwhile
-  answerLength_ = static_cast<uint32_t>(std::clamp(length, 0, CommSimBufferSize));
-  AnswerDelay = std::max(delay, 0);
+  answerLength_ = static_cast<uint32_t>(std::clamp(call.length, 0, CommSimBufferSize));
+  AnswerDelay = std::max(call.delay, 0);
   answerPending_ = false;
 }
 

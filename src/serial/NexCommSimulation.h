@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "serial/CommOps.h"
 #include "serial/ThreadAccess.h"
@@ -142,6 +143,8 @@ private:
   std::array<uint8_t, CommSimBufferSize> input_{};
   std::array<uint8_t, CommSimBufferSize> write_{};
   std::array<uint8_t, CommSimBufferSize> answer_{};
+  // The written frame as handed to the answer provider.
+  std::vector<uint8_t> asked_;
   uint32_t inCount_ = 0;
   uint32_t writeCount_ = 0;
   uint32_t answerLength_ = 0;

@@ -6,10 +6,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -22,7 +22,10 @@ struct Call {
 struct Dispatcher {
   std::mutex mutex;
   std::condition_variable doneCv;
-  std::deque<Call*> queue;
+  std::vector<Call*> queue;
+  // An empty buffer kept for the queue while serviceCalls runs what it took,
+  // so that queuing a call allocates nothing.
+  std::vector<Call*> spare;
   std::function<void()> wakeHook;
   std::atomic<std::thread::id> uiThread{std::this_thread::get_id()};
   int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -85,10 +88,11 @@ int serviceCalls() {
   // Drain the wake-up first: a call queued after the swap below signals
   // again, so none is ever left without a wake-up.
   drainFd(d.fd);
-  std::deque<Call*> calls;
+  std::vector<Call*> calls;
   {
     std::lock_guard<std::mutex> lock(d.mutex);
     calls.swap(d.queue);
+    d.queue.swap(d.spare);
   }
   for (Call* c : calls) {
     std::exception_ptr error;
@@ -101,6 +105,10 @@ int serviceCalls() {
     c->error = error;
     c->done = true;
   }
-  if (!calls.empty()) d.doneCv.notify_all();
-  return static_cast<int>(calls.size());
+  const int ran = static_cast<int>(calls.size());
+  if (ran > 0) d.doneCv.notify_all();
+  calls.clear();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  if (calls.capacity() > d.spare.capacity()) d.spare.swap(calls);
+  return ran;
 }
