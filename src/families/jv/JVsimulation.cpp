@@ -15,6 +15,9 @@ constexpr uint8_t ManufacturerCode = 0x2A;
 constexpr uint32_t DeviceIDBase = 920000;
 // Device revision, software revision, hardware revision.
 constexpr uint8_t RevisionRows[4][3] = {{3, 4, 2}, {4, 5, 2}, {4, 6, 2}, {5, 7, 3}};
+// The six sensor heads (low and high limit, °C) and the tags.
+constexpr float HeadLimits[6][2] = {{0, 1000}, {-40, 600}, {100, 1400}, {250, 1600}, {500, 2500}, {-20, 300}};
+constexpr const char* TagNames[6] = {"OVEN", "HEATER", "CONTROL", "POSTPROC", "VALVE", "PROCESS"};
 
 constexpr uint8_t StatusPVOutOfLimits = 0x01;
 constexpr uint8_t StatusNonPVOutOfLimits = 0x02;
@@ -46,6 +49,12 @@ std::string date(double d) {
 }
 
 const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+// Manufacturer code (master and burst bits clear), device type, device ID.
+TJVLongAddress longAddressOf(const TJVIdentity& id) {
+  return {static_cast<uint8_t>(id.ManufacturerID & 0x3F), id.DeviceType, static_cast<uint8_t>(id.DeviceID >> 16),
+          static_cast<uint8_t>(id.DeviceID >> 8), static_cast<uint8_t>(id.DeviceID)};
+}
 
 }  // namespace
 
@@ -112,7 +121,7 @@ void TJVSimulation::Init(int deviceIndex) {
   status_ = 0;
   responsePreambles_ = 0;
   fixedCurrent_ = 0;
-  temp_ = smoothed_ = average_ = uniform(low, high);
+  temp_ = smoothed_ = uniform(low, high);
   tempStep_ = 0;
   intern_ = uniform(20, 39);
   drift_ = 0;
@@ -131,7 +140,7 @@ void TJVSimulation::SetRecords(const TJVRecords& records) {
   std::lock_guard<std::mutex> lock(mutex_);
   r_ = records;
   // The walk goes on from the recorded temperatures.
-  temp_ = smoothed_ = average_ = toCelsius(r_.Dynamic.TempTarget);
+  temp_ = smoothed_ = toCelsius(r_.Dynamic.TempTarget);
   intern_ = toCelsius(r_.Dynamic.TempIntern);
 }
 
@@ -152,9 +161,7 @@ void TJVSimulation::SetPollAddr(uint8_t address) {
 
 TJVLongAddress TJVSimulation::LongAddress() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  const uint32_t id = r_.Identity.DeviceID;
-  return {static_cast<uint8_t>(r_.Identity.ManufacturerID & 0x3F), r_.Identity.DeviceType,
-          static_cast<uint8_t>(id >> 16), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id)};
+  return longAddressOf(r_.Identity);
 }
 
 void TJVSimulation::SetRevisions(uint8_t devRev, uint8_t softwareRev, uint8_t hardwareRev) {
@@ -172,11 +179,6 @@ void TJVSimulation::SetResponsePreambles(uint8_t count) {
 void TJVSimulation::SetWriteProtect(uint8_t code) {
   std::lock_guard<std::mutex> lock(mutex_);
   r_.Control.WriteProtect = code;
-}
-
-float TJVSimulation::FixedCurrent() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return fixedCurrent_;
 }
 
 int TJVSimulation::Steps() const {
@@ -218,11 +220,8 @@ std::optional<std::string> TJVSimulation::Answer(const std::string& request) {
     if (id != r_.Identity.DeviceID && !byTag) return std::nullopt;
     if (byTag) {
       // The search by tag is answered with the instrument's own address.
-      address.clear();
-      const uint32_t own = r_.Identity.DeviceID;
-      for (uint8_t b : {static_cast<uint8_t>(r_.Identity.ManufacturerID & 0x3F), r_.Identity.DeviceType,
-                        static_cast<uint8_t>(own >> 16), static_cast<uint8_t>(own >> 8), static_cast<uint8_t>(own)})
-        address += static_cast<char>(b);
+      const TJVLongAddress own = longAddressOf(r_.Identity);
+      address.assign(own.begin(), own.end());
     }
   }
 
@@ -420,7 +419,6 @@ void TJVSimulation::step() {
     tempStep_ = -tempStep_ * 0.5f;
   }
   smoothed_ += (temp_ - smoothed_) * 0.5f;
-  average_ += (smoothed_ - average_) / 16.0f;
   drift_ = drift_ * 0.9f + uniform(-0.02f, 0.02f);
   intern_ = std::clamp(intern_ + drift_, 0.0f, 70.0f);
 

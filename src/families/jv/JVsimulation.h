@@ -44,13 +44,7 @@ public:
   // Preambles in front of each answer; 0: as many as the request had.
   void SetResponsePreambles(uint8_t count);
   void SetWriteProtect(uint8_t code);
-  // The current of the loop while it is fixed (command 40); 0: not fixed.
-  float FixedCurrent() const;
   int Steps() const;
-
-  // The six sensor heads (low and high limit, °C) and the tags.
-  static constexpr float HeadLimits[6][2] = {{0, 1000}, {-40, 600}, {100, 1400}, {250, 1600}, {500, 2500}, {-20, 300}};
-  static constexpr const char* TagNames[6] = {"OVEN", "HEATER", "CONTROL", "POSTPROC", "VALVE", "PROCESS"};
 
 private:
   std::string respond(uint8_t cmd, const std::string& data, uint8_t& code);
@@ -69,7 +63,6 @@ private:
   // Simulation state, temperatures in °C.
   float temp_ = 0, smoothed_ = 0, tempStep_ = 0;
   float intern_ = 0, drift_ = 0;
-  float average_ = 0;
   int steps_ = 0;
   std::mt19937 random_;
 };
