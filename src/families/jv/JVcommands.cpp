@@ -217,7 +217,8 @@ void decAllDynVariables(Dec& c) {
   // The first revision carries two more bytes before the current.
   const size_t o = c.R.Identity.DevRev == 1 && c.Data.size() + 2 >= 20 ? 13 : 11;
   if (c.Has(o, 4)) dy.Current = c.F(o);
-  if (c.Has(o + 4, 4)) dy.Percent = c.F(o + 4);
+  // The percent that follows the current is not taken: it is computed from
+  // the range values.
   const TJVSetup& s = c.R.Setup;
   const float span = s.PVupperRange - s.PVlowerRange;
   dy.Percent = span > 0 ? (dy.TempTarget - s.PVlowerRange) * 100.0f / span : 0.0f;
