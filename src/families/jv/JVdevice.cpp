@@ -117,14 +117,18 @@ void TJVdevice::clearReadOnce() {
   readOnce_.reset();
 }
 
+bool TJVdevice::initializeIfNeverRead() {
+  // Only the user-interface thread opens the line and starts reading a
+  // device that was never read; a worker gets the stored values.
+  if (!NeverRead() || !isUiThread()) return false;
+  if (!OpenCom()) SetOpenCom(true);
+  Initialize();
+  return true;
+}
+
 void TJVdevice::ReadOnce(uint8_t cmd, bool allowed) {
   if (RemoteSimulation()) return;
-  if (NeverRead() && isUiThread()) {
-    // Only the user-interface thread opens the line and starts reading a
-    // device that was never read; a worker gets the stored values.
-    if (!OpenCom()) SetOpenCom(true);
-    Initialize();
-  }
+  initializeIfNeverRead();
   if (allowed && !NeverRead() && !WasRead(cmd)) {
     ReadCommand(cmd);
     std::lock_guard<std::mutex> lock(readOnceLock_);
@@ -209,12 +213,7 @@ void TJVdevice::Initialize() {
 
 uint32_t TJVdevice::DeviceID() {
   if (!RemoteSimulation()) {
-    if (NeverRead() && isUiThread()) {
-      if (!OpenCom()) SetOpenCom(true);
-      Initialize();
-    } else if (!NeverRead() && !LongAddress()) {
-      ReadIdentityCommand(false);
-    }
+    if (!initializeIfNeverRead() && !NeverRead() && !LongAddress()) ReadIdentityCommand(false);
     DoProgress();
   }
   return Identity().DeviceID;

@@ -145,6 +145,8 @@ private:
   void ReadOnce(uint8_t cmd, bool allowed = true);
   // At most every DynamicRefreshMs.
   void ReadCached(uint8_t cmd);
+  // Initialises a device that was never read; true when it did.
+  bool initializeIfNeverRead();
   void clearReadOnce();
   void writeSetupFrom(const TJVSetup& setup);
   // Setter helpers: log, one progress step.
