@@ -412,6 +412,24 @@ bool sameText(const std::string& a, const std::string& b, size_t bytes) {
   return JVPackedForm(a, bytes) == JVPackedForm(b, bytes);
 }
 
+// The change of one value of a suspended write; false when the value does
+// not differ from the one the write would carry.
+auto floatChange(float TJVWriteData::*field, float v, float tolerance) {
+  return [=](TJVWriteData& d) {
+    if (!differs(d.*field, v, tolerance)) return false;
+    d.*field = v;
+    return true;
+  };
+}
+
+auto byteChange(uint8_t TJVWriteData::*field, uint8_t v) {
+  return [=](TJVWriteData& d) {
+    if (d.*field == v) return false;
+    d.*field = v;
+    return true;
+  };
+}
+
 }  // namespace
 
 std::string TJVdevice::DevTag() {
@@ -470,11 +488,7 @@ float TJVdevice::PVupperRange() {
 }
 
 void TJVdevice::SetPVupperRange(float v) {
-  suspend(CmdWriteRange, Pending35, rangeOf, [&](TJVWriteData& d) {
-    if (!differs(d.Value, v, TempTolerance)) return false;
-    d.Value = v;
-    return true;
-  }, "SetPVupperRange");
+  suspend(CmdWriteRange, Pending35, rangeOf, floatChange(&TJVWriteData::Value, v, TempTolerance), "SetPVupperRange");
 }
 
 float TJVdevice::PVlowerRange() {
@@ -483,11 +497,7 @@ float TJVdevice::PVlowerRange() {
 }
 
 void TJVdevice::SetPVlowerRange(float v) {
-  suspend(CmdWriteRange, Pending35, rangeOf, [&](TJVWriteData& d) {
-    if (!differs(d.Value2, v, TempTolerance)) return false;
-    d.Value2 = v;
-    return true;
-  }, "SetPVlowerRange");
+  suspend(CmdWriteRange, Pending35, rangeOf, floatChange(&TJVWriteData::Value2, v, TempTolerance), "SetPVlowerRange");
 }
 
 float TJVdevice::PVdampingValue() {
@@ -526,11 +536,7 @@ uint8_t TJVdevice::HoldMode() {
 }
 
 void TJVdevice::SetHoldMode(uint8_t v) {
-  suspend(CmdWriteHold, Pending133, holdOf, [&](TJVWriteData& d) {
-    if (d.Byte == v) return false;
-    d.Byte = v;
-    return true;
-  }, "SetHoldMode");
+  suspend(CmdWriteHold, Pending133, holdOf, byteChange(&TJVWriteData::Byte, v), "SetHoldMode");
 }
 
 float TJVdevice::HoldTime() {
@@ -539,11 +545,7 @@ float TJVdevice::HoldTime() {
 }
 
 void TJVdevice::SetHoldTime(float v) {
-  suspend(CmdWriteHold, Pending133, holdOf, [&](TJVWriteData& d) {
-    if (!differs(d.Value, v, FineTolerance)) return false;
-    d.Value = v;
-    return true;
-  }, "SetHoldTime");
+  suspend(CmdWriteHold, Pending133, holdOf, floatChange(&TJVWriteData::Value, v, FineTolerance), "SetHoldTime");
 }
 
 uint8_t TJVdevice::AlarmMode() {
@@ -552,11 +554,7 @@ uint8_t TJVdevice::AlarmMode() {
 }
 
 void TJVdevice::SetAlarmMode(uint8_t v) {
-  suspend(CmdWriteAlarm, Pending135, alarmOf, [&](TJVWriteData& d) {
-    if (d.Byte == v) return false;
-    d.Byte = v;
-    return true;
-  }, "SetAlarmMode");
+  suspend(CmdWriteAlarm, Pending135, alarmOf, byteChange(&TJVWriteData::Byte, v), "SetAlarmMode");
 }
 
 float TJVdevice::AlarmUpperLimit() {
@@ -565,11 +563,7 @@ float TJVdevice::AlarmUpperLimit() {
 }
 
 void TJVdevice::SetAlarmUpperLimit(float v) {
-  suspend(CmdWriteAlarm, Pending135, alarmOf, [&](TJVWriteData& d) {
-    if (!differs(d.Value, v, TempTolerance)) return false;
-    d.Value = v;
-    return true;
-  }, "SetAlarmUpperLimit");
+  suspend(CmdWriteAlarm, Pending135, alarmOf, floatChange(&TJVWriteData::Value, v, TempTolerance), "SetAlarmUpperLimit");
 }
 
 float TJVdevice::AlarmLowerLimit() {
@@ -578,11 +572,7 @@ float TJVdevice::AlarmLowerLimit() {
 }
 
 void TJVdevice::SetAlarmLowerLimit(float v) {
-  suspend(CmdWriteAlarm, Pending135, alarmOf, [&](TJVWriteData& d) {
-    if (!differs(d.Value2, v, TempTolerance)) return false;
-    d.Value2 = v;
-    return true;
-  }, "SetAlarmLowerLimit");
+  suspend(CmdWriteAlarm, Pending135, alarmOf, floatChange(&TJVWriteData::Value2, v, TempTolerance), "SetAlarmLowerLimit");
 }
 
 uint8_t TJVdevice::AmbientControl() {
@@ -624,11 +614,9 @@ float TJVdevice::HoldTriggerTemp() {
 
 void TJVdevice::SetHoldTriggerTemp(float v) {
   const bool known = DevRev() > 4;
-  suspend(CmdWriteHoldTrigger, Pending149, holdTriggerOf, [&](TJVWriteData& d) {
-    if (!known || !differs(d.Value, v, TempTolerance)) return false;
-    d.Value = v;
-    return true;
-  }, "SetHoldTriggerTemp");
+  const auto change = floatChange(&TJVWriteData::Value, v, TempTolerance);
+  suspend(CmdWriteHoldTrigger, Pending149, holdTriggerOf, [&](TJVWriteData& d) { return known && change(d); },
+          "SetHoldTriggerTemp");
 }
 
 float TJVdevice::HoldHysterese() {
@@ -638,11 +626,9 @@ float TJVdevice::HoldHysterese() {
 
 void TJVdevice::SetHoldHysterese(float v) {
   const bool known = DevRev() > 4;
-  suspend(CmdWriteHoldTrigger, Pending149, holdTriggerOf, [&](TJVWriteData& d) {
-    if (!known || !differs(d.Value2, v, TempTolerance)) return false;
-    d.Value2 = v;
-    return true;
-  }, "SetHoldHysterese");
+  const auto change = floatChange(&TJVWriteData::Value2, v, TempTolerance);
+  suspend(CmdWriteHoldTrigger, Pending149, holdTriggerOf, [&](TJVWriteData& d) { return known && change(d); },
+          "SetHoldHysterese");
 }
 
 uint8_t TJVdevice::ResponsePreambles() { return Control().ResponsePreambles; }
