@@ -1,33 +1,13 @@
 #pragma once
-// Helpers of the family tests on the simulated line: waiting on the UI
-// thread (the test's main thread) while workers call into it, and a
-// recording of every frame the program puts on the line.
+// A recording of every frame the program puts on a simulated ASCII line.
 
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "../FamilyTestSupport.h"
 #include "bus/NexComSocket.h"
 #include "serial/NexCommSimulation.h"
-#include "serial/ThreadAccess.h"
-#include "serial/UiDispatcher.h"
-
-// Waits until pred holds or timeoutMs passed, serving the calls workers
-// queue for the UI thread meanwhile.
-inline bool WaitUntil(const std::function<bool()>& pred, uint32_t timeoutMs = 20000) {
-  TWin32Event never("", true, false);
-  const uint32_t start = TimeGetTime();
-  while (!pred()) {
-    if (TimeGetTime() - start >= timeoutMs) return pred();
-    WaitForAny({&never}, 2);
-  }
-  return true;
-}
 
 // Every frame written to a simulated line, with the rate it went out at.
 // The line's instruments still answer. Used on the UI thread only.
@@ -75,24 +55,4 @@ public:
 private:
   TNexComSocket* line_ = nullptr;
   std::vector<TFrame> frames_;
-};
-
-// A fresh folder (with trailing '/') removed with its contents at the end.
-class TTempFolder {
-public:
-  TTempFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vindrel-families-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl + "/";
-  }
-  ~TTempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
-private:
-  std::string path_;
 };
