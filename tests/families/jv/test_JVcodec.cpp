@@ -6,16 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "HartBytes.h"
 #include "families/jv/JVcodec.h"
 #include "recording/FormatProfile.h"
 
 namespace {
-
-std::string B(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += static_cast<char>(b);
-  return s;
-}
 
 const TJVLongAddress Long{0x2A, 0x21, 0x0E, 0x09, 0xC0};
 

@@ -7,22 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "HartBytes.h"
 #include "families/jv/JVdevice.h"
 #include "serial/UiDispatcher.h"
 
 namespace {
-
-std::string B(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += static_cast<char>(b);
-  return s;
-}
-
-std::string F(float v) {
-  std::string s;
-  JVPutFloat(s, v);
-  return s;
-}
 
 const std::string Short0 = B({0x00});
 const TJVLongAddress Own{0x2A, 0x21, 0x0E, 0x09, 0xC0};

@@ -7,24 +7,13 @@
 #include <thread>
 
 #include "bus/BusThreads.h"
+#include "HartBytes.h"
 #include "HartLine.h"
 #include "families/jv/JVdevice.h"
 #include "recording/NexTracks.h"
 #include "recording/TrackList.h"
 
 namespace {
-
-std::string B(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += static_cast<char>(b);
-  return s;
-}
-
-std::string F(float v) {
-  std::string s;
-  JVPutFloat(s, v);
-  return s;
-}
 
 const std::string Greeting = B({0xFF, 0xFF, 0xFF, 0x82, 0, 0, 0, 0, 0, 0x6D, 0x01, 0x00, 0xEE, 0xFF});
 constexpr size_t GreetingFrames = 11;

@@ -7,21 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "HartBytes.h"
 #include "families/jv/JVsimulation.h"
 
 namespace {
-
-std::string B(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += static_cast<char>(b);
-  return s;
-}
-
-std::string F(float v) {
-  std::string s;
-  JVPutFloat(s, v);
-  return s;
-}
 
 struct TParsed {
   int preambles = 0;
