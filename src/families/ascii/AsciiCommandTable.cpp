@@ -47,15 +47,13 @@ void parseTemperature(const TAsciiCommand& c, std::string& text, TAsciiParseCont
   const std::string_view part = head(text, width);
   double v = SubstituteValueDefault;
   bool noValue = false;
-  if (part.find('.') != std::string_view::npos && AsciiParseNumber(part, v)) {
-  } else if (part.starts_with(">>>")) {
-    v = OverRange;
-  } else if (part.starts_with("<<<")) {
-    v = UnderRange;
-  } else {
-    // "---" and text that is no reading at all: no value.
-    v = SubstituteValueDefault;
-    noValue = part.starts_with("---");
+  if (part.find('.') == std::string_view::npos || !AsciiParseNumber(part, v)) {
+    if (part.starts_with(">>>"))
+      v = OverRange;
+    else if (part.starts_with("<<<"))
+      v = UnderRange;
+    else  // "---" and text that is no reading at all: no value
+      noValue = part.starts_with("---");
   }
   ctx.Record.SetNumber(c.Field, v);
   if (noValue)
@@ -204,10 +202,11 @@ std::optional<std::string> formatHexWords(const TAsciiCommand&, const TAsciiValu
   const auto* words = std::get_if<std::vector<double>>(&v);
   if (!words) return std::nullopt;
   std::string s;
-  for (size_t i = 0; i < words->size(); ++i) {
+  for (const double w : *words) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(std::llround((*words)[i])) & 0xFFFFu);
-    s += (i ? " " : "") + std::string(buf);
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(std::llround(w)) & 0xFFFFu);
+    if (!s.empty()) s += ' ';
+    s += buf;
   }
   return s;
 }
@@ -269,8 +268,9 @@ int TAsciiCommandTable::Match(std::string_view text) const {
 }
 
 int TAsciiCommandTable::FindCode(std::string_view code) const {
+  if (code.empty()) return -1;
   for (int i = 0; i < Count(); ++i)
-    if (!code.empty() && entries_[static_cast<size_t>(i)].Code == code) return i;
+    if (entries_[static_cast<size_t>(i)].Code == code) return i;
   return -1;
 }
 

@@ -59,13 +59,9 @@ protected:
   virtual TAsciiAnswerContext AnswerContext(const TAsciiRecord& record) const = 0;
   // Commands the table alone cannot answer: true with the answer (without
   // address and line end) when handled.
-  virtual bool Special(const std::string& command, std::string& answer) {
-    (void)command;
-    (void)answer;
-    return false;
-  }
+  virtual bool Special(const std::string& /*command*/, std::string& /*answer*/) { return false; }
   // A query of entry `index` is about to be answered.
-  virtual void Advance(int index) { (void)index; }
+  virtual void Advance(int /*index*/) {}
 
   // "!" CODE and the field, or "*".
   std::string QueryAnswer(int index);

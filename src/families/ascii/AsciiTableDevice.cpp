@@ -1,11 +1,11 @@
 #include "families/ascii/AsciiTableDevice.h"
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
 #include "bus/BusThreads.h"
 #include "bus/DeviceSetupFile.h"
+#include "recording/NameCompare.h"
 #include "serial/UiDispatcher.h"
 
 namespace {
@@ -33,9 +33,8 @@ TAsciiTableDevice::TAsciiTableDevice(TNexComSocket* socket, int dynamicValueCoun
   HelpPrefix = info.Code;
   SetupHeader.Ident = SetupFileIdent(info.Code);
   SetupHeader.Version = 1;
-  std::string ext = info.Code;
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  SetupFileExt = ".ds" + ext;
+  SetupFileExt = ".ds";
+  for (char c : info.Code) SetupFileExt += FoldedChar(c);
 }
 
 TAsciiTableDevice::~TAsciiTableDevice() = default;

@@ -125,10 +125,7 @@ protected:
   // The family's log text: prefix + text.
   virtual std::string LogText(const std::string& text) const { return info_.LogPrefix + text; }
   // Extra characters of temperature items (firmware); record locked.
-  virtual int TemperatureExtraWidth(const TAsciiRecord& record) const {
-    (void)record;
-    return 0;
-  }
+  virtual int TemperatureExtraWidth(const TAsciiRecord&) const { return 0; }
   // An error-bits item was decoded: set ctx.Post and, where the bits say
   // so, the device's new status text. Record locked.
   virtual void ErrorBitsDecoded(uint32_t bits, TAsciiParseContext& ctx, std::optional<std::string>& statusText) = 0;
