@@ -265,8 +265,7 @@ void TCommSimObj::Execute() {
       std::lock_guard<TPadlock> lock(Lock);
       wait = WaitMs();
     }
-    // A read request only wakes the thread for the state it scheduled.
-    switch (WaitForAny({&readRequest_, &writeRequest_, &KillEvent}, wait)) {
+    switch (WaitForAny({&reschedule_, &writeRequest_, &KillEvent}, wait)) {
       case 0: break;
       case 1: OnWriteRequest(); break;
       case 2: Log("Simulation.Execute:KillEvent"); break;
@@ -326,7 +325,9 @@ void TCommSimObj::OnWriteRequest() {
 
 uint32_t TCommSimObj::WaitMs() const {
   if (!active_ || answerPending_ || !due_) return INFINITE_WAIT;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due_ - Clock::now()).count();
+  // The thread sleeps through a quiet step to the one after it.
+  const Clock::time_point wake = QuietStep() ? *due_ + std::chrono::milliseconds(CharWaitMs()) : *due_;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
   return left <= 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(left, INFINITE_WAIT - 1));
 }
 
@@ -334,9 +335,21 @@ void TCommSimObj::Schedule(uint32_t ms) { due_ = Clock::now() + std::chrono::mil
 
 uint32_t TCommSimObj::CharWaitMs() const { return static_cast<uint32_t>(std::lround(CharTime + 1)); }
 
-void TCommSimObj::RunDueStates() {
+bool TCommSimObj::Due() const {
   // No state runs before the answer of the frame being sent is known.
-  while (active_ && !answerPending_ && due_ && Clock::now() >= *due_) RunState();
+  return active_ && !answerPending_ && due_ && Clock::now() >= *due_;
+}
+
+void TCommSimObj::RunDueStates() {
+  while (Due()) RunState();
+}
+
+bool TCommSimObj::QuietStep() const {
+  return State == TCommSimState::ModemOn && (static_cast<uint32_t>(TCommSimState::ModemOn) & eventMask_) == 0;
+}
+
+void TCommSimObj::ModemOnTimingChanged() {
+  if (State == TCommSimState::ModemOn && due_) reschedule_.Set();
 }
 
 void TCommSimObj::RunState() {
@@ -358,7 +371,9 @@ void TCommSimObj::RunState() {
       Signal(TCommSimState::ModemOn);
       answerPos_ = 0;
       State = TCommSimState::RxChar;
-      Schedule(CharWaitMs());
+      // From when the lines were due to rise: a quiet step run late keeps
+      // the time of the first answer bytes.
+      due_ = *due_ + std::chrono::milliseconds(CharWaitMs());
       break;
     case TCommSimState::RxChar:
       if (CharTime >= 5) {
@@ -516,7 +531,7 @@ bool TCommSimObj::ReadFile(void* buffer, uint32_t count, uint32_t* read, TOverla
   if (State == TCommSimState::Idle && inCount_ > 0) {
     State = TCommSimState::ReadDone;
     Schedule(timeouts_.ReadIntervalTimeout);
-    readRequest_.Set();
+    reschedule_.Set();
   }
   lastError = ERROR_IO_PENDING_CODE;
   return false;
@@ -560,6 +575,7 @@ bool TCommSimObj::SetCommMask(uint32_t mask) {
   // its owner can let go of the wait record.
   eventHistory_ = 0;
   if (eventOv_) CompleteEventWait();
+  ModemOnTimingChanged();
   return true;
 }
 
@@ -611,6 +627,8 @@ bool TCommSimObj::ClearCommError(uint32_t* errors, TComStat* stat) {
 uint32_t TCommSimObj::GetCommModemStatus() {
   std::lock_guard<TPadlock> lock(Lock);
   CheckActive();
+  // The lines rise on time although the thread sleeps through a quiet step.
+  if (QuietStep() && Due()) RunState();
   return modemStatus_;
 }
 
@@ -629,6 +647,7 @@ bool TCommSimObj::SetCommState(const TDCB& dcb) {
   }
   dcb_ = dcb;
   CharTime = 10000.0 / dcb_.BaudRate;
+  ModemOnTimingChanged();
   return true;
 }
 

@@ -107,7 +107,14 @@ private:
   // All below run under Lock.
   uint32_t WaitMs() const;
   void Schedule(uint32_t ms);
+  bool Due() const;
   void RunDueStates();
+  // The modem lines rising while the mask leaves out their line events: the
+  // step signals nothing, so the thread need not wake for it.
+  bool QuietStep() const;
+  // The mask and the rate decide whether and when the thread wakes for a
+  // pending ModemOn: it computes its wait again.
+  void ModemOnTimingChanged();
   void RunState();
   void Signal(TCommSimState state);
   void Append(const uint8_t* bytes, uint32_t count);
@@ -170,7 +177,8 @@ private:
   bool answerPending_ = false;
   uint64_t writeSeq_ = 0;
   bool active_ = true;
-  // Wakes the thread for a read that scheduled its completion.
-  TWin32Event readRequest_{"", false, false};
+  // Wakes the thread to compute its wait again (a read scheduled its
+  // completion, the mask or the rate changed).
+  TWin32Event reschedule_{"", false, false};
   TWin32Event writeRequest_{"", false, false};
 };

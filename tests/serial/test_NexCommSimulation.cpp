@@ -203,6 +203,43 @@ TEST_F(SimLine, AnswerCycleAtEachBaudRate) {
   }
 }
 
+TEST_F(SimLine, ModemLinesRiseOnTimeWhenTheMaskLeavesOutTheirEvents) {
+  // The port's thread sleeps through a step that signals nothing; the lines
+  // must still be up before the first answer byte (300 baud: a character
+  // wait of 34 ms between the two).
+  SetBaud(300);
+  ASSERT_TRUE(CommOps.SetCommMask(h, EV_RXCHAR | EV_RXFLAG | EV_TXEMPTY));
+  Arm();
+  Write("?T\r\n");
+  const std::optional<LineEvent> sent = Next();
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->bits, EV_TXEMPTY);
+  bool upBeforeData = false;
+  for (uint32_t start = TimeGetTime(); !upBeforeData && TimeGetTime() - start < 3000; SleepMs(1))
+    upBeforeData = Modem() == (MS_DSR_ON | MS_RLSD_ON) && InQue() == 0;
+  EXPECT_TRUE(upBeforeData);
+  const std::optional<LineEvent> first = Next();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->bits, EV_RXCHAR);
+  EXPECT_EQ(first->inQue, 1u);
+
+  // Taking the modem events into the mask while the lines are about to rise
+  // reports them when they rise, not with the first byte.
+  for (auto e = Next(); e && !(e->bits & EV_RXFLAG);) e = Next();
+  EXPECT_EQ(text(Read(static_cast<uint32_t>(reply.size()))), reply);
+  Write("?T\r\n");
+  const std::optional<LineEvent> again = Next();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->bits, EV_TXEMPTY);
+  ASSERT_TRUE(CommOps.SetCommMask(h, AllEvents));  // ends the pending wait
+  ASSERT_EQ(WaitForAny({&eventDone}, 1000), 0);
+  Arm();
+  const std::optional<LineEvent> up = Next();
+  ASSERT_TRUE(up);
+  EXPECT_EQ(up->bits, EV_DSR | EV_RLSD);
+  EXPECT_EQ(up->inQue, 0u);
+}
+
 TEST_F(SimLine, ProviderSetsTheAnswerDelay) {
   newDelay = 120;
   Arm();
