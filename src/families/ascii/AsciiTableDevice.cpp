@@ -210,15 +210,7 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
     frame.CommErrors = FrameTooShort;
     return true;
   }
-  if (frame.CommErrors != 0) {
-    for (int i = 0; i < frame.Count && i < FrameMsgSize; ++i) {
-      if (frame.ErrorBytes[i] != 0) {
-        frame.CommErrors = frame.ErrorBytes[i];
-        Log(-1, LogText("CommError:") + std::to_string(frame.ErrorBytes[i]) + " at " + std::to_string(i + 1));
-        return true;
-      }
-    }
-  }
+  if (TakeCharError(frame, LogText(""))) return true;
   const std::string text = CutAtCrLf(raw);
 
   // The address field is the leading run of digits; the marker follows it.

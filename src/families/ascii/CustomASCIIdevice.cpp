@@ -96,6 +96,18 @@ void TCustomASCIIdevice::Log(int above, const std::string& text) const {
   if (LogEnabled() && (above < 0 || LogLevel() > above)) WriteLog(text);
 }
 
+bool TCustomASCIIdevice::TakeCharError(TFrameMsg& frame, const std::string& logPrefix) const {
+  if (frame.CommErrors == 0) return false;
+  for (int i = 0; i < frame.Count && i < FrameMsgSize; ++i) {
+    if (frame.ErrorBytes[i] != 0) {
+      frame.CommErrors = frame.ErrorBytes[i];
+      Log(-1, logPrefix + "CommError:" + std::to_string(frame.ErrorBytes[i]) + " at " + std::to_string(i + 1));
+      return true;
+    }
+  }
+  return false;
+}
+
 void TCustomASCIIdevice::SetConnected(bool value) {
   if (value == Connected()) return;
   triesNotAck_ = 0;
@@ -267,15 +279,7 @@ bool TCustomASCIIdevice::ProcessFrame(TFrameMsg& frame) {
     frame.CommErrors = 0x100000;
     return true;
   }
-  if (frame.CommErrors != 0) {
-    for (int i = 0; i < frame.Count && i < FrameMsgSize; ++i) {
-      if (frame.ErrorBytes[i] != 0) {
-        frame.CommErrors = frame.ErrorBytes[i];
-        Log(-1, "ASCIIdevice: CommError:" + std::to_string(frame.ErrorBytes[i]) + " at " + std::to_string(i + 1));
-        return true;
-      }
-    }
-  }
+  if (TakeCharError(frame, "ASCIIdevice: ")) return true;
   if (frame.Cmd == "XU") {
     std::string model;
     const size_t xu = text.find("XU");

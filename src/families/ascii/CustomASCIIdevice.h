@@ -101,6 +101,10 @@ protected:
   }
   // Logs text when the line logs above `above` (-1: whenever it logs).
   void Log(int above, const std::string& text) const;
+  // A frame with communication errors takes the error byte of its first
+  // faulty character as its error code, logged after logPrefix. False when
+  // no character carries one.
+  bool TakeCharError(TFrameMsg& frame, const std::string& logPrefix) const;
 
 private:
   std::atomic<int> scanBaudIndex_{0};
