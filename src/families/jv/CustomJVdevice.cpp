@@ -355,10 +355,7 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
       return false;
     }
   } else if (delim == 0x81 || delim == 0x86) {
-    TJVLongAddress a;
-    for (int i = 0; i < 5; ++i) a[static_cast<size_t>(i)] = t[frame.AddrStartPos + i];
-    a[0] &= 0x3F;
-    const int64_t address = JVLongAddressValue(a);
+    const int64_t address = JVReceivedLongAddress(t + frame.AddrStartPos);
     frame.DevAddrNo = address;
     const auto own = LongAddress();
     // Without an address of its own a device takes a long answer only in

@@ -149,6 +149,13 @@ TJVLongAddress JVLongAddressOf(int64_t value) {
   return a;
 }
 
+int64_t JVReceivedLongAddress(const uint8_t* p) {
+  TJVLongAddress a;
+  std::copy_n(p, a.size(), a.begin());
+  a[0] &= 0x3F;
+  return JVLongAddressValue(a);
+}
+
 uint8_t JVCheckByte(std::string_view bytes) {
   uint8_t x = 0;
   for (char c : bytes) x ^= static_cast<uint8_t>(c);
@@ -346,10 +353,7 @@ int64_t JVFrameAddress(const TFrameMsg& frame) {
   const uint8_t delim = f.Text[f.DelimPos];
   if (isShortDelimiter(delim)) return f.AddrStartPos <= f.Count ? f.Text[f.AddrStartPos] & 0x3F : -2;
   if (f.AddrStartPos + 4 > f.Count) return -2;
-  TJVLongAddress a;
-  for (int i = 0; i < 5; ++i) a[static_cast<size_t>(i)] = f.Text[f.AddrStartPos + i];
-  a[0] &= 0x3F;
-  return JVLongAddressValue(a);
+  return JVReceivedLongAddress(f.Text + f.AddrStartPos);
 }
 
 // ---------------------------------------------------------------- texts
@@ -415,7 +419,7 @@ std::string JVResponseCodeText(uint8_t code) {
   }
   if (code <= 16) return ResponseCodes[code];
   for (const auto& [c, text] : WarningCodes)
-    if (c == code) return std::string("Device Warning Code:") + " " + text;
+    if (c == code) return std::string("Device Warning Code: ") + text;
   return "Device Warning Code:???";
 }
 

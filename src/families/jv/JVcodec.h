@@ -71,6 +71,9 @@ struct TJVAddress {
 // The 40-bit value of a long address (most significant byte first).
 int64_t JVLongAddressValue(const TJVLongAddress& a);
 TJVLongAddress JVLongAddressOf(int64_t value);
+// The value of the 5 address bytes of a received long frame: the master and
+// burst bits of the first byte do not count.
+int64_t JVReceivedLongAddress(const uint8_t* p);
 
 constexpr uint8_t JVCmdReadUniqueIDwithTag = 11;
 
