@@ -147,8 +147,6 @@ protected:
   // Runs action on a background setup writer; wait: returns when it ended
   // (the user-interface thread keeps serving calls meanwhile).
   void RunSetupWriter(std::function<void()> action, bool wait);
-  // Runs fn on the user-interface thread (through the line).
-  void OnUiThread(const std::function<void()>& fn) { Notify(fn); }
 
   mutable std::mutex RecordLock;
   TAsciiRecord Record;  // guarded by RecordLock

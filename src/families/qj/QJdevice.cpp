@@ -219,7 +219,7 @@ void TQJdevice::setRanges() {
   const int unit = r.Number(R::TempUnit) == 33 ? 33 : 32;  // not read yet: °C
   const auto lower = static_cast<float>(r.Number(R::LowerLimit));
   const auto upper = static_cast<float>(r.Number(R::UpperLimit));
-  OnUiThread([this, unit, lower, upper] {
+  Notify([this, unit, lower, upper] {
     const size_t n = std::min(RangeMin.size(), RangeMax.size());
     if (n > 0) {
       RangeMin[0] = lower;
@@ -590,7 +590,7 @@ void TQJdevice::SetBurstType(TBurstType v) {
   if (!Initialized() || !CaliMode()) return;
   static constexpr const char* actions[3] = {"%BT", "%BA", "%BK"};
   SendAction(actions[v]);
-  OnUiThread([this, v] {
+  Notify([this, v] {
     burstType_ = v;
     resizeDynamicValues();
     if (ComSocket()) ComSocket()->CustomizeTrackList();
