@@ -123,25 +123,25 @@ void TCustomJVdevice::InitSimulation() {
 // ---------------------------------------------------------------- records
 
 TJVRecords TCustomJVdevice::Records() const {
-  return WithRecords([](TJVRecords& r) { return r; });
+  return WithRecords([](const TJVRecords& r) { return r; });
 }
 TJVIdentity TCustomJVdevice::Identity() const {
-  return WithRecords([](TJVRecords& r) { return r.Identity; });
+  return WithRecords([](const TJVRecords& r) { return r.Identity; });
 }
 TJVSetup TCustomJVdevice::Setup() const {
-  return WithRecords([](TJVRecords& r) { return r.Setup; });
+  return WithRecords([](const TJVRecords& r) { return r.Setup; });
 }
 TJVDynamic TCustomJVdevice::Dynamic() const {
-  return WithRecords([](TJVRecords& r) { return r.Dynamic; });
+  return WithRecords([](const TJVRecords& r) { return r.Dynamic; });
 }
 TJVControl TCustomJVdevice::Control() const {
-  return WithRecords([](TJVRecords& r) { return r.Control; });
+  return WithRecords([](const TJVRecords& r) { return r.Control; });
 }
 void TCustomJVdevice::SetRecords(const TJVRecords& records) {
   WithRecords([&](TJVRecords& r) { r = records; });
 }
 uint8_t TCustomJVdevice::DevRev() const {
-  return WithRecords([](TJVRecords& r) { return r.Identity.DevRev; });
+  return WithRecords([](const TJVRecords& r) { return r.Identity.DevRev; });
 }
 
 std::optional<TJVLongAddress> TCustomJVdevice::LongAddress() const {

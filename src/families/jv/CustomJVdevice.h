@@ -145,9 +145,14 @@ protected:
   void ReadIdentityCommand(bool fewTries);
   // Runs fn under the record lock.
   template <class F>
+  auto WithRecords(F&& fn) {
+    std::lock_guard<std::mutex> lock(recordLock_);
+    return fn(records_);
+  }
+  template <class F>
   auto WithRecords(F&& fn) const {
     std::lock_guard<std::mutex> lock(recordLock_);
-    return fn(const_cast<TJVRecords&>(records_));
+    return fn(records_);
   }
   // The last command read by a cached read or received in a burst, and when.
   std::atomic<int> LastCommand{-1};
