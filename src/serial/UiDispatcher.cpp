@@ -17,11 +17,12 @@ struct Call {
   const std::function<void()>* fn;
   std::exception_ptr error;
   bool done = false;
+  // Its own, so that a finished call wakes its worker and no other.
+  std::condition_variable doneCv;
 };
 
 struct Dispatcher {
   std::mutex mutex;
-  std::condition_variable doneCv;
   std::vector<Call*> queue;
   // An empty buffer kept for the queue while serviceCalls runs what it took,
   // so that queuing a call allocates nothing.
@@ -69,7 +70,7 @@ void runOnUiThread(const std::function<void()>& fn) {
     return;
   }
   Dispatcher& d = dispatcher();
-  Call call{&fn, nullptr, false};
+  Call call{&fn, nullptr, false, {}};
   std::function<void()> wake;
   {
     std::lock_guard<std::mutex> lock(d.mutex);
@@ -79,7 +80,7 @@ void runOnUiThread(const std::function<void()>& fn) {
   signalFd(d.fd);
   if (wake) wake();
   std::unique_lock<std::mutex> lock(d.mutex);
-  d.doneCv.wait(lock, [&] { return call.done; });
+  call.doneCv.wait(lock, [&] { return call.done; });
   if (call.error) std::rethrow_exception(call.error);
 }
 
@@ -101,12 +102,14 @@ int serviceCalls() {
     } catch (...) {
       error = std::current_exception();
     }
+    // Notified under the lock: the worker cannot return (and free the call)
+    // before it has the lock again.
     std::lock_guard<std::mutex> lock(d.mutex);
     c->error = error;
     c->done = true;
+    c->doneCv.notify_one();
   }
   const int ran = static_cast<int>(calls.size());
-  if (ran > 0) d.doneCv.notify_all();
   calls.clear();
   std::lock_guard<std::mutex> lock(d.mutex);
   if (calls.capacity() > d.spare.capacity()) d.spare.swap(calls);
