@@ -93,7 +93,8 @@ void TBlockThread::Execute() {
     Log(8, [&] { return std::string("left ExecuteAction, result: ") + (result ? "1" : "0"); });
     Socket->BlockAccessCtrl.Access(false);
     if (OnFinished) RunOnUiThread(this, [this] { OnFinished(this); });
-  } while (!terminate && !Result && !Terminated());
+    // Nothing more can be done on a line that has gone.
+  } while (!terminate && !Result && !Terminated() && !Socket->LineLost());
   Log(8, "leave Execute");
 }
 
@@ -251,6 +252,8 @@ bool TScanThread::ScanStep() {
         break;
     }
   }
+  // Nothing more answers on a line that has gone: the scan ends (and says so).
+  if (Socket->LineLost()) finished = true;
   if (finished) {
     if (Mode != smScanDefined) Socket->Notify([this] { Socket->DestroyUninitializedDevices(); });
     SetStatus(ScanReady, Socket->DeviceCount() - 1, pollIdx_);

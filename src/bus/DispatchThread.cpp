@@ -153,12 +153,38 @@ void TDispatchThread::StartLineEventWait() {
   EventBits = 0;
   if (CommOps.WaitCommEvent(ComHandle, &EventBits, &Overlapped)) {
     Event.Set();
-  } else if (CommOps.GetLastError() != ERROR_IO_PENDING_CODE) {
+  } else if (const uint32_t err = CommOps.GetLastError(); err != ERROR_IO_PENDING_CODE) {
     // The line is gone or closing: stop watching it (never spin).
     lineWaitFailed_ = true;
-    if (!Socket->Closing())
-      Log(0, [&] { return "WaitCommEvent failed, Error:" + std::to_string(CommOps.GetLastError()); });
+    if (!Socket->Closing()) {
+      Log(0, [&] { return "WaitCommEvent failed, Error:" + std::to_string(err); });
+      LineGone(err);
+    }
   }
+}
+
+bool TDispatchThread::LineEventDone() {
+  uint32_t unused = 0;
+  if (CommOps.GetOverlappedResult(ComHandle, &Overlapped, &unused, false)) return true;
+  const uint32_t err = CommOps.GetLastError();
+  Event.Reset();
+  // Still pending: a stray wake-up. Otherwise the port failed the wait,
+  // which it does when the line has gone.
+  if (err != ERROR_IO_INCOMPLETE_CODE) {
+    lineWaitFailed_ = true;
+    if (!Socket->Closing()) {
+      Log(0, [&] { return "Line event wait failed, Error:" + std::to_string(err); });
+      LineGone(err);
+    }
+  }
+  return false;
+}
+
+void TDispatchThread::LineGone(uint32_t err) {
+  if (lostError_) return;
+  lostError_ = err;
+  // Before the loss is told: commands fail at once from here on.
+  Socket->SetLineLost(LostLineError(static_cast<int>(err)).what());
 }
 
 void TDispatchThread::Execute() {
@@ -181,7 +207,7 @@ void TDispatchThread::Execute() {
     Terminate = false;
   }
   Ready.Set();
-  while (!Terminate && !Terminated()) {
+  while (!Terminate && !lostError_ && !Terminated()) {
     Log(7, "WaitForMultipleObjects");
     uint32_t timeout = INFINITE_WAIT;
     {
@@ -192,7 +218,9 @@ void TDispatchThread::Execute() {
     }
     const int r = WaitForAny({&Event, &ReadEvent, &KillEvent, &wakeEvent_}, timeout);
     switch (r) {
-      case 0: OnLineEvent(); break;
+      case 0:
+        if (LineEventDone()) OnLineEvent();
+        break;
       case 1: CompleteFrame(); break;
       case 2:
         Log(8, "KillEvent");
@@ -211,6 +239,8 @@ void TDispatchThread::Execute() {
   ReadStatus();
   CommOps.PurgeComm(ComHandle, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
   Log(9, "Leave Execute");
+  // Told once, through the worker's exception report; the thread ends.
+  if (lostError_) throw LostLineError(static_cast<int>(lostError_));
 }
 
 void TDispatchThread::DoTerminate() {

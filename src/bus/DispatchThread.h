@@ -52,6 +52,12 @@ private:
   void CompleteFrame();
   void OnDispatchTimeout();
   void StartLineEventWait();
+  // Whether the line-event wait really completed; a failed wait means the
+  // line has gone.
+  bool LineEventDone();
+  // The line has gone (unplugged, other end closed): the bus master learns
+  // it at once; the loop ends and the loss is told when the thread ends.
+  void LineGone(uint32_t err);
   // Reads up to count bytes to the end of frame and waits for them; the
   // number read.
   uint32_t ReadInto(TFrameMsg* frame, uint32_t count, uint32_t timeoutMs);
@@ -72,6 +78,7 @@ private:
   // Set by SendFrame so that the loop recomputes its wait.
   TWin32Event wakeEvent_{"", true, false};
   bool lineWaitFailed_ = false;
+  uint32_t lostError_ = 0;  // the error that lost the line (receive thread only)
   TWin32Event ReadEvent{"", true, false};
   TOverlapped readOv_;
   TWin32Event writeEvent_{"", true, false};

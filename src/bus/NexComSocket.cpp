@@ -88,6 +88,11 @@ void TNexComSocket::OpenPort() {
       RegisterSimLog(port, nullptr);
   }
   if (LogEnabled()) WriteLog("OpenCOM" + std::to_string(port) + " BaudRate:" + std::to_string(BaudRateBps()));
+  {
+    std::lock_guard<TPadlock> lock(CriticalSection);
+    lineLost_ = false;
+    lineLostText_.clear();
+  }
   TNexComPort::OpenPort();
   if (OnOpenCom) OnOpenCom(this);
   if (RemoteSimulation) {
@@ -231,6 +236,7 @@ void TNexComSocket::SendCommand(TNexCustomDevice* Device, const std::string& Cmd
     if (LogAbove(0)) WriteLog(Closing() ? "SendCommand call when closing" : "SendCommand call when not open");
     return;
   }
+  if (LineLost()) RaiseTransferError(Device, LineLostText());
   std::shared_ptr<TTransferThread> t = GetTransferThread();
   if (!t) return;
   t->StartTransfer(Device, Cmd, CheckStr, SendFrame);
@@ -246,11 +252,29 @@ void TNexComSocket::SendCommand(TNexCustomDevice* Device, const std::string& Cmd
   // Back to the pool, also after an abandoned transfer.
   t->InUse = false;
   if (abandoned || state == StateReady) return;
+  // A transfer that the loss of the line broke off says so.
+  if (LineLost()) RaiseTransferError(Device, LineLostText());
+  RaiseTransferError(Device, "Result :  " + WaitResultLngText(result) + "\r\nState  :  " + TransferStateText(state));
+}
+
+void TNexComSocket::RaiseTransferError(TNexCustomDevice* Device, const std::string& reason) {
   std::string msg = "Command transfer";
   if (Device) msg += " to Device '" + DeviceDisplayName(Device) + "'";
-  msg += " failed.\r\nResult :  " + WaitResultLngText(result) + "\r\nState  :  " + TransferStateText(state);
+  msg += " failed.\r\n" + reason;
   if (LogEnabled()) WriteLog("Exception raised:\r\n" + msg);
   throw ETransferError(msg);
+}
+
+std::string TNexComSocket::LineLostText() const {
+  std::lock_guard<TPadlock> lock(const_cast<TPadlock&>(CriticalSection));
+  return lineLostText_;
+}
+
+void TNexComSocket::SetLineLost(const std::string& text) {
+  std::lock_guard<TPadlock> lock(CriticalSection);
+  lineLostText_ = text;
+  lineLost_ = true;
+  if (LogAbove(0)) WriteLog(text);
 }
 
 std::shared_ptr<TTransferThread> TNexComSocket::GetTransferThread() {
@@ -732,26 +756,34 @@ uint32_t TNexComSocket::BaudRateBps() const {
 
 void TNexComSocket::SetDriverLine(bool transmit) {
   const TDriverMode mode = DriverMode;
-  if (mode == dmNone || !Open()) return;
+  if (mode == dmNone || !Open() || LineLost()) return;
   // The receive thread and the transfers switch the lines.
   std::lock_guard<TPadlock> lock(CriticalSection);
-  switch (mode) {
-    case dmNone: break;
-    case dmRTS: SetRTS(transmit); break;
-    case dmDTR: SetDTR(transmit); break;
-    case dmRTSnDTR:
-      SetRTS(transmit);
-      SetDTR(!transmit);
-      break;
-    case dmRTSon: SetRTS(true); break;
-    case dmRTSDTRon:
-      SetDTR(true);
-      SetRTS(true);
-      break;
-    case dmRTSonDTRoff:
-      SetRTS(true);
-      SetDTR(false);
-      break;
+  try {
+    switch (mode) {
+      case dmNone: break;
+      case dmRTS: SetRTS(transmit); break;
+      case dmDTR: SetDTR(transmit); break;
+      case dmRTSnDTR:
+        SetRTS(transmit);
+        SetDTR(!transmit);
+        break;
+      case dmRTSon: SetRTS(true); break;
+      case dmRTSDTRon:
+        SetDTR(true);
+        SetRTS(true);
+        break;
+      case dmRTSonDTRoff:
+        SetRTS(true);
+        SetDTR(false);
+        break;
+    }
+  } catch (const EComError&) {
+    // A line that has just gone, before its receive thread has told so, has
+    // nothing to switch: the port refuses everything then.
+    uint32_t mask = 0;
+    if (!CommOps.GetCommMask(ComHandle(), &mask)) return;
+    throw;
   }
 }
 

@@ -132,6 +132,14 @@ public:
   // Abandons the transfers that the given thread started (a stopped worker).
   void AbortTransfersOf(uint32_t requesterId);
   bool ScanRunning() const;
+  // The device behind the open port has gone (unplugged, other end closed):
+  // the receive thread has ended and told the operator, polling and scanning
+  // end, and every command fails at once with LineLostText. Cleared when
+  // the port opens.
+  bool LineLost() const { return lineLost_; }
+  std::string LineLostText() const;
+  // Called by the receive thread when it finds the line gone.
+  void SetLineLost(const std::string& text);
 
   // ---- devices
   int DeviceCount() const;
@@ -231,6 +239,7 @@ protected:
 
 private:
   std::shared_ptr<TTransferThread> GetTransferThread();
+  [[noreturn]] void RaiseTransferError(TNexCustomDevice* Device, const std::string& reason);
   void WriteLogHead();
   std::shared_ptr<TNexCustomDevice> Adopt(TNexCustomDevice* device);
   void WaitForStragglers();
@@ -241,6 +250,8 @@ private:
   TTrackList* trackList_ = nullptr;
   const TIniFile* lngFile_ = nullptr;
   bool setupChanged_ = false;
+  std::atomic<bool> lineLost_{false};
+  std::string lineLostText_;  // port lock
 
   std::vector<std::shared_ptr<TNexCustomDevice>> devices_;
   std::shared_ptr<TNexCustomDevice> replacedDevice_;

@@ -178,7 +178,8 @@ void TTransferThread::RunTries(int maxTries) {
       if (WaitResult == TWaitResult::Signaled) State = static_cast<TTransferState>(State + 1);
       Aborted = Stopped();
     } while (State != StateReady && WaitResult == TWaitResult::Signaled && !Aborted);
-  } while (State != StateReady && Try < maxTries && !Aborted && !finalAnswer_);
+    // No try reaches a line that has gone.
+  } while (State != StateReady && Try < maxTries && !Aborted && !finalAnswer_ && !s.LineLost());
 }
 
 void TTransferThread::StateStep() {
@@ -217,8 +218,7 @@ void TTransferThread::StateStep() {
                      "   NewBaudRate:" + std::to_string(BaudrateValue(static_cast<TBaudrate>(dev->DevBaudRate()))));
         s.SetBaudRate(static_cast<TBaudrate>(dev->DevBaudRate()));
       }
-      auto dispatch = s.DispatchThreadRef();
-      WaitResult = dispatch && dispatch->SendFrame(sendFrame_) ? TWaitResult::Signaled : TWaitResult::Error;
+      WaitResult = SendTry() ? TWaitResult::Signaled : TWaitResult::Error;
       break;
     }
     case StateSendRdy:
@@ -259,6 +259,30 @@ void TTransferThread::StateStep() {
       WaitResult = TWaitResult::Error;
       break;
   }
+}
+
+bool TTransferThread::SendTry() {
+  auto dispatch = Socket->DispatchThreadRef();
+  if (!dispatch) return false;
+  // A frame taken before this try is sent (an answer to an earlier try that
+  // came after its time-out) is no answer to it: taking it would leave this
+  // try's answer on the line for the next command. It goes back to the pool
+  // as the frame is sent, under the receive thread's lock, so that no frame
+  // is handed over in between.
+  TFrameMsg* stale = nullptr;
+  bool sent = false;
+  try {
+    std::lock_guard<TPadlock> lock(dispatch->Lock);
+    stale = TakeHeldFrame();
+    if (stale) Socket->FrameChecked.Reset();
+    sent = dispatch->SendFrame(sendFrame_);
+  } catch (...) {
+    Socket->ReleaseFrameMsg(stale);
+    throw;
+  }
+  if (stale && Socket->LogAbove(1)) Socket->WriteLog("Late answer released");
+  Socket->ReleaseFrameMsg(stale);
+  return sent;
 }
 
 void TTransferThread::ProcessAnswer() {
@@ -317,7 +341,8 @@ void TTransferThread::AfterTransfer() {
     }
   } else {
     s.SetDriverLine(false);
-    if (!Aborted) {
+    // A line that has gone was told of once; its devices are not blamed.
+    if (!Aborted && !s.LineLost()) {
       const int errors = ++dev->CommErrorCount;
       if (errors < s.MaxCommErrors) {
         onUi(&TTransferThread::DoTransferResult);

@@ -58,6 +58,9 @@ private:
   void DoTransfer();
   void RunTries(int maxTries);
   void StateStep();
+  // Sends the try's frame through the receive thread; false when it could
+  // not be sent.
+  bool SendTry();
   void ProcessAnswer();
   void AfterTransfer();
   void DoTransferResult();

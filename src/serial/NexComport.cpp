@@ -101,6 +101,10 @@ TComEventThread::TComEventThread(TNexComPort* port, TComEventCallback callback)
 
 void TComEventThread::PurgeLine() { CommOps.PurgeComm(ComHandle, PurgeAll); }
 
+EComError TComEventThread::LostLineError(int code) const {
+  return EComError("Connection to the serial port lost", code, Port->errorDetail(code));
+}
+
 void TComEventThread::Execute() {
   int lost = 0;
   while (!Terminated()) {
@@ -135,7 +139,7 @@ void TComEventThread::Execute() {
   // Ends a wait still pending, so that no request refers to this thread.
   CommOps.SetCommMask(ComHandle, 0);
   PurgeLine();
-  if (lost) throw EComError("Connection to the serial port lost", lost, Port->errorDetail(lost));
+  if (lost) throw LostLineError(lost);
 }
 
 // ---------------------------------------------------------------- port

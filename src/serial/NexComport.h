@@ -133,6 +133,8 @@ protected:
   void Execute() override;
   // Purges both directions, ignoring a line that is gone.
   void PurgeLine();
+  // What the operator is told of a line that is gone (code: the error).
+  EComError LostLineError(int code) const;
 
   TNexComPort* Port;
   THandle ComHandle;

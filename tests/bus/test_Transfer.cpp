@@ -216,6 +216,26 @@ TEST_F(PtyTransfer, NoAnswerRetriesAfterTheFullTimeOut) {
   }
 }
 
+TEST_F(PtyTransfer, AnswerComingLateBetweenTwoTriesIsLetGo) {
+  // The second try waits out a long gap on the line, so the answer to the
+  // first, coming after its time-out, is in before the second is sent.
+  Device().MinBusFreeTime = 500;
+  socket.MinBusFreeTime = 500;
+  std::atomic<int> asked{0};
+  instrument.SetScript([&](const std::string& request) {
+    instrument.SetAnswerDelayMs(++asked == 1 ? Device().AnswerTimeOut + 100 : 5);
+    return TdAnswer(request);
+  });
+  socket.SetOpen(true);
+  EXPECT_NO_THROW(Device().Query("ID"));
+  EXPECT_TRUE(Device().Connected());
+  EXPECT_EQ(instrument.RequestCount(), 2u);
+  EXPECT_EQ(socket.RetryCount.load(), 1);
+  EXPECT_EQ(Device().ProcessedCount.load(), 1) << "the late answer is not taken for the second try's";
+  // Only the receive thread's record for the next frame is in use.
+  EXPECT_EQ(socket.FrameMsgFreeCount(), socket.FrameMsgPoolSize() - 1);
+}
+
 TEST_F(SimTransfer, ThreeSendersNeverOverlapOnTheLine) {
   TTestBus bus;
   bus.Configure({0, 1, 2});

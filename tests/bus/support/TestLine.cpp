@@ -71,12 +71,23 @@ TPtyInstrument::TPtyInstrument() {
 }
 
 TPtyInstrument::~TPtyInstrument() {
+  Stop();
+  close(stopFd_);
+  if (master_ >= 0) close(master_);
+  close(slave_);
+}
+
+void TPtyInstrument::Stop() {
+  if (!thread_.joinable()) return;
   uint64_t one = 1;
   [[maybe_unused]] ssize_t n = write(stopFd_, &one, sizeof one);
   thread_.join();
-  close(stopFd_);
+}
+
+void TPtyInstrument::HangUp() {
+  Stop();
   close(master_);
-  close(slave_);
+  master_ = -1;
 }
 
 void TPtyInstrument::AssignPort(int number) { TSerialPortMap::Assign(number, slavePath_); }

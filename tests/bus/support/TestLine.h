@@ -56,6 +56,9 @@ public:
   void SetAnswerDelayMs(uint32_t ms) { answerDelayMs_ = ms; }
   // Writes bytes to the line at once (unsolicited frames).
   void Write(const std::string& bytes);
+  // Closes the master side, as an unplugged adapter would: the line hangs
+  // up and the instrument answers no more.
+  void HangUp();
 
   std::vector<TRequest> Requests() const;
   size_t RequestCount() const;
@@ -63,6 +66,7 @@ public:
 
 private:
   void Run();
+  void Stop();
 
   int master_ = -1;
   int slave_ = -1;  // kept open so the line does not hang up between opens
