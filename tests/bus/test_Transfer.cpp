@@ -210,9 +210,13 @@ TEST_F(PtyTransfer, NoAnswerRetriesAfterTheFullTimeOut) {
   }
   const auto requests = instrument.Requests();
   ASSERT_EQ(requests.size(), 3u);
+  // The instrument stamps a request when its reader thread gets to it, which
+  // under load may be a few milliseconds late for one and not the other; a
+  // retry that did not wait out the time-out would come far earlier.
+  const int slackMs = 20;
   for (size_t i = 1; i < requests.size(); ++i) {
     EXPECT_EQ(requests[i].Text, "?ID");
-    EXPECT_GE(duration_cast<milliseconds>(requests[i].At - requests[i - 1].At).count(), timeout);
+    EXPECT_GE(duration_cast<milliseconds>(requests[i].At - requests[i - 1].At).count(), timeout - slackMs);
   }
 }
 
