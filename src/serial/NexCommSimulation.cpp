@@ -367,13 +367,17 @@ void TCommSimObj::RunState() {
       }
       break;
     case TCommSimState::ModemOn:
+      // A quiet step, run when the thread wakes for the bytes after it (or
+      // when someone looks at the lines), times the bytes from when it was
+      // due, so that they keep their time.
+      if (QuietStep())
+        due_ = *due_ + std::chrono::milliseconds(CharWaitMs());
+      else
+        Schedule(CharWaitMs());
       modemStatus_ = MS_DSR_ON | MS_RLSD_ON;
       Signal(TCommSimState::ModemOn);
       answerPos_ = 0;
       State = TCommSimState::RxChar;
-      // From when the lines were due to rise: a quiet step run late keeps
-      // the time of the first answer bytes.
-      due_ = *due_ + std::chrono::milliseconds(CharWaitMs());
       break;
     case TCommSimState::RxChar:
       if (CharTime >= 5) {
