@@ -121,10 +121,14 @@ TEST_F(JVLineTest, ATagFindsItsInstrumentWithCommand11) {
   JV().SetDevAddrStr(instrument.Records().Setup.DevTag);
   wire.UseInstruments({&instrument});
   Open();
-  const size_t from = wire.Count();
+  size_t from = wire.Count();
   Scan();
+  // The last greeting frame ends on the line's own send timer and may be
+  // recorded after Open has returned.
+  while (from < wire.Count() && JVHexText(wire[from].Bytes) == JVHexText(Greeting)) ++from;
   ASSERT_EQ(line.DeviceCount(), 1);
   EXPECT_TRUE(JV().Initialized());
+  ASSERT_LT(from, wire.Count());
   EXPECT_EQ(wire[from].Cmd, 11);
   EXPECT_EQ(wire[from].Data, JVPackAscii("VALVE1", 6));
   EXPECT_EQ(*JV().LongAddress(), instrument.LongAddress());
