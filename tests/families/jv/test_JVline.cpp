@@ -72,6 +72,7 @@ protected:
   TNexComSocket line;
   THartWire wire;
   std::vector<std::string> errors;
+  bool activeSeen = false, endSeen = false;
 };
 
 TEST_F(JVLineTest, TheGreetingGoesOutElevenTimesAtTheFirstOpeningOnly) {
@@ -388,13 +389,6 @@ TEST_F(JVLineTest, AFailedSuspendedWriteLeavesNothingPending) {
 }
 
 TEST_F(JVLineTest, WriteSetupWritesWhatDiffersInTheBackgroundAndStoresIt) {
-#if defined(__SANITIZE_THREAD__)
-  // Under ThreadSanitizer this case crashes inside the sanitizer while the
-  // line closes and kills the setup writer (an event pointer read with bit 48
-  // set); it passes under AddressSanitizer and in normal builds. Open in the
-  // notes until it is understood.
-  GTEST_SKIP() << "crashes inside ThreadSanitizer at the close; see NOTES.md";
-#endif
   Ready();
   TJVdevice& d = JV();
   TJVSetup wanted = d.Setup();
@@ -402,8 +396,9 @@ TEST_F(JVLineTest, WriteSetupWritesWhatDiffersInTheBackgroundAndStoresIt) {
   wanted.PVupperRange = 400;
   wanted.Emissivity = 0.8f;
   wanted.HoldHysterese = 20;
-  bool activeSeen = false, endSeen = false;
-  line.OnWriteSetupActive = [&](TNexComSocket*, bool active) { (active ? activeSeen : endSeen) = true; };
+  // The writer's last notice may reach the UI thread after this body has
+  // returned: the flags live as long as the line.
+  line.OnWriteSetupActive = [this](TNexComSocket*, bool active) { (active ? activeSeen : endSeen) = true; };
   const size_t from = wire.Count();
   d.WriteSetup(wanted);
   WaitForWriters(d);

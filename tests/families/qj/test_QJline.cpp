@@ -79,6 +79,7 @@ protected:
   TNexComSocket line;
   TWireRecorder wire;
   std::vector<std::string> statuses;
+  bool activeSeen = false, endSeen = false;
 };
 
 }  // namespace
@@ -176,8 +177,9 @@ TEST_F(QJLineTest, WriteSetupRunsInTheBackgroundWithTheUnitFirst) {
   wanted.SetNumber(R::UpperRange, 400);
   wanted.SetNumber(R::TempUnit, 33);
   wanted.SetNumber(R::EmissivityTable, 0.75, 2);
-  bool activeSeen = false, endSeen = false;
-  line.OnWriteSetupActive = [&](TNexComSocket*, bool active) { (active ? activeSeen : endSeen) = true; };
+  // The writer's last notice may reach the UI thread after this body has
+  // returned: the flags live as long as the line.
+  line.OnWriteSetupActive = [this](TNexComSocket*, bool active) { (active ? activeSeen : endSeen) = true; };
   const size_t from = wire.Count();
   d.WriteSetup(wanted.CopySection(TAsciiSection::Setup));
   WaitForWriters(d);
