@@ -1,8 +1,6 @@
 #include "serial/ThreadAccess.h"
 
-#include <poll.h>
 #include <pthread.h>
-#include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "serial/ThreadParker.h"
 #include "serial/UiDispatcher.h"
 
 namespace {
@@ -65,73 +64,77 @@ void SleepMs(uint32_t ms) {
   }
 }
 
-static std::string win32EventErrorText(int code) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Win32 event error: %d", code);
-  return buf;
-}
-
-EWin32EventError::EWin32EventError(int code) : std::runtime_error(win32EventErrorText(code)), ErrorCode(code) {}
-
 // ---------------------------------------------------------------- events
 
 TWin32Event::TWin32Event(std::string name, bool manualReset, bool initiallySignalled)
-    : name_(std::move(name)), manual_(manualReset), state_(initiallySignalled ? Signalled : 0) {
-  fd_ = eventfd(initiallySignalled ? 1 : 0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (fd_ < 0) throw EWin32EventError(errno);
-}
+    : name_(std::move(name)), manual_(manualReset), signalled_(initiallySignalled) {}
 
-TWin32Event::~TWin32Event() {
-  if (fd_ >= 0) close(fd_);
-}
-
-namespace {
-
-// A change in progress lasts one eventfd call: spin briefly, then let the
-// changing thread run (it may have been preempted by the thread it woke).
-void backOff(int& round) {
-  if (++round >= 64) {
-    std::this_thread::yield();
-    return;
-  }
+// Holds the event's spin lock. It is held for a handful of instructions, or
+// while the sleepers are woken: spin briefly, then let the holder run (it may
+// have been preempted by the thread it woke).
+class TWin32Event::TGuard {
+public:
+  explicit TGuard(const TWin32Event& e) : e_(e) {
+    for (int round = 0; e_.locked_.exchange(true, std::memory_order_acquire);) {
+      while (e_.locked_.load(std::memory_order_relaxed)) {
+        if (++round >= 64) {
+          std::this_thread::yield();
+        } else {
 #if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
+          __builtin_ia32_pause();
 #endif
+        }
+      }
+    }
+  }
+  // The last touch of the event.
+  ~TGuard() { e_.locked_.store(false, std::memory_order_release); }
+
+private:
+  const TWin32Event& e_;
+};
+
+void TWin32Event::SetState(bool signalled) {
+  TGuard guard(*this);
+  if (signalled_ == signalled) return;
+  signalled_ = signalled;
+  if (!signalled) return;
+  // Every sleeper looks; of an auto-reset event one of them takes the signal.
+  for (TWaiterLink* w = waiters_; w; w = w->next) w->parker->Wake();
 }
 
-}  // namespace
-
-uint32_t TWin32Event::Settled() const {
-  uint32_t s = state_.load(std::memory_order_acquire);
-  for (int round = 0; s & Changing; s = state_.load(std::memory_order_acquire)) backOff(round);
-  return s;
+bool TWin32Event::IsSet() const {
+  TGuard guard(*this);
+  return signalled_;
 }
 
-bool TWin32Event::Change(bool to) {
-  const uint32_t target = to ? Signalled : 0;
-  uint32_t s = Settled();
-  for (;;) {
-    if (s == target) return false;
-    if (!(s & Changing) && state_.compare_exchange_weak(s, s | Changing, std::memory_order_acquire))
-      break;
-    s = Settled();
-  }
-  uint64_t value = 1;
-  if (to) {
-    [[maybe_unused]] ssize_t n = write(fd_, &value, sizeof value);
-  } else {
-    [[maybe_unused]] ssize_t n = read(fd_, &value, sizeof value);
-  }
-  // The last touch of this object.
-  state_.store(target, std::memory_order_release);
+bool TWin32Event::TryConsume() {
+  TGuard guard(*this);
+  if (!signalled_) return false;
+  if (!manual_) signalled_ = false;
   return true;
 }
 
-void TWin32Event::SetState(bool signalled) { Change(signalled); }
+bool TWin32Event::ConsumeOrEnter(TWaiterLink& link) {
+  TGuard guard(*this);
+  if (signalled_) {
+    if (!manual_) signalled_ = false;
+    return true;
+  }
+  link.next = waiters_;
+  waiters_ = &link;
+  return false;
+}
 
-bool TWin32Event::IsSet() const { return Settled() & Signalled; }
-
-bool TWin32Event::TryConsume() { return manual_ ? IsSet() : Change(false); }
+void TWin32Event::Leave(TWaiterLink& link) {
+  TGuard guard(*this);
+  for (TWaiterLink** w = &waiters_; *w; w = &(*w)->next) {
+    if (*w == &link) {
+      *w = link.next;
+      return;
+    }
+  }
+}
 
 bool TWin32Event::WaitFor(uint32_t timeoutMs) { return WaitForAny({this}, timeoutMs) != -2; }
 
@@ -150,42 +153,53 @@ int firstSignalled(std::initializer_list<TWin32Event*> events) {
 }  // namespace
 
 int WaitForAny(std::initializer_list<TWin32Event*> events, uint32_t timeoutMs) {
-  // An event that is set already needs no poll.
+  // An event that is set already needs no sleep.
   if (const int i = firstSignalled(events); i >= 0) return i;
   const bool serveUi = isUiThread();
-  if (timeoutMs == 0 && !serveUi) return -1;
-  // Waits name a handful of events: no allocation for them.
-  constexpr size_t StackFds = 8;
-  pollfd stackFds[StackFds];
-  std::vector<pollfd> heapFds;
-  const size_t count = events.size() + (serveUi ? 1 : 0);
-  pollfd* fds = stackFds;
-  if (count > StackFds) {
-    heapFds.resize(count);
-    fds = heapFds.data();
+  if (timeoutMs == 0) {
+    if (serveUi) serviceCalls();
+    return firstSignalled(events);
   }
-  size_t k = 0;
-  for (TWin32Event* e : events) fds[k++] = {e->Fd(), POLLIN, 0};
-  if (serveUi) fds[k] = {uiCallFd(), POLLIN, 0};
+  // Waits name a handful of events: no allocation for them.
+  constexpr size_t StackLinks = 8;
+  TWin32Event::TWaiterLink stackLinks[StackLinks];
+  std::vector<TWin32Event::TWaiterLink> heapLinks;
+  TWin32Event::TWaiterLink* links = stackLinks;
+  if (events.size() > StackLinks) {
+    heapLinks.resize(events.size());
+    links = heapLinks.data();
+  }
+  TThreadParker& parker = TThreadParker::Current();
   const uint64_t deadline = monotonicMs() + timeoutMs;
-  for (;;) {
-    int waitMs = -1;
+  int result = -1;
+  size_t entered = 0;
+  parker.Arm();
+  for (TWin32Event* e : events) {
+    links[entered].parker = &parker;
+    if (e->ConsumeOrEnter(links[entered])) {
+      result = static_cast<int>(entered);
+      break;
+    }
+    ++entered;
+  }
+  while (result < 0) {
+    uint32_t waitMs = INFINITE_WAIT;
     if (timeoutMs != INFINITE_WAIT) {
       const uint64_t now = monotonicMs();
-      waitMs = now >= deadline ? 0 : static_cast<int>(std::min<uint64_t>(deadline - now, 1u << 30));
+      if (now >= deadline) break;
+      waitMs = static_cast<uint32_t>(std::min<uint64_t>(deadline - now, 1u << 30));
     }
-    const int n = poll(fds, count, waitMs);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -2;
-    }
-    for (size_t i = 0; i < events.size(); ++i)
-      if (fds[i].revents & (POLLERR | POLLNVAL)) return -2;
-    // An auto-reset event taken by another waiter first is simply missed.
-    if (const int i = firstSignalled(events); i >= 0) return i;
-    if (serveUi && (fds[count - 1].revents & POLLIN)) serviceCalls();
-    if (n == 0) return -1;
+    parker.Park(waitMs);
+    // Armed again before looking: a set from here on ends the next park.
+    parker.Arm();
+    result = firstSignalled(events);
   }
+  size_t i = 0;
+  for (TWin32Event* e : events) {
+    if (i == entered) break;
+    e->Leave(links[i++]);
+  }
+  return result;
 }
 
 // ---------------------------------------------------------------- gatekeeper

@@ -30,12 +30,6 @@ uint32_t TimeGetTime();
 
 void SleepMs(uint32_t ms);
 
-class EWin32EventError : public std::runtime_error {
-public:
-  EWin32EventError(int code);
-  int ErrorCode;
-};
-
 // The silent exception: a worker that catches it reports nothing.
 class EAbort : public std::runtime_error {
 public:
@@ -54,14 +48,19 @@ private:
   std::recursive_mutex m_;
 };
 
-// A manual- or auto-reset event on an eventfd, so that a thread can wait on
-// several at once (WaitForAny) with a time-out. The state is kept beside the
-// fd: setting a set event or resetting a reset one costs no system call, and
-// reading the state costs none.
+class TThreadParker;
+
+// A manual- or auto-reset event that a thread can wait on together with
+// others (WaitForAny), with a time-out. Setting, resetting and reading it
+// cost no system call; only waking a thread that sleeps on it does. The state
+// and the list of sleeping waiters are kept under a small spin lock, held for
+// a few instructions (and the wake-up of a sleeper): a waiter that has seen
+// the signal may free the event at once, since the setter's release of that
+// lock is its last touch of the object.
 class TWin32Event {
 public:
   TWin32Event(std::string name, bool manualReset, bool initiallySignalled);
-  ~TWin32Event();
+  ~TWin32Event() = default;
   TWin32Event(const TWin32Event&) = delete;
   TWin32Event& operator=(const TWin32Event&) = delete;
 
@@ -76,31 +75,26 @@ public:
 
   const std::string& Name() const { return name_; }
   bool ManualReset() const { return manual_; }
-  // Readable while the event is signalled; WaitForAny polls it.
-  int Fd() const { return fd_; }
   // Takes the signal of an auto-reset event; true for a signalled manual one.
   bool TryConsume();
 
+  // A sleeping waiter's entry, kept on the waiter's stack.
+  struct TWaiterLink {
+    TThreadParker* parker = nullptr;
+    TWaiterLink* next = nullptr;
+  };
+  // Takes the signal as TryConsume does, or else enters the waiter, who is
+  // then woken by the next Set; true when the signal was taken.
+  bool ConsumeOrEnter(TWaiterLink& link);
+  void Leave(TWaiterLink& link);
+
 private:
+  class TGuard;
   std::string name_;
   bool manual_;
-  int fd_ = -1;
-  // Takes the state from !to to `to` (the fd with it); false when it was `to`.
-  bool Change(bool to);
-  // The state once no change is in progress.
-  uint32_t Settled() const;
-
-  // Bit 0: signalled. Bit 1: a change is under way (its fd call is not done).
-  // A change is marked first and published by one release store, its last
-  // touch of the event: the fd is readable while the published state is
-  // signalled, a waiter sees what the setter wrote before Set (sanitizers
-  // too), and it may free the event as soon as it sees the signal. A thread
-  // that the fd call woke before that store waits the few instructions for
-  // it; no lock is held over the call, so the woken thread never sleeps on
-  // one.
-  static constexpr uint32_t Signalled = 1;
-  static constexpr uint32_t Changing = 2;
-  std::atomic<uint32_t> state_;
+  mutable std::atomic<bool> locked_{false};
+  bool signalled_;
+  TWaiterLink* waiters_ = nullptr;
 };
 
 // Waits until one of the events is signalled, the time-out passes or the wait

@@ -4,21 +4,23 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "serial/ThreadAccess.h"
+#include "serial/ThreadParker.h"
+
 namespace {
 
 struct Call {
   const std::function<void()>* fn;
   std::exception_ptr error;
-  bool done = false;
-  // Its own, so that a finished call wakes its worker and no other.
-  std::condition_variable doneCv;
+  std::atomic<bool> done{false};
+  // The worker's, so that a finished call wakes its worker and no other.
+  TThreadParker* parker;
 };
 
 struct Dispatcher {
@@ -58,6 +60,8 @@ bool isUiThread() { return dispatcher().uiThread.load() == std::this_thread::get
 
 int uiCallFd() { return dispatcher().fd; }
 
+void wakeUiThread() { signalFd(dispatcher().fd); }
+
 void setUiWakeHook(std::function<void()> hook) {
   Dispatcher& d = dispatcher();
   std::lock_guard<std::mutex> lock(d.mutex);
@@ -70,7 +74,8 @@ void runOnUiThread(const std::function<void()>& fn) {
     return;
   }
   Dispatcher& d = dispatcher();
-  Call call{&fn, nullptr, false, {}};
+  Call call{&fn, nullptr, {false}, &TThreadParker::Current()};
+  call.parker->Arm();
   std::function<void()> wake;
   {
     std::lock_guard<std::mutex> lock(d.mutex);
@@ -79,8 +84,10 @@ void runOnUiThread(const std::function<void()>& fn) {
   }
   signalFd(d.fd);
   if (wake) wake();
-  std::unique_lock<std::mutex> lock(d.mutex);
-  call.doneCv.wait(lock, [&] { return call.done; });
+  while (!call.done.load(std::memory_order_acquire)) {
+    call.parker->Park(INFINITE_WAIT);
+    call.parker->Arm();
+  }
   if (call.error) std::rethrow_exception(call.error);
 }
 
@@ -102,12 +109,12 @@ int serviceCalls() {
     } catch (...) {
       error = std::current_exception();
     }
-    // Notified under the lock: the worker cannot return (and free the call)
-    // before it has the lock again.
-    std::lock_guard<std::mutex> lock(d.mutex);
+    // The call is the worker's and may be gone once done is seen: its parker
+    // is taken first (parkers are never freed).
+    TThreadParker* parker = c->parker;
     c->error = error;
-    c->done = true;
-    c->doneCv.notify_one();
+    c->done.store(true, std::memory_order_release);
+    parker->Wake();
   }
   const int ran = static_cast<int>(calls.size());
   calls.clear();

@@ -22,8 +22,12 @@ void runOnUiThread(const std::function<void()>& fn);
 int serviceCalls();
 
 // A file descriptor that is readable while calls are queued; waits on the UI
-// thread poll it next to their own events.
+// thread sleep on it.
 int uiCallFd();
+
+// Makes uiCallFd readable without queuing a call: ends a wait of the UI
+// thread so that it looks at its events again.
+void wakeUiThread();
 
 // Called (from the worker's thread) whenever a call is queued; the Qt build
 // uses it to wake its event loop. Pass an empty function to remove it.

@@ -1,10 +1,11 @@
 #include "serial/ThreadAccess.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <atomic>
 #include <future>
+#include <thread>
+#include <vector>
 
 #include "serial/UiDispatcher.h"
 
@@ -72,39 +73,41 @@ TEST(TWin32Event, AnyOfWithTimeoutAndOrder) {
   setter.join();
 }
 
-// The state is kept beside the eventfd: racing sets and resets from several
-// threads must leave the two agreeing, and hand-overs between two threads
-// must never lose a wake-up.
-TEST(TWin32Event, StateAndWakeUpsHoldUnderRacingThreads) {
-  // A set and a reset that meet leave the fd as the state says.
-  const auto readable = [](const TWin32Event& e) {
-    pollfd p{e.Fd(), POLLIN, 0};
-    return poll(&p, 1, 0) == 1;
-  };
-  // The two meet best while both spin; a loaded machine gets its turns.
-  const auto pause = [](int n) {
-    if (n > 10000) std::this_thread::yield();
-  };
-  TWin32Event manual("", true, false);
-  constexpr int Meetings = 5000;
-  std::atomic<int> go{0};
-  std::thread resetter([&] {
-    for (int round = 1; round <= Meetings; ++round) {
-      for (int n = 0; go.load() != round; ++n) pause(n);
-      manual.Reset();
-      go = -round;
-    }
-  });
-  int disagreements = 0;
-  for (int round = 1; round <= Meetings; ++round) {
-    manual.Reset();
-    go = round;
-    manual.Set();
-    for (int n = 0; go.load() != -round; ++n) pause(n);
-    if (readable(manual) != manual.IsSet()) ++disagreements;
+// Hand-overs between threads must never lose a wake-up, an auto-reset
+// signal is taken exactly once however many wait for it, and a waiter may
+// free the event as soon as it has seen the signal.
+TEST(TWin32Event, WakeUpsHoldUnderRacingThreads) {
+  TWin32Event signal("", false, false), taken("", false, false);
+  constexpr int Signals = 2000;
+  std::atomic<int> takes{0};
+  std::atomic<bool> done{false};
+  std::vector<std::thread> waiters;
+  for (int w = 0; w < 4; ++w)
+    waiters.emplace_back([&] {
+      while (!done) {
+        if (WaitForAny({&signal}, 20) == 0) {
+          ++takes;
+          taken.Set();
+        }
+      }
+    });
+  int sent = 0;
+  for (; sent < Signals; ++sent) {
+    signal.Set();
+    if (WaitForAny({&taken}, 5000) != 0) break;
   }
-  resetter.join();
-  EXPECT_EQ(disagreements, 0);
+  done = true;
+  for (auto& t : waiters) t.join();
+  EXPECT_EQ(sent, Signals) << "a signal was not taken";
+  EXPECT_EQ(takes, Signals) << "a signal was taken twice";
+
+  for (int round = 0; round < 2000; ++round) {
+    auto* e = new TWin32Event("", true, false);
+    std::thread setter([e] { e->Set(); });
+    EXPECT_EQ(WaitForAny({e}, 5000), 0);
+    delete e;  // the setter may still be inside Set: it must not touch it any more
+    setter.join();
+  }
 
   TWin32Event ping("", false, false), pong("", false, false);
   constexpr int Rounds = 5000;
@@ -176,6 +179,28 @@ TEST(TNexThread, KillOnUiThreadServesAWorkerBlockedInAUiCall) {
     return t->Finished();
   });
   EXPECT_TRUE(done.get());
+}
+
+// A call served inside a UI-thread wait may wait itself; a signal that comes
+// meanwhile still ends the outer wait at once.
+TEST(TWin32Event, UiWaitSeesASignalGivenWhileAServedCallWaits) {
+  setUiThread();
+  TWin32Event outer("", true, false), inner("", true, false), innerWaiting("", true, false);
+  std::thread caller([&] {
+    runOnUiThread([&] {
+      innerWaiting.Set();
+      WaitForAny({&inner}, 300);  // times out
+    });
+  });
+  std::thread setter([&] {
+    WaitForAny({&innerWaiting}, 5000);
+    outer.Set();
+  });
+  const uint32_t t0 = TimeGetTime();
+  EXPECT_EQ(WaitForAny({&outer}, 10000), 0);
+  EXPECT_LT(TimeGetTime() - t0, 5000u) << "the outer wait missed the signal";
+  caller.join();
+  setter.join();
 }
 
 TEST(TNexThread, ExceptionsAreShownOnTheUiThreadAndAbortIsSilent) {
