@@ -6,13 +6,19 @@
 //   + the two fixed 10 ms pauses (after a frame is received, after it is
 //     released),
 // where the answer delay is what the simulated instrument waits between the
-// end of the request and its first answer byte.
+// end of the request and its first answer byte. The CPU time is given for the
+// whole process and for the bus engine's threads alone (without the threads
+// that play the simulated line and its instruments).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
+#include <string>
 
 #include "bus/NexComSocket.h"
 #include "support/TestDevice.h"
@@ -31,6 +37,24 @@ TUsage Usage() {
   getrusage(RUSAGE_SELF, &u);
   return {u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6,
           static_cast<double>(u.ru_nvcsw + u.ru_nivcsw)};
+}
+
+// CPU time in seconds of the threads that play the line and its instruments:
+// the simulated port's own threads and the UI thread, which computes the
+// instruments' answers (and also runs the frames' short post-processing).
+// The rest is the bus engine's: requester, transfer and receive threads.
+double SimulationCpuSeconds() {
+  double ns = 0;
+  const std::string self = std::to_string(getpid());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name != "comm-sim" && task.path().filename() != self) continue;
+    double onCpu = 0;
+    std::ifstream(task.path() / "schedstat") >> onCpu;  // nanoseconds on the CPU
+    ns += onCpu;
+  }
+  return ns / 1e9;
 }
 
 // Mean time per poll that the line allows, over the devices' frames.
@@ -60,10 +84,11 @@ void BM_PollCycle(benchmark::State& state) {
   bus.Connect();
   TNexComSocket& s = bus.Socket();
 
-  double transfers = 0, seconds = 0, cpu = 0, switches = 0;
+  double transfers = 0, seconds = 0, cpu = 0, simCpu = 0, switches = 0;
   for (auto _ : state) {
     const int before = s.TransferCount;
     const TUsage u0 = Usage();
+    const double sim0 = SimulationCpuSeconds();
     const uint32_t t0 = TimeGetTime();
     s.SetPollDynamicData(true);
     TWin32Event never("", true, false);
@@ -71,6 +96,7 @@ void BM_PollCycle(benchmark::State& state) {
     s.SetPollDynamicData(false);
     seconds += (TimeGetTime() - t0) / 1000.0;
     const TUsage u1 = Usage();
+    simCpu += SimulationCpuSeconds() - sim0;
     cpu += u1.cpuSeconds - u0.cpuSeconds;
     switches += u1.switches - u0.switches;
     transfers += s.TransferCount - before;
@@ -81,6 +107,7 @@ void BM_PollCycle(benchmark::State& state) {
   state.counters["limit_per_s"] = limit;
   state.counters["ratio"] = achieved / limit;
   state.counters["cpu_us_per_transfer"] = transfers > 0 ? cpu / transfers * 1e6 : 0;
+  state.counters["engine_cpu_us_per_transfer"] = transfers > 0 ? (cpu - simCpu) / transfers * 1e6 : 0;
   state.counters["switches_per_transfer"] = transfers > 0 ? switches / transfers : 0;
 }
 

@@ -141,6 +141,7 @@ void TDispatchThread::SendComplete() {
   Socket->BusFreeStartTime = TimeGetTime();
   Socket->BusFree.Set();
   Log(7, "BusFree=true");
+  Socket->TxEmptyTime = TimeGetTime();
   Socket->TxEmpty.Set();
 }
 
@@ -329,6 +330,7 @@ void TDispatchThread::OnLineEvent() {
         }
         s.FrameFinished.Reset();
         Log(9, "FrameStarted.SetEvent");
+        s.FrameStartTime = TimeGetTime();
         s.FrameStarted.Set();
         InFrame = true;
         if (TimeOutMode() && !s.FrameCompleteCheck) {
@@ -380,6 +382,7 @@ void TDispatchThread::OnLineEvent() {
         BusBusy = true;
         FNewFrame->CommErrors = 0;
         s.FrameFinished.Reset();
+        s.FrameStartTime = TimeGetTime();
         s.FrameStarted.Set();
         InFrame = true;
       } else {

@@ -102,6 +102,10 @@ public:
   TGatekeeper BlockAccessCtrl;
   std::atomic<int> UnitCodeToApply{0};
   std::atomic<uint32_t> BusFreeStartTime{0};
+  // When TxEmpty and FrameStarted were last set: a transfer that slept
+  // through those signals times its next stage from them.
+  std::atomic<uint32_t> TxEmptyTime{0};
+  std::atomic<uint32_t> FrameStartTime{0};
   TWin32Event BusFree{"", true, false};
   TWin32Event FrameStarted{"", true, false};
   TWin32Event FrameFinished{"", true, false};

@@ -222,13 +222,19 @@ void TTransferThread::StateStep() {
       break;
     }
     case StateSendRdy:
-      WaitFor(s.TxEmpty, static_cast<uint32_t>(s.WriteTimeout));
+      if (dev)
+        WaitStage(s.TxEmpty, TimeGetTime(), static_cast<uint32_t>(s.WriteTimeout),
+                  static_cast<uint32_t>(std::min(s.AnswerTimeOut.load(), s.ReadTimeout)));
+      else
+        WaitFor(s.TxEmpty, static_cast<uint32_t>(s.WriteTimeout));
       break;
     case StateRespStart:
       if (dev) {
         const int timeout = s.AnswerTimeOut;
         if (s.LogAbove(9)) s.WriteLog("Waiting AnswerTimeOut:" + std::to_string(timeout));
-        WaitFor(s.FrameStarted, static_cast<uint32_t>(timeout));
+        // Timed from when sending ended (TxEmpty is reset at each send).
+        WaitStage(s.FrameStarted, s.TxEmptyTime, static_cast<uint32_t>(timeout),
+                  static_cast<uint32_t>(s.ReadTimeout));
         if (s.LogAbove(1)) s.WriteLog("FrameStarted result: " + WaitResultLngText(WaitResult));
       } else {
         // Nothing to wait for: done once sent.
@@ -238,7 +244,11 @@ void TTransferThread::StateStep() {
       }
       break;
     case StateRespEnd:
-      WaitFor(s.FrameFinished, static_cast<uint32_t>(s.ReadTimeout));
+      {
+        // Timed from the start of the answer (FrameStarted is reset at each send).
+        const int32_t left = static_cast<int32_t>(s.FrameStartTime + s.ReadTimeout - TimeGetTime());
+        WaitFor(s.FrameFinished, left > 0 ? static_cast<uint32_t>(left) : 0);
+      }
       break;
     case StateRespCheck:
       if (WaitFor(s.FrameChecked, 100) != TWaitResult::Signaled && WaitResult != TWaitResult::Abandoned) {
@@ -259,6 +269,26 @@ void TTransferThread::StateStep() {
       WaitResult = TWaitResult::Error;
       break;
   }
+}
+
+TWaitResult TTransferThread::WaitStage(TWin32Event& signal, uint32_t start, uint32_t timeoutMs, uint32_t sleepMs) {
+  TNexComSocket& s = *Socket;
+  const auto left = [](uint32_t end) -> uint32_t {
+    const int32_t ms = static_cast<int32_t>(end - TimeGetTime());
+    return ms > 0 ? static_cast<uint32_t>(ms) : 0;
+  };
+  // While the answer to this send is still to come (a half-duplex send
+  // resets FrameFinished), sleep until it has been received instead of
+  // waking at each signal on the way (sent, answer started): each wake-up
+  // costs more than the rest of the transfer's work. The sleep ends before
+  // any later stage's time could run out (those start no earlier than this
+  // one), and the stages after it find their signals set.
+  const uint32_t sleepEnd = start + std::min(timeoutMs, sleepMs);
+  while (!signal.IsSet() && !s.FrameFinished.IsSet()) {
+    const uint32_t ms = left(sleepEnd);
+    if (ms == 0 || WaitForAny({&s.FrameFinished, &KillEvent}, ms) != 0) break;
+  }
+  return WaitFor(signal, left(start + timeoutMs));
 }
 
 bool TTransferThread::SendTry() {

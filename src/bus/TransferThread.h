@@ -58,6 +58,9 @@ private:
   void DoTransfer();
   void RunTries(int maxTries);
   void StateStep();
+  // Waits for a stage's signal until start + timeoutMs; may sleep through to
+  // the end of the answer for up to sleepMs after start.
+  TWaitResult WaitStage(TWin32Event& signal, uint32_t start, uint32_t timeoutMs, uint32_t sleepMs);
   // Sends the try's frame through the receive thread; false when it could
   // not be sent.
   bool SendTry();

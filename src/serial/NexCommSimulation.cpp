@@ -1,5 +1,7 @@
 #include "serial/NexCommSimulation.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -259,6 +261,9 @@ void TCommSimObj::Kill() {
 }
 
 void TCommSimObj::Execute() {
+  // Named so that the simulated instruments' share of the load can be told
+  // apart from the program's own (top -H, benchmarks).
+  pthread_setname_np(pthread_self(), "comm-sim");
   while (!Terminated()) {
     uint32_t wait;
     {
