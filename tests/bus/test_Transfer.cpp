@@ -216,7 +216,11 @@ TEST_F(PtyTransfer, NoAnswerRetriesAfterTheFullTimeOut) {
   const int slackMs = 20;
   for (size_t i = 1; i < requests.size(); ++i) {
     EXPECT_EQ(requests[i].Text, "?ID");
-    EXPECT_GE(duration_cast<milliseconds>(requests[i].At - requests[i - 1].At).count(), timeout - slackMs);
+    const auto gap = duration_cast<milliseconds>(requests[i].At - requests[i - 1].At).count();
+    EXPECT_GE(gap, timeout - slackMs);
+    // Not timed from a longer limit (the write time-out is 2 s): the answer
+    // time-out runs from when sending ended.
+    EXPECT_LT(gap, timeout + 1000);
   }
 }
 
