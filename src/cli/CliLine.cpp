@@ -1,7 +1,6 @@
 #include "cli/CliLine.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 
 #include "app/Folders.h"
@@ -12,7 +11,6 @@
 #include "recording/IniFile.h"
 #include "recording/NexTracks.h"
 #include "recording/TrackFile.h"
-#include "serial/CommOps.h"
 #include "serial/NexCommSimulation.h"
 #include "serial/SerialPortMap.h"
 
@@ -202,14 +200,7 @@ void TCliLine::Open() {
 }
 
 bool TCliLine::Lost() const {
-  if (!line_.Open()) return false;
-  if (!line_.DispatchThreadRef()) return true;
-  // The receive thread goes on waiting on a line that has gone; the line
-  // itself knows (and a look at its modem lines changes nothing).
-  uint32_t status = 0;
-  if (CommOps.GetCommModemStatus(line_.ComHandle(), &status)) return false;
-  const uint32_t err = CommOps.GetLastError();
-  return err == EIO || err == ENODEV || err == ENXIO;
+  return line_.Open() && (line_.LineLost() || !line_.DispatchThreadRef());
 }
 
 bool TCliLine::Scan() {
