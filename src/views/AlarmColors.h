@@ -1,11 +1,8 @@
 #pragma once
 
 #include <array>
-#include <string>
 
 #include "views/controls/Colors.h"
-
-class TIniFile;
 
 // The central alarm colours, one per alarm status code (alarm low, warning
 // low, no alarm, warning high, alarm high). A view replaces the no-alarm slot
@@ -17,7 +14,5 @@ struct TAlarmColors {
   bool operator==(const TAlarmColors&) const = default;
 };
 
-// "AlarmColor0" .. "AlarmColor4" of the main window's section; a file
-// without them gives 0 for every missing slot.
-TAlarmColors ReadAlarmColors(const TIniFile& ini, const std::string& section);
-void WriteAlarmColors(TIniFile& ini, const std::string& section, const TAlarmColors& colors);
+// A configuration keeps them as "AlarmColor0" .. "AlarmColor4" of its main
+// section (read and written with the configuration, app/ConfigFile).

@@ -79,16 +79,9 @@ TEST(ViewFrame, WindowKeysDefaultsAndOrder) {
   EXPECT_EQ(TViewWindowKeys::Read(ini, "vfDigitView").WindowState, TViewWindowKeys::wsNormal);
 }
 
-TEST(AlarmColors, ProgramStartAndFileWithoutKeys) {
+TEST(AlarmColors, ProgramStart) {
   const TAlarmColors start;
   EXPECT_EQ(start.Colors, (std::array<TColor, 5>{16711680, 16776960, 0, 65535, 255}));
-  TTempDir dir;
-  TIniFile ini(dir.File("cfg.cfg"));
-  EXPECT_EQ(ReadAlarmColors(ini, "Main").Colors, (std::array<TColor, 5>{0, 0, 0, 0, 0}));
-  WriteAlarmColors(ini, "Main", start);
-  EXPECT_EQ(ini.ReadSection("Main"),
-            (std::vector<std::string>{"AlarmColor0", "AlarmColor1", "AlarmColor2", "AlarmColor3", "AlarmColor4"}));
-  EXPECT_EQ(ReadAlarmColors(ini, "Main"), start);
 }
 
 TEST(HelpTopic, PageInsideTheHelpFolder) {
