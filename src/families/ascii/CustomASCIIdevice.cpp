@@ -16,6 +16,9 @@ bool allDigits(std::string_view s) {
   return true;
 }
 
+// Room for an instrument's answer to a wake-up text, in characters.
+constexpr uint32_t LateAnswerChars = 16;
+
 TBaudrate scanBaud(int index) {
   return TCustomASCIIdevice::ScanBaudTable[std::clamp(index, 0, 5)];
 }
@@ -39,6 +42,15 @@ void wakeUpSequence(TNexComSocket* s) {
       for (const char* text : texts)
         for (int twice = 0; twice < 2; ++twice)
           s->SendCommand(nullptr, "InitSequence", "", std::string(text) + "\r");
+    }
+    // The instruments answer these texts, and the answer to the last one may
+    // still be on its way. Arriving just after the first real command has
+    // been sent, it would be taken for that command's answer (a refusal "*"
+    // stands for any): let it come, the next send clears it away. On the UI
+    // thread the wait keeps serving calls (the simulated line's answers).
+    if (start >= 0) {
+      TWin32Event none("", true, false);
+      WaitForAny({&none}, static_cast<uint32_t>(s->AnswerTimeOut) + s->CharsToMs(LateAnswerChars));
     }
   } catch (const ETransferError&) {
     // A line that cannot send is reported by the first real command.
