@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "app/Language.h"
+#include "app/gui/CloseOutsideBoxes.h"
 #include "app/gui/LngTexts.h"
 #include "app/gui/MainForm.h"
 #include "app/gui/QtUiDispatcher.h"
@@ -67,7 +68,7 @@ TProgram::TProgram(TFolders folders, std::vector<std::string> args) {
       char c;
       [[maybe_unused]] ssize_t n = ::read(signalPipe[0], &c, 1);
       // The close query decides, as when the operator closes the window.
-      form_->close();
+      CloseOutsideBoxes(form_.get());
     });
   }
 }
