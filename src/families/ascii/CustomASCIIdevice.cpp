@@ -206,7 +206,8 @@ bool TCustomASCIIdevice::ApplyLineSettings() {
   s->MaxFrameCount = 10;
   s->PollModeOnly = false;
   s->MaxScanIdx = 32;
-  s->GeneralRecStr = "*";
+  // Built, not assigned from a literal: that trips a false -Wrestrict of GCC 12 at -O3.
+  s->GeneralRecStr = std::string(1, '*');
   s->FrameCompleteCheck = nullptr;
   s->OnOpenCom = [s](TNexComPort*) { wakeUpSequence(s); };
   return true;
