@@ -217,6 +217,10 @@ TEST_F(MainProgram, ConfigurationFromTheCommandLineRunsAndClosesCleanly) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return digit.Text() != first; }, 20000)) << first;
   EXPECT_TRUE(QTest::qWaitFor([&] { return LogHas(TMainForm::FirstValueShownLine); }, 5000));
   SaveArtefact(&f, "main-window-running");
+  // Polling that ends without the command (as a lost line ends it) takes the
+  // mark of "Poll Data" with it.
+  line->SetPollDynamicData(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.Action("acPollData")->isChecked(); }, 5000));
 
   const std::vector<std::string> log = Log();
   for (const char* marker : {"vor LoadFromCfgFile", "nach LoadFromCfgFile"})

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -180,6 +181,14 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
   CreateActions();
   CreateMenus();
   CreateBars();
+  // Polling also ends without the command (a line that is lost ends its
+  // poll thread): "Poll Data" loses its mark then too.
+  auto* pollWatch = new QTimer(this);
+  connect(pollWatch, &QTimer::timeout, this, [this] {
+    const TNexComSocket* line = FirstLine();
+    if (pollChecked_ && !(line && line->PollDynamicData())) SetPollChecked(false);
+  });
+  pollWatch->start(PollWatchMs);
 
   WriteProgramLog("vor Startparameter auswerten");
   if (cmd_.CfgFile) config_->SetFileName(*cmd_.CfgFile);

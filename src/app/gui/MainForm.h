@@ -255,6 +255,7 @@ private:
   int maintenanceCount_ = 0;  // devices with maintenance when the menu was built
   bool fixed_ = false;        // "Fix Views" carries its mark
   bool pollChecked_ = false;  // "Poll Data" carries its mark
+  static constexpr int PollWatchMs = 500;
   std::vector<QToolButton*> statButtons_;
   bool activationPosted_ = false;
   bool closing_ = false;
