@@ -24,7 +24,7 @@ TEST(AsciiWakeUpOnAPty, ALateRefusalOfTheLastTextIsNoAnswerToTheFirstCommand) {
   instrument.AssignPort(Port);
   instrument.SetScript([&](const std::string& request) -> std::string {
     if (request == "000M=S" && ++lastTexts == 10) {
-      instrument.SetAnswerDelayMs(40);  // comes after the first command went out
+      instrument.SetAnswerDelayMs(15);  // comes after the first command went out
       return "*\r\n";
     }
     if (request == "?XU") {
