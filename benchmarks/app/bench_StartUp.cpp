@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/ProgramProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -62,36 +61,6 @@ bool LogHas(const fs::path& log, const std::string& line) {
   return false;
 }
 
-pid_t Spawn(const fs::path& home, const std::vector<std::string>& args) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_DOCUMENTS_DIR=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-        v.rfind("QT_QPA_PLATFORM=", 0) == 0)
-      continue;
-    env.push_back(v);
-  }
-  env.push_back("HOME=" + home.string());
-  env.push_back("QT_QPA_PLATFORM=offscreen");
-  std::vector<char*> envp;
-  for (std::string& v : env) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argStore{ZENTAVOVINDREL_EXE};
-  argStore.insert(argStore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  return pid;
-}
-
 void BM_StartUp(benchmark::State& state) {
   const bool configured = state.range(0) == 1;
   for (auto _ : state) {
@@ -107,7 +76,7 @@ void BM_StartUp(benchmark::State& state) {
     const fs::path log = data / "Program.log.txt";
 
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = Spawn(home, args);
+    const pid_t pid = StartProgramProcess(ZENTAVOVINDREL_EXE, home, args);
     bool shown = false;
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
       if (LogHas(log, "first value shown")) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/ProgramProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -45,39 +44,6 @@ struct TTemp {
   ~TTemp() { fs::remove_all(path); }
 };
 
-// The program with HOME in a fresh folder and no display.
-pid_t StartProgram(const fs::path& home) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    for (const char* drop : {"HOME=", "XDG_DOCUMENTS_DIR=", "XDG_CONFIG_HOME=", "QT_QPA_PLATFORM=", "DISPLAY=",
-                             "WAYLAND_DISPLAY="})
-      if (v.rfind(drop, 0) == 0) goto skip;
-    env.push_back(v);
-  skip:;
-  }
-  env.push_back("HOME=" + home.string());
-  env.push_back("QT_QPA_PLATFORM=offscreen");
-  std::vector<char*> envp;
-  for (std::string& v : env) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::string exe = ZENTAVOVINDREL_EXE;
-  char* argv[] = {exe.data(), nullptr};
-  const std::string out = (home / "program-output.txt").string();
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd >= 0) {
-      dup2(fd, 1);
-      dup2(fd, 2);
-    }
-    execve(argv[0], argv, envp.data());
-    _exit(127);
-  }
-  return pid;
-}
-
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -88,7 +54,7 @@ TEST(ProgramRun, FreshHomeComesUpOnTheSimulatedDefaultAndClosesOnTerminate) {
   TTemp home;
   const fs::path data = home.path / "Documents" / "zentavovindrel";
   const fs::path log = data / "Program.log.txt";
-  const pid_t pid = StartProgram(home.path);
+  const pid_t pid = StartProgramProcess(ZENTAVOVINDREL_EXE, home.path, {}, home.path / "program-output.txt");
   ASSERT_GT(pid, 0);
 
   int status = 0;
