@@ -328,9 +328,11 @@ void TDispatchThread::OnLineEvent() {
           receiveDeadline_ = TimeGetTime() + receiveTime;
           Log(7, [&] { return "BusFree=false  ReceiveTime:" + std::to_string(receiveTime); });
         }
+        // The start time first: a transfer that sees FrameFinished reset
+        // takes this frame's time, not the last one's.
+        s.FrameStartTime = TimeGetTime();
         s.FrameFinished.Reset();
         Log(9, "FrameStarted.SetEvent");
-        s.FrameStartTime = TimeGetTime();
         s.FrameStarted.Set();
         InFrame = true;
         if (TimeOutMode() && !s.FrameCompleteCheck) {
@@ -381,8 +383,8 @@ void TDispatchThread::OnLineEvent() {
         }
         BusBusy = true;
         FNewFrame->CommErrors = 0;
-        s.FrameFinished.Reset();
         s.FrameStartTime = TimeGetTime();
+        s.FrameFinished.Reset();
         s.FrameStarted.Set();
         InFrame = true;
       } else {

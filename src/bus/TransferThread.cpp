@@ -1,11 +1,24 @@
 #include "bus/TransferThread.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "bus/DispatchThread.h"
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
 #include "serial/UiDispatcher.h"
+
+namespace {
+
+// Times are TimeGetTime values, which wrap: compared by their difference.
+uint32_t Earlier(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) <= 0 ? a : b; }
+
+uint32_t MsUntil(uint32_t end) {
+  const int32_t ms = static_cast<int32_t>(end - TimeGetTime());
+  return ms > 0 ? static_cast<uint32_t>(ms) : 0;
+}
+
+}  // namespace
 
 TTransferThread::TTransferThread(TNexComSocket* socket) : Socket(socket) {
   if (Socket->LogAbove(7)) Socket->WriteLog("Trans Create");
@@ -212,6 +225,7 @@ void TTransferThread::StateStep() {
       break;
     }
     case StateStartSend: {
+      sentAt_ = TimeGetTime();
       if (dev && !s.BaudRateFixed && s.BaudRate() != dev->DevBaudRate()) {
         if (s.LogAbove(1))
           s.WriteLog("OldBaudRate:" + std::to_string(s.BaudRateBps()) +
@@ -222,10 +236,12 @@ void TTransferThread::StateStep() {
       break;
     }
     case StateSendRdy:
-      if (dev)
-        WaitStage(s.TxEmpty, TimeGetTime(), static_cast<uint32_t>(s.WriteTimeout),
-                  static_cast<uint32_t>(std::min(s.AnswerTimeOut.load(), s.ReadTimeout)));
-      else
+      if (dev) {
+        const uint32_t deadline = TimeGetTime() + static_cast<uint32_t>(s.WriteTimeout);
+        // The answer can neither start nor end its stages before the send.
+        const uint32_t later = sentAt_ + static_cast<uint32_t>(std::min(s.AnswerTimeOut.load(), s.ReadTimeout));
+        WaitStage(s.TxEmpty, deadline, Earlier(deadline, later));
+      } else
         WaitFor(s.TxEmpty, static_cast<uint32_t>(s.WriteTimeout));
       break;
     case StateRespStart:
@@ -233,8 +249,8 @@ void TTransferThread::StateStep() {
         const int timeout = s.AnswerTimeOut;
         if (s.LogAbove(9)) s.WriteLog("Waiting AnswerTimeOut:" + std::to_string(timeout));
         // Timed from when sending ended (TxEmpty is reset at each send).
-        WaitStage(s.FrameStarted, s.TxEmptyTime, static_cast<uint32_t>(timeout),
-                  static_cast<uint32_t>(s.ReadTimeout));
+        const uint32_t deadline = s.TxEmptyTime + static_cast<uint32_t>(timeout);
+        WaitStage(s.FrameStarted, deadline, Earlier(deadline, sentAt_ + static_cast<uint32_t>(s.ReadTimeout)));
         if (s.LogAbove(1)) s.WriteLog("FrameStarted result: " + WaitResultLngText(WaitResult));
       } else {
         // Nothing to wait for: done once sent.
@@ -244,10 +260,12 @@ void TTransferThread::StateStep() {
       }
       break;
     case StateRespEnd:
-      {
-        // Timed from the start of the answer (FrameStarted is reset at each send).
-        const int32_t left = static_cast<int32_t>(s.FrameStartTime + s.ReadTimeout - TimeGetTime());
-        WaitFor(s.FrameFinished, left > 0 ? static_cast<uint32_t>(left) : 0);
+      // Timed from the start of the answer (FrameStarted is reset at each
+      // send); a frame that started since the time was taken has its own.
+      for (;;) {
+        const uint32_t started = s.FrameStartTime;
+        WaitFor(s.FrameFinished, MsUntil(started + static_cast<uint32_t>(s.ReadTimeout)));
+        if (WaitResult != TWaitResult::Timeout || s.FrameStartTime == started) break;
       }
       break;
     case StateRespCheck:
@@ -271,24 +289,19 @@ void TTransferThread::StateStep() {
   }
 }
 
-TWaitResult TTransferThread::WaitStage(TWin32Event& signal, uint32_t start, uint32_t timeoutMs, uint32_t sleepMs) {
+TWaitResult TTransferThread::WaitStage(TWin32Event& signal, uint32_t deadline, uint32_t sleepEnd) {
   TNexComSocket& s = *Socket;
-  const auto left = [](uint32_t end) -> uint32_t {
-    const int32_t ms = static_cast<int32_t>(end - TimeGetTime());
-    return ms > 0 ? static_cast<uint32_t>(ms) : 0;
-  };
   // While the answer to this send is still to come (a half-duplex send
   // resets FrameFinished), sleep until it has been received instead of
   // waking at each signal on the way (sent, answer started): each wake-up
   // costs more than the rest of the transfer's work. The sleep ends before
-  // any later stage's time could run out (those start no earlier than this
-  // one), and the stages after it find their signals set.
-  const uint32_t sleepEnd = start + std::min(timeoutMs, sleepMs);
+  // any later stage's time could run out, and the stages after it find their
+  // signals set.
   while (!signal.IsSet() && !s.FrameFinished.IsSet()) {
-    const uint32_t ms = left(sleepEnd);
+    const uint32_t ms = MsUntil(sleepEnd);
     if (ms == 0 || WaitForAny({&s.FrameFinished, &KillEvent}, ms) != 0) break;
   }
-  return WaitFor(signal, left(start + timeoutMs));
+  return WaitFor(signal, MsUntil(deadline));
 }
 
 bool TTransferThread::SendTry() {

@@ -58,9 +58,9 @@ private:
   void DoTransfer();
   void RunTries(int maxTries);
   void StateStep();
-  // Waits for a stage's signal until start + timeoutMs; may sleep through to
-  // the end of the answer for up to sleepMs after start.
-  TWaitResult WaitStage(TWin32Event& signal, uint32_t start, uint32_t timeoutMs, uint32_t sleepMs);
+  // Waits for a stage's signal until deadline (a TimeGetTime value); may
+  // sleep through to the end of the answer until sleepEnd.
+  TWaitResult WaitStage(TWin32Event& signal, uint32_t deadline, uint32_t sleepEnd);
   // Sends the try's frame through the receive thread; false when it could
   // not be sent.
   bool SendTry();
@@ -79,5 +79,6 @@ private:
   std::string checkStr_;
   TFrameMsg* frameMsg_ = nullptr;  // guarded by Lock
   std::atomic<bool> abandon_{false};  // set with KillEvent by AbandonFor
-  bool finalAnswer_ = false;  // the device took the answer as final (transfer thread only)
+  bool finalAnswer_ = false;
+  uint32_t sentAt_ = 0;  // when this try's frame was handed to the line (transfer thread only)  // the device took the answer as final (transfer thread only)
 };

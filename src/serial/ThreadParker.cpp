@@ -99,7 +99,7 @@ bool TThreadParker::Park(uint32_t timeoutMs) {
 }
 
 void TThreadParker::Wake() {
-  if (state_.exchange(Woken, std::memory_order_acq_rel) != Sleeping) return;
+  if (state_.exchange(Woken, std::memory_order_seq_cst) != Sleeping) return;
   if (onUiThread_.load(std::memory_order_relaxed))
     wakeUiThread();
   else

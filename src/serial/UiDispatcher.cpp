@@ -84,7 +84,9 @@ void runOnUiThread(const std::function<void()>& fn) {
   }
   signalFd(d.fd);
   if (wake) wake();
-  while (!call.done.load(std::memory_order_acquire)) {
+  // Sequentially consistent with the store and the parker's exchange: the
+  // re-arming here and the "done" there must not pass each other.
+  while (!call.done.load(std::memory_order_seq_cst)) {
     call.parker->Park(INFINITE_WAIT);
     call.parker->Arm();
   }
@@ -113,7 +115,7 @@ int serviceCalls() {
     // is taken first (parkers are never freed).
     TThreadParker* parker = c->parker;
     c->error = error;
-    c->done.store(true, std::memory_order_release);
+    c->done.store(true, std::memory_order_seq_cst);
     parker->Wake();
   }
   const int ran = static_cast<int>(calls.size());
