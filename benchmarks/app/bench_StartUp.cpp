@@ -20,39 +20,11 @@
 #include <vector>
 
 #include "support/ProgramProcess.h"
+#include "support/SimulatedConfig.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const OneInstrument = R"([Main]
-IniID=Vindrel Cfg File
-Simulation=1
-[Creation]
-TL0=TrackList1
-CS0=ComSocket1
-VW1=vfDigitView
-[TrackList1]
-Caption=Kiln line
-[ComSocket1]
-Caption=Kiln line
-ComNumber=1
-BaudRate=9600
-BaudRateFixed=1
-Protocol=ASCII
-DeviceCount=1
-TrackList=TrackList1
-Device1DevFamily=QJ
-Device1Caption=Kiln
-Device1DevAddrNo=0
-Device1BaudRate=9600
-[vfDigitView]
-Left=10
-Top=10
-Width=320
-Height=200
-TrackList=TrackList1
-)";
 
 bool LogHas(const fs::path& log, const std::string& line) {
   std::ifstream in(log);
@@ -70,7 +42,7 @@ void BM_StartUp(benchmark::State& state) {
     std::vector<std::string> args;
     if (configured) {
       fs::create_directories(data / "Configurations");
-      std::ofstream(data / "Configurations" / "kiln.cfg") << OneInstrument;
+      std::ofstream(data / "Configurations" / "kiln.cfg") << SimulatedConfig;
       args.push_back("/C:kiln");
     }
     const fs::path log = data / "Program.log.txt";

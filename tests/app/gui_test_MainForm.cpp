@@ -31,6 +31,7 @@
 #include "recording/TrackList.h"
 #include "views/NexDigitView.h"
 #include "views/vfDigitView.h"
+#include "support/SimulatedConfig.h"
 
 namespace fs = std::filesystem;
 
@@ -42,40 +43,6 @@ std::vector<std::string> FileLines(const fs::path& p) {
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   return lines;
 }
-
-// A configuration of one simulated QJ instrument at address 0, shown in a
-// digital view.
-const char* const SimulatedConfig = R"([Main]
-IniID=Vindrel Cfg File
-Simulation=1
-[Creation]
-TL0=TrackList1
-CS0=ComSocket1
-VW1=vfDigitView
-[TrackList1]
-Caption=Kiln line
-[ComSocket1]
-Caption=Kiln line
-ComNumber=1
-BaudRate=9600
-BaudRateFixed=1
-Protocol=ASCII
-DeviceCount=1
-TrackList=TrackList1
-Device1DevFamily=QJ
-Device1Caption=Kiln
-Device1DevAddrNo=0
-Device1BaudRate=9600
-[vfDigitView]
-Left=10
-Top=10
-Width=320
-Height=200
-Caption=Kiln
-List=0
-Entry=0
-TrackList=TrackList1
-)";
 
 // Answers the password dialog whenever it shows: with the next text of
 // Queue, else with Password; an empty text cancels.
