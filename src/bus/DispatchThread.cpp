@@ -138,10 +138,11 @@ bool TDispatchThread::SendFrame(const std::string& bytes) {
 void TDispatchThread::SendComplete() {
   std::lock_guard<TPadlock> lock(Lock);
   Socket->SetDriverLine(false);
-  Socket->BusFreeStartTime = TimeGetTime();
+  const uint32_t now = TimeGetTime();
+  Socket->BusFreeStartTime = now;
   Socket->BusFree.Set();
   Log(7, "BusFree=true");
-  Socket->TxEmptyTime = TimeGetTime();
+  Socket->TxEmptyTime = now;
   Socket->TxEmpty.Set();
 }
 
