@@ -218,6 +218,11 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
   while (digits + 1 < text.size() && isDigit(text[digits])) ++digits;
   const char marker = digits < text.size() ? text[digits] : '\0';
   const char next = digits + 1 < text.size() ? text[digits + 1] : '\0';
+  if (marker != '*') {
+    // An answer: a refusal that comes again after it is told again.
+    std::lock_guard<std::mutex> lock(RecordLock);
+    shownError_.clear();
+  }
   for (const auto& burst : info_.WordBursts) {
     if (marker == '!' && next == burst.Marker) return decodeWordBurst(burst, text.substr(digits + 2), frame);
     if (marker == burst.Marker) return decodeWordBurst(burst, text.substr(digits + 1), frame);
@@ -225,13 +230,19 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
   if (marker == '*') {
     // The instrument refuses the command: final, sending it again would
     // only repeat the refusal.
-    const std::string message = text.substr(digits + 1);
+    // Its text is shown as the log shows it: control bytes from the line
+    // must not drive the operator's terminal.
+    const std::string message = FrameToText(text.substr(digits + 1));
+    bool repeated;
     {
       std::lock_guard<std::mutex> lock(RecordLock);
       lastError_ = message;
+      // A refusal that repeats with every poll is told once.
+      repeated = message == shownError_;
+      shownError_ = message;
     }
     frame.Final = true;
-    reportError(message);
+    if (!repeated) reportError(message);
     return true;
   }
   const bool unsolicited = !(marker == '!' || marker == '#' || marker == ' ');

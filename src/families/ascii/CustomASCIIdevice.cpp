@@ -252,7 +252,7 @@ std::string TCustomASCIIdevice::FrameToText(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (unsigned char c : text) {
-    if (c < 32) {
+    if (c < 32 || c == 127) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "[%02X]", c);
       out += buf;

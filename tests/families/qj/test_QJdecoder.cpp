@@ -270,6 +270,24 @@ TEST_F(QJDecoderTest, ErrorReportsAreFinalAndShownWhenAllowed) {
   EXPECT_EQ(shown.size(), 1u);
 }
 
+// A refusal's text comes from the line: its control bytes must not reach a
+// terminal or a box as they are, and one that comes with every poll is told
+// once, until an answer or another text comes.
+TEST_F(QJDecoderTest, ErrorReportsShowControlBytesAndAreToldOncePerRun) {
+  std::vector<std::string> shown;
+  TDeviceDialogs::SetMessageBox([&](const TDeviceMessage& m) { shown.push_back(m.Param); });
+  const std::string hostile("*\x1b]0;owned\x07\x1b[2J\0end\x7f\r\n", 22);
+  for (int poll = 0; poll < 5; ++poll) Feed(hostile, "?X$");
+  const std::string visible = "[1B]]0;owned[07][1B][2J[00]end[7F]";
+  EXPECT_EQ(shown, std::vector<std::string>{visible});
+  EXPECT_EQ(dev->LastErrorMessage(), visible);
+  Feed("!E0.950\r\n", "?E");
+  Feed(hostile, "?X$");
+  Feed("*other\r\n", "?X$");
+  Feed("*other\r\n", "?X$");
+  EXPECT_EQ(shown, (std::vector<std::string>{visible, visible, "other"}));
+}
+
 // ---------------------------------------------------------------- formatting
 
 TEST(QJFormatTest, SetFramesCarryTheInstrumentsNumberTexts) {
