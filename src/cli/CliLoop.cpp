@@ -20,6 +20,9 @@ sigset_t StopSignals() {
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  // A closed terminal or a dropped remote login ends a long recording as
+  // cleanly as SIGTERM.
+  sigaddset(&set, SIGHUP);
   return set;
 }
 
@@ -28,9 +31,9 @@ sigset_t StopSignals() {
 TCliLoop::TCliLoop() {
   setUiThread();
   const sigset_t set = StopSignals();
-  if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) throw std::runtime_error("cannot block SIGINT and SIGTERM");
+  if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) throw std::runtime_error("cannot block the stop signals");
   signalFd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-  if (signalFd_ < 0) throw std::runtime_error("cannot receive SIGINT and SIGTERM (signalfd failed)");
+  if (signalFd_ < 0) throw std::runtime_error("cannot receive the stop signals (signalfd failed)");
   // A reader that goes away (poll | head) ends the output, not the program:
   // the line is still closed and the recording finished.
   std::signal(SIGPIPE, SIG_IGN);

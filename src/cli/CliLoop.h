@@ -1,8 +1,9 @@
 #pragma once
 // The main loop of vindrel-cli. The main thread is the UI thread: it serves
 // the calls that the line's workers queue for it, and it is the only thread
-// that sees SIGINT and SIGTERM, which reach it through a signalfd in the same
-// wait. SIGPIPE is ignored: a closed output shows as a failed write.
+// that sees the stop signals SIGINT, SIGTERM and SIGHUP, which reach it
+// through a signalfd in the same wait. SIGPIPE is ignored: a closed output
+// shows as a failed write.
 
 #include <cstdint>
 #include <functional>
@@ -10,7 +11,7 @@
 
 class TCliLoop {
 public:
-  // Blocks SIGINT and SIGTERM: construct it before any thread is started, so
+  // Blocks the stop signals: construct it before any thread is started, so
   // that every thread inherits the blocked mask and the signals wait for the
   // loop. Makes the calling thread the UI thread.
   TCliLoop();
