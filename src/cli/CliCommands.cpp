@@ -1,9 +1,10 @@
 #include "cli/CliCommands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
+#include <system_error>
 
-#include "bus/NexCustomDevice.h"
 #include "cli/CliFamilies.h"
 #include "cli/CliLine.h"
 #include "cli/CliLoop.h"
@@ -18,12 +19,12 @@ constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitInterrupted = 130;
 
-// A message as one line.
-std::string OneLine(std::string text) {
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+// The status of a command whose output failed with `error` (0: it did
+// not). A reader that went away (poll | head) ends the output quietly.
+int OutputStatus(int error, std::ostream& err) {
+  if (error == 0 || error == EPIPE) return 0;
+  err << "vindrel-cli: writing the output failed: " << std::generic_category().message(error) << "\n";
+  return ExitFailure;
 }
 
 const TCliFamily& FamilyFor(const TCliOptions& o) {
@@ -36,16 +37,19 @@ int Ports(const TCliOptions& o, std::ostream& out, std::ostream& err) {
   LoadCliPortMap(o.SettingsFile, err);
   const auto ports = TSerialPortMap::PortList(TSerialPortMap::FindDevices());
   if (ports.empty()) err << "vindrel-cli: no serial ports found\n";
-  for (const auto& p : ports) out << p.Text() << "\n";
-  return 0;
+  std::string text;
+  for (const auto& p : ports) text += p.Text() + "\n";
+  return OutputStatus(WriteOutput(out, text), err);
 }
 
-void PrintInstruments(const std::vector<TCliInstrument>& found, std::ostream& out) {
+// The table of instruments; 0 or the errno of the failed write.
+int PrintInstruments(const std::vector<TCliInstrument>& found, std::ostream& out) {
   std::vector<std::vector<std::string>> rows = {{"Family", "Type", "Address", "Serial", "Firmware"}};
   for (const auto& i : found) rows.push_back({i.Family, i.Type, i.Address, i.Serial, i.Firmware});
   std::vector<size_t> width(rows[0].size(), 0);
   for (const auto& r : rows)
     for (size_t c = 0; c < r.size(); ++c) width[c] = std::max(width[c], r[c].size());
+  std::string text;
   for (const auto& r : rows) {
     std::string line;
     for (size_t c = 0; c < r.size(); ++c) {
@@ -54,9 +58,9 @@ void PrintInstruments(const std::vector<TCliInstrument>& found, std::ostream& ou
       line += cell;
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    out << line << "\n";
+    text += line + "\n";
   }
-  out.flush();
+  return WriteOutput(out, text);
 }
 
 // Opens and scans the line; the instruments found, or an exit status.
@@ -76,16 +80,16 @@ int OpenAndScan(TCliLine& line, std::ostream& err) {
 int Scan(const TCliOptions& o, TCliLoop& loop, std::ostream& out, std::ostream& err) {
   TCliLine line(o, FamilyFor(o), loop, err, false);
   if (const int status = OpenAndScan(line, err)) return status;
-  PrintInstruments(line.Instruments(), out);
-  return 0;
+  return OutputStatus(PrintInstruments(line.Instruments(), out), err);
 }
 
 int Poll(const TCliOptions& o, TCliLoop& loop, std::ostream& out, std::ostream& err) {
   TCliLine line(o, FamilyFor(o), loop, err, false);
   if (const int status = OpenAndScan(line, err)) return status;
   TCliSampleWriter writer(out, o.Csv);
-  line.Poll(writer);
-  return 0;
+  const bool answered = line.Poll(writer);
+  if (const int status = OutputStatus(writer.Error(), err)) return status;
+  return answered ? 0 : ExitFailure;
 }
 
 int Simulate(const TCliOptions& o, TCliLoop& loop, std::ostream& out, std::ostream& err) {
@@ -103,7 +107,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   try {
     o = ParseCliOptions(args);
   } catch (const ECliUsage& e) {
-    err << "vindrel-cli: " << OneLine(e.what()) << "\n";
+    err << "vindrel-cli: " << CliOneLine(e.what()) << "\n";
     return ExitUsage;
   }
   if (o.Help) {
@@ -114,11 +118,6 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // Before any thread exists, so that the stop signals come to the loop.
     TCliLoop loop;
     TFormatProfile::SetCurrent(TFormatProfile::FromLocale());
-    TDeviceDialogs::SetMessageBox([&err](const TDeviceMessage& m) {
-      std::string text = m.Text;
-      if (const size_t at = text.find('#'); at != std::string::npos) text.replace(at, 1, m.Param);
-      err << "vindrel-cli: " << (m.Caption.empty() ? "" : m.Caption + ": ") << OneLine(text) << "\n";
-    });
     RegisterCliFamilies();
     switch (o.Command) {
       case TCliCommand::Ports: return Ports(o, out, err);
@@ -129,10 +128,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     return ExitUsage;
   } catch (const ECliUsage& e) {
-    err << "vindrel-cli: " << OneLine(e.what()) << "\n";
+    err << "vindrel-cli: " << CliOneLine(e.what()) << "\n";
     return ExitUsage;
   } catch (const std::exception& e) {
-    err << "vindrel-cli: " << OneLine(e.what()) << "\n";
+    err << "vindrel-cli: " << CliOneLine(e.what()) << "\n";
     return ExitFailure;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "app/Folders.h"
 #include "app/ProgramSettings.h"
+#include "bus/BusTexts.h"
 #include "bus/DispatchThread.h"
 #include "bus/NexCustomDevice.h"
 #include "cli/CliSampleWriter.h"
@@ -38,6 +39,13 @@ TScanMode ScanModeOf(TCliScanMode m) {
 }
 
 }  // namespace
+
+std::string CliOneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
 
 void LoadCliPortMap(const std::string& settingsFile, std::ostream& err) {
   std::filesystem::path file = settingsFile;
@@ -114,15 +122,23 @@ TCliLine::TCliLine(const TCliOptions& options, const TCliFamily& family, TCliLoo
     asked = d->DevAddrNo();
     err_ << "vindrel-cli: asking address " << asked << "\n";
   };
-  line_.OnDeviceStatus = [this](TNexCustomDevice* device, TDevStatusType, const std::string& text) {
-    err_ << "vindrel-cli: " << (device ? device->Caption() + ": " : std::string()) << text << "\n";
+  line_.OnDeviceStatus = [this](TNexCustomDevice* device, TDevStatusType type, const std::string& text) {
+    if (type == dsDevMalfunction && text != BusText("DevMalFuncOff")) NotePollFailure();
+    TellDevice(device, text);
   };
-  if (options.Verbose) {
-    line_.OnTransferError = [this](TNexComSocket*, TNexCustomDevice* device, TWaitResult, TTransferState,
-                                   const std::string& text) {
-      err_ << "vindrel-cli: " << (device ? device->Caption() + ": " : std::string()) << text << "\n";
-    };
-  }
+  line_.OnTransferError = [this](TNexComSocket*, TNexCustomDevice* device, TWaitResult wait, TTransferState state,
+                                 const std::string& text) {
+    // Losing and regaining an instrument is told once each; the failed
+    // transfers in between only on request.
+    const bool lost = text == BusText("CommMalFuncOn");
+    if (lost || text == BusText("CommMalFuncOff")) {
+      if (lost) NotePollFailure();
+      TellDevice(device, text);
+    } else if (options_.Verbose) {
+      TellDevice(device, text.empty() ? "Result: " + WaitResultLngText(wait) + ", State: " + TransferStateText(state)
+                                      : text);
+    }
+  };
   line_.OnRemoteFrame = [this](TNexComSocket*, int device) {
     ++answers_;
     if (!options_.Verbose) return;
@@ -161,6 +177,7 @@ TCliLine::TSimulationSelection::~TSimulationSelection() {
 TCliLine::~TCliLine() {
   Close();
   SetExceptionDisplay(nullptr);
+  TDeviceDialogs::SetMessageBox(nullptr);
 }
 
 void TCliLine::Close() {
@@ -180,14 +197,27 @@ void TCliLine::ShowWorkerMessage(const std::string& message) {
   // A failure that repeats with every poll is told once.
   if (message == lastWorkerMessage_) return;
   lastWorkerMessage_ = message;
-  std::string text = message;
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  err_ << "vindrel-cli: " << text << std::endl;
+  err_ << "vindrel-cli: " << CliOneLine(message) << std::endl;
+}
+
+void TCliLine::TellDevice(const TNexCustomDevice* device, const std::string& text) {
+  err_ << "vindrel-cli: " << (device ? device->Caption() + ": " : std::string()) << CliOneLine(text) << std::endl;
+}
+
+void TCliLine::NotePollFailure() {
+  if (polling_) pollFailed_ = true;
 }
 
 void TCliLine::Open() {
   // The line's workers exist from here on.
   SetExceptionDisplay([this](const std::string& message) { ShowWorkerMessage(message); });
+  // What an instrument reports (a refused command, with its text).
+  TDeviceDialogs::SetMessageBox([this](const TDeviceMessage& m) {
+    std::string text = m.Text;
+    if (const size_t at = text.find('#'); at != std::string::npos) text.replace(at, 1, m.Param);
+    NotePollFailure();
+    err_ << "vindrel-cli: " << (m.Caption.empty() ? "" : m.Caption + ": ") << CliOneLine(text) << std::endl;
+  });
   line_.SetOpen(true);
   if (remote_) return;
   // Instruments answer the greeting of an opened line; answers that come
@@ -247,7 +277,7 @@ void TCliLine::NewData(TNexComponent* sender, int listIndex, int) {
   }
 }
 
-void TCliLine::Poll(TCliSampleWriter& writer) {
+bool TCliLine::Poll(TCliSampleWriter& writer) {
   if (!options_.RecordFile.empty()) {
     // The recorder tells why it cannot record through the list's log
     // writer, which the line has set (a scan sets it again).
@@ -273,15 +303,18 @@ void TCliLine::Poll(TCliSampleWriter& writer) {
   writer.Begin(tracks_);
   const auto handler = TTrackNotifyEvent::Of<&TCliLine::NewData>(this);
   tracks_.Subscribe(tnNewData, handler);
+  polling_ = true;
   line_.SetPollDynamicData(true);
   const uint32_t limitMs =
       options_.Seconds ? static_cast<uint32_t>(std::min(*options_.Seconds * 1000.0, 4.0e9)) : INFINITE_WAIT;
   loop_.RunUntil([this] { return countReached_ || writer_->Failed() || Lost(); }, limitMs);
   line_.SetPollDynamicData(false);
+  polling_ = false;
   tracks_.Unsubscribe(tnNewData, handler);
   writer_ = nullptr;
   tracks_.SetSave(false);
   if (Lost()) throw ECliFailure("the line " + name_ + " was lost");
+  return !pollFailed_;
 }
 
 long TCliLine::Simulate(std::ostream& out) {

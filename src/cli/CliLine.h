@@ -27,6 +27,9 @@ struct TCliInstrument {
   std::string Family, Type, Address, Serial, Firmware, Caption;
 };
 
+// A message as one line.
+std::string CliOneLine(std::string text);
+
 // The process-wide port numbers: those of the settings file's [SerialPorts]
 // section (by default the desktop program's settings file, when there is
 // one), then the ports found get the next free ones. The file is only read.
@@ -48,9 +51,11 @@ public:
   bool Scan();
   std::vector<TCliInstrument> Instruments();
   // Polls until the sample count, the time limit, a stop signal or a lost
-  // line; writes every sample and records it when asked. Throws
-  // ECliFailure when the recording cannot start or the line was lost.
-  void Poll(TCliSampleWriter& writer);
+  // line; writes every sample and records it when asked. False when an
+  // instrument failed while polling (stopped answering, reported a
+  // malfunction or an error; each was told). Throws ECliFailure when the
+  // recording cannot start or the line was lost.
+  bool Poll(TCliSampleWriter& writer);
   // Answers as the simulated instruments until a stop signal or a lost
   // line (ECliFailure). Returns the number of answers sent.
   long Simulate(std::ostream& out);
@@ -66,6 +71,10 @@ private:
   // What the line's workers report; once the line is lost they only repeat
   // it, and the command's own message says so.
   void ShowWorkerMessage(const std::string& message);
+  // "vindrel-cli: Sensor 1: text".
+  void TellDevice(const TNexCustomDevice* device, const std::string& text);
+  // An instrument failed; while polling, the command fails.
+  void NotePollFailure();
   void Close();
 
   const TCliOptions& options_;
@@ -81,6 +90,8 @@ private:
   TCliSampleWriter* writer_ = nullptr;
   long samples_ = 0;
   bool countReached_ = false;
+  bool polling_ = false;
+  bool pollFailed_ = false;
   long answers_ = 0;
   std::string lastListMessage_;
   std::string lastWorkerMessage_;

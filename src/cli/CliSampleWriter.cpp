@@ -1,5 +1,6 @@
 #include "cli/CliSampleWriter.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -65,7 +66,7 @@ void TCliSampleWriter::Begin(const TTrackList& list) {
     line += ',';
     line += CsvField(same ? names[k] : "value " + std::to_string(k + 1));
   }
-  out_ << line << "\n" << std::flush;
+  Put(line);
 }
 
 void TCliSampleWriter::Write(const TTracks& set, const std::string& address, double time,
@@ -85,5 +86,17 @@ void TCliSampleWriter::Write(const TTracks& set, const std::string& address, dou
       if (const std::string unit = set.ScaleStr(i); !unit.empty()) line += " " + unit;
     }
   }
-  out_ << line << "\n" << std::flush;
+  Put(line);
+}
+
+void TCliSampleWriter::Put(const std::string& line) {
+  if (!error_) error_ = WriteOutput(out_, line + "\n");
+}
+
+int WriteOutput(std::ostream& out, const std::string& text) {
+  if (out.fail()) return EIO;
+  errno = 0;
+  out << text << std::flush;
+  if (!out.fail()) return 0;
+  return errno ? errno : EIO;
 }

@@ -21,14 +21,24 @@ public:
   void Begin(const TTrackList& list);
   // One sample of a set; address is the instrument's address text.
   void Write(const TTracks& set, const std::string& address, double time, std::span<const float> values);
-  // The output is gone (its reader ended): nothing more can be written.
-  bool Failed() const { return out_.fail(); }
+  // The output failed (its reader ended, a full disk): nothing more can be
+  // written.
+  bool Failed() const { return error_ != 0; }
+  // The errno of the failed write.
+  int Error() const { return error_; }
 
 private:
+  void Put(const std::string& line);
+
   std::ostream& out_;
   bool csv_;
   size_t columns_ = 0;
+  int error_ = 0;
 };
+
+// Writes the text and flushes: 0, or the errno of the write that failed
+// (EIO when the stream does not tell).
+int WriteOutput(std::ostream& out, const std::string& text);
 
 // 2024-05-01T12:34:56.789+02:00 for a date-time (days since 1899-12-30,
 // local time).
