@@ -270,12 +270,12 @@ std::string TConfigFile::ConvertOldFormat(TIniFile& settingsIni, TProgramSetting
   return target.string();
 }
 
-void InstallConfinedTrackFileRecorder(const std::string& recordingsFolder) {
-  TTrackList::SetRecorderFactory([folder = recordingsFolder](TTrackList& list) {
+void InstallConfinedTrackFileRecorder(const std::string& recordingsFolder, TRecordingFailure onFailure) {
+  TTrackList::SetRecorderFactory([folder = recordingsFolder, onFailure = std::move(onFailure)](TTrackList& list) {
     if (!list.FileName.empty()) {
       const fs::path stored = StoredPath(list.FileName);
       list.FileName = IsInsideFolder(stored, folder) ? stored.string() : std::string();
     }
-    return std::unique_ptr<TTrackListRecorder>(TTrackFileRecorder::Start(list, folder));
+    return std::unique_ptr<TTrackListRecorder>(TTrackFileRecorder::Start(list, folder, onFailure));
   });
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/ConfigHost.h"
+#include "recording/TrackFile.h"
 
 class TIniFile;
 class TProgramSettings;
@@ -95,4 +96,5 @@ private:
 // Installs the track file recorder for every track list: recordings go to
 // recordingsFolder. A list whose stored file name lies outside it (a file
 // name taken from a configuration) records into a new file there instead.
-void InstallConfinedTrackFileRecorder(const std::string& recordingsFolder);
+// onFailure as for TTrackFileRecorder::Start.
+void InstallConfinedTrackFileRecorder(const std::string& recordingsFolder, TRecordingFailure onFailure = {});

@@ -41,11 +41,37 @@ std::string getText(const uint8_t* p) {
   return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(p + 1), p[0]));
 }
 
+std::string resultText(int code) {
+  switch (code) {
+    case tfNoTrackFile:
+      return "not a track file";
+    case tfNoRecord:
+      return "closing failed";
+    case tfWriteFailed:
+      return "writing failed";
+    case tfOpenFailed:
+      return "cannot be opened";
+    case tfCreateFailed:
+      return "cannot be created";
+    default:
+      return "error " + std::to_string(code);
+  }
+}
+
 }  // namespace
 
 TTrackFile::TTrackFile(std::string fileName) : FileName(std::move(fileName)) {}
 
 TTrackFile::~TTrackFile() { Close(); }
+
+int TTrackFile::Failed(int code, int error) {
+  error_ = error;
+  return code;
+}
+
+std::string TTrackFile::ResultText(int code) const {
+  return error_ != 0 ? resultText(code) + ": " + std::strerror(error_) : resultText(code);
+}
 
 std::vector<uint8_t> TTrackFile::SetHeaderBytes() const {
   std::vector<uint8_t> out(Sets.size() * static_cast<size_t>(setHeaderSize_), 0);
@@ -66,9 +92,9 @@ std::vector<uint8_t> TTrackFile::SetHeaderBytes() const {
 
 int TTrackFile::WriteHeader(bool exclusive) {
   Close();
-  if (FileName.empty() || Sets.size() > static_cast<size_t>(MaxSetCount)) return tfWriteFailed;
+  if (FileName.empty() || Sets.size() > static_cast<size_t>(MaxSetCount)) return Failed(tfWriteFailed, 0);
   for (const TTrackFileSet& set : Sets)
-    if (set.TrackCount() > MaxTrackCount) return tfWriteFailed;
+    if (set.TrackCount() > MaxTrackCount) return Failed(tfWriteFailed, 0);
 
   // Text block; 0x00 and 0x1A inside a line would end it early.
   std::vector<uint8_t> bytes(kSignature, kSignature + sizeof kSignature);
@@ -112,14 +138,15 @@ int TTrackFile::WriteHeader(bool exclusive) {
   recordsOffset_ = bytes.size();
 
   fd_ = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC), 0666);
-  if (fd_ < 0) return tfCreateFailed;
+  if (fd_ < 0) return Failed(tfCreateFailed);
   writing_ = true;
   writeFailed_ = false;
   buffer_.resize(kBufferSize);
   bufPos_ = bufLen_ = 0;
   if (!WriteAll(fd_, bytes.data(), bytes.size())) {
+    const int error = errno;
     Close();
-    return tfWriteFailed;
+    return Failed(tfWriteFailed, error);
   }
   return tfOk;
 }
@@ -148,14 +175,17 @@ void TTrackFile::Counted(int setIndex, double time) {
 }
 
 bool TTrackFile::Flush() {
-  if (writing_ && bufLen_ > 0 && !writeFailed_ && !WriteAll(fd_, buffer_.data(), bufLen_))
+  if (writing_ && bufLen_ > 0 && !writeFailed_ && !WriteAll(fd_, buffer_.data(), bufLen_)) {
     writeFailed_ = true;
+    error_ = errno;
+  }
   if (writing_) bufLen_ = 0;
   return !writeFailed_;
 }
 
 int TTrackFile::WriteRecord(int setIndex, double time, std::span<const float> values) {
-  if (fd_ < 0 || !writing_ || writeFailed_ || !ValidSet(setIndex)) return tfWriteFailed;
+  if (fd_ < 0 || !writing_ || !ValidSet(setIndex)) return Failed(tfWriteFailed, 0);
+  if (writeFailed_) return tfWriteFailed;  // error_ tells why
   const size_t size = RecordSize(setIndex);
   if (bufLen_ + size > buffer_.size() && !Flush()) return tfWriteFailed;
   EncodeRecord(buffer_.data() + bufLen_, setIndex, time, values);
@@ -165,20 +195,24 @@ int TTrackFile::WriteRecord(int setIndex, double time, std::span<const float> va
 }
 
 int TTrackFile::AppendRecord(int setIndex, double time, std::span<const float> values) {
-  if (FileName.empty() || !ValidSet(setIndex)) return tfWriteFailed;
+  if (FileName.empty() || !ValidSet(setIndex)) return Failed(tfWriteFailed, 0);
   const int fd = ::open(FileName.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return tfOpenFailed;
+  if (fd < 0) return Failed(tfOpenFailed);
   std::vector<uint8_t> record(RecordSize(setIndex));
   EncodeRecord(record.data(), setIndex, time, values);
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= recordsOffset_;
-  if (ok && !PwriteAll(fd, record.data(), record.size(), st.st_size)) {
-    ok = false;
+  int error = 0;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (static_cast<uint64_t>(st.st_size) < recordsOffset_) {
+    error = ESTALE;  // cut short or replaced behind the recording's back
+  } else if (!PwriteAll(fd, record.data(), record.size(), st.st_size)) {
+    error = errno;
     // A record cut short would shift every later one.
     [[maybe_unused]] const int cut = ::ftruncate(fd, st.st_size);
   }
-  if (::close(fd) != 0) ok = false;
-  if (!ok) return tfWriteFailed;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) return Failed(tfWriteFailed, error);
   Counted(setIndex, time);
   return tfOk;
 }
@@ -190,11 +224,11 @@ int TTrackFile::RewriteSetHeaders() {
   } else {
     Close();
     fd_ = ::open(FileName.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd_ < 0) return tfOpenFailed;
+    if (fd_ < 0) return Failed(tfOpenFailed);
     writing_ = true;
   }
   const std::vector<uint8_t> headers = SetHeaderBytes();
-  if (!PwriteAll(fd_, headers.data(), headers.size(), setHeadersOffset_)) result = tfWriteFailed;
+  if (!PwriteAll(fd_, headers.data(), headers.size(), setHeadersOffset_)) result = Failed(tfWriteFailed);
   const int closed = Close();
   return result != tfOk ? result : closed;
 }
@@ -203,6 +237,7 @@ int TTrackFile::Close() {
   if (fd_ < 0) return tfOk;
   const bool flushed = Flush();
   const bool closed = ::close(fd_) == 0;
+  if (!closed && flushed) error_ = errno;
   fd_ = -1;
   writing_ = false;
   bufPos_ = bufLen_ = 0;
@@ -219,13 +254,13 @@ int TTrackFile::ReadHeader() {
   descriptorSizes_.clear();
   trackCounts_.clear();
   fd_ = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return tfOpenFailed;
+  if (fd_ < 0) return Failed(tfOpenFailed);
   auto damaged = [this] {
     Close();
     Lines.clear();
     Sets.clear();
     trackCounts_.clear();
-    return tfNoTrackFile;
+    return Failed(tfNoTrackFile, 0);
   };
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || st.st_size < HeaderSize) return damaged();
@@ -498,23 +533,6 @@ void Prepare(TTrackFile& file, const TTrackList& list) {
   }
 }
 
-std::string resultText(int code) {
-  switch (code) {
-    case tfNoTrackFile:
-      return "not a track file";
-    case tfNoRecord:
-      return "closing failed";
-    case tfWriteFailed:
-      return "writing failed";
-    case tfOpenFailed:
-      return "cannot be opened";
-    case tfCreateFailed:
-      return "cannot be created";
-    default:
-      return "error " + std::to_string(code);
-  }
-}
-
 bool pathExists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
@@ -595,18 +613,23 @@ int TTrackList::LoadFromFile() {
   return tfOk;
 }
 
-TTrackFileRecorder::TTrackFileRecorder(TTrackList& list) : list_(list) {}
+TTrackFileRecorder::TTrackFileRecorder(TTrackList& list, TRecordingFailure onFailure)
+    : list_(list), onFailure_(std::move(onFailure)) {}
 
-std::unique_ptr<TTrackFileRecorder> TTrackFileRecorder::Start(TTrackList& list,
-                                                              const std::string& recordingsFolder) {
-  std::unique_ptr<TTrackFileRecorder> recorder(new TTrackFileRecorder(list));
+std::unique_ptr<TTrackFileRecorder> TTrackFileRecorder::Start(TTrackList& list, const std::string& recordingsFolder,
+                                                              TRecordingFailure onFailure) {
+  std::unique_ptr<TTrackFileRecorder> recorder(new TTrackFileRecorder(list, std::move(onFailure)));
   const int result = recorder->Open(recordingsFolder);
   if (result != tfOk) {
-    list.WriteLog("SetSave: track file \"" + recorder->file_.FileName + "\" " + resultText(result) +
-                  "; recording is off");
+    recorder->Report(recorder->file_.ResultText(result) + "; recording is off");
     return nullptr;
   }
   return recorder;
+}
+
+void TTrackFileRecorder::Report(const std::string& reason) const {
+  list_.WriteLog("SetSave: track file \"" + file_.FileName + "\": " + reason);
+  if (onFailure_) onFailure_(file_.FileName, reason);
 }
 
 int TTrackFileRecorder::Open(const std::string& recordingsFolder) {
@@ -636,14 +659,17 @@ int TTrackFileRecorder::Open(const std::string& recordingsFolder) {
     list_.FileName = file_.FileName;
   }
   sizeChanged_.assign(file_.Sets.size(), false);
+  created_ = true;
   list_.Subscribe(tnNewData, TTrackNotifyEvent::Of<&TTrackFileRecorder::NewData>(this));
   return tfOk;
 }
 
 TTrackFileRecorder::~TTrackFileRecorder() {
+  // A start that failed may have found the name taken: that file is not ours.
+  if (!created_) return;
   list_.Unsubscribe(tnNewData, TTrackNotifyEvent::Of<&TTrackFileRecorder::NewData>(this));
   if (const int result = file_.RewriteSetHeaders(); result != tfOk)
-    list_.WriteLog("SetSave: set headers of \"" + file_.FileName + "\": " + resultText(result));
+    list_.WriteLog("SetSave: set headers of \"" + file_.FileName + "\": " + file_.ResultText(result));
 }
 
 void TTrackFileRecorder::NewData(TNexComponent* sender, int, int) {
@@ -660,13 +686,22 @@ void TTrackFileRecorder::NewData(TNexComponent* sender, int, int) {
   }
   if (changed) return;
   const TTrackEntry e = t->Entry(t->EntryCount() - 1);
-  file_.AppendRecord(p, e.Time, e.Values);  // a failed append is retried with the next entry
+  // A failed append is retried with the next entry; this one is lost.
+  const int result = file_.AppendRecord(p, e.Time, e.Values);
+  if (result == tfOk) return;
+  ++lost_;
+  if (reported_ && e.Time >= lastReport_ && e.Time < lastReport_ + ReportInterval) return;
+  reported_ = true;
+  lastReport_ = e.Time;
+  Report(file_.ResultText(result) + "; " + std::to_string(lost_) + (lost_ == 1 ? " sample" : " samples") +
+         " lost");
 }
 
-void InstallTrackFileRecorder(std::string recordingsFolder) {
-  TTrackList::SetRecorderFactory([folder = std::move(recordingsFolder)](TTrackList& list) {
-    return std::unique_ptr<TTrackListRecorder>(TTrackFileRecorder::Start(list, folder));
-  });
+void InstallTrackFileRecorder(std::string recordingsFolder, TRecordingFailure onFailure) {
+  TTrackList::SetRecorderFactory(
+      [folder = std::move(recordingsFolder), onFailure = std::move(onFailure)](TTrackList& list) {
+        return std::unique_ptr<TTrackListRecorder>(TTrackFileRecorder::Start(list, folder, onFailure));
+      });
 }
 
 std::string RecordingFileName(const std::string& folder, std::string_view caption, double time,

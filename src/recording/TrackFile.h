@@ -18,6 +18,7 @@
 // Text fields are Windows-1252 in the file and UTF-8 in memory. Unused bytes
 // are zero.
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -118,6 +119,10 @@ public:
   // tfNoRecord when closing failed.
   int Close();
 
+  // A result code as text, with the system's reason for the last failure
+  // when there was one ("writing failed: No space left on device").
+  std::string ResultText(int code) const;
+
   // Where the records start, as written by WriteHeader or read by ReadHeader.
   uint64_t RecordsOffset() const { return recordsOffset_; }
 
@@ -136,8 +141,11 @@ private:
   int ReadNewestSequential(std::span<const int> limits, const TRecordVisitor& visit,
                            const TRecordCounts& counted);
   bool ValidSet(int i) const;
+  // Keeps errno for ResultText and returns code.
+  int Failed(int code, int error = errno);
 
   int fd_ = -1;
+  int error_ = 0;  // errno of the last failure
   bool writing_ = false;
   bool writeFailed_ = false;
   std::vector<uint8_t> buffer_;  // records to write [0, bufLen_), or read ahead [bufPos_, bufLen_)
@@ -166,34 +174,51 @@ bool TextToDuration(std::string_view text, double& days,
 // ---- track lists ------------------------------------------------------------------
 // TTrackList::SaveToFile and LoadFromFile are defined with the writer below.
 
+// What a recording could not do: the track file and the reason, ready to
+// show ("writing failed: No space left on device; 3 samples lost").
+using TRecordingFailure = std::function<void(const std::string& fileName, const std::string& reason)>;
+
 // Continuous recording of a list into its FileName (TTrackList::SetSave):
 // the header is written at the start, every new entry of a set is appended at
 // once (file opened and closed for each), and the set headers get their
 // counts when recording stops (the destructor).
 class TTrackFileRecorder : public TTrackListRecorder {
 public:
-  // Starts recording; nullptr, reported through the list's log, when the file
-  // cannot be created. An existing file is never replaced: the recording then
-  // goes to a fresh name in `recordingsFolder` (or beside the old file) and
-  // the list's FileName follows.
-  static std::unique_ptr<TTrackFileRecorder> Start(TTrackList& list, const std::string& recordingsFolder);
+  // Starts recording; nullptr when the file cannot be created, reported
+  // through the list's log and onFailure. An existing file is never
+  // replaced: the recording then goes to a fresh name in `recordingsFolder`
+  // (or beside the old file) and the list's FileName follows.
+  // Failed appends go to the same two places: the first one, then at most
+  // one a minute (by the entries' times) while appends keep failing.
+  static std::unique_ptr<TTrackFileRecorder> Start(TTrackList& list, const std::string& recordingsFolder,
+                                                   TRecordingFailure onFailure = {});
   ~TTrackFileRecorder() override;
 
   const TTrackFile& File() const { return file_; }
+  // Entries that could not be appended since the start.
+  long long LostSamples() const { return lost_; }
+
+  static constexpr double ReportInterval = 1.0 / (24 * 60);  // days
 
 private:
-  explicit TTrackFileRecorder(TTrackList& list);
+  TTrackFileRecorder(TTrackList& list, TRecordingFailure onFailure);
   int Open(const std::string& recordingsFolder);
   void NewData(TNexComponent* sender, int listIndex, int tag);
+  void Report(const std::string& reason) const;
 
   TTrackList& list_;
+  TRecordingFailure onFailure_;
   TTrackFile file_;
   std::vector<bool> sizeChanged_;  // per set: its entries no longer match its header
+  bool created_ = false;           // the file is this recorder's
+  long long lost_ = 0;
+  bool reported_ = false;
+  double lastReport_ = 0.0;  // entry time of the last failure reported
 };
 
 // Makes TTrackList::SetSave record into track files (the program calls this
-// once at start with its recordings folder).
-void InstallTrackFileRecorder(std::string recordingsFolder);
+// once at start with its recordings folder); onFailure as for Start.
+void InstallTrackFileRecorder(std::string recordingsFolder, TRecordingFailure onFailure = {});
 
 // folder + caption + " " + date and time in the profile's formats with "_" as
 // separators + ".trk"; the name part is sanitised.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -418,12 +419,46 @@ TEST_F(TrackFileTest, RestartedRecordingNeverReplacesAFile) {
 }
 
 TEST_F(TrackFileTest, FailedStartIsReportedAndLeavesSaveOff) {
+  std::vector<std::string> failures;
+  InstallTrackFileRecorder(dir_.string(), [&failures](const std::string& file, const std::string& reason) {
+    failures.push_back(file + " | " + reason);
+  });
   auto list = makeList("Bus", {{"A", {"T"}}});
   list->FileName = (dir_ / "missing" / "x.trk").string();
   list->SetSave(true);
   EXPECT_FALSE(list->Save());
   EXPECT_NE(log_.find("x.trk"), std::string::npos) << log_;
-  EXPECT_NE(log_.find("cannot be created"), std::string::npos) << log_;
+  EXPECT_NE(log_.find("cannot be created: No such file or directory"), std::string::npos) << log_;
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), '\n'), 1) << log_;
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0], list->FileName + " | cannot be created: No such file or directory; recording is off");
+}
+
+// The owner hears of the first failed append, then once a minute while
+// appends keep failing; every entry that could not be appended is counted.
+TEST_F(TrackFileTest, FailedAppendsReachTheOwnerOnceAMinute) {
+  std::vector<std::string> failures;
+  InstallTrackFileRecorder(dir_.string(), [&failures](const std::string& file, const std::string& reason) {
+    failures.push_back(fs::path(file).filename().string() + " | " + reason);
+  });
+  auto list = makeList("Bus", {{"A", {"T"}}});
+  list->SetSave(true);
+  ASSERT_TRUE(list->Save());
+  const auto& recorder = static_cast<const TTrackFileRecorder&>(*list->TrackFile());
+  const float v[] = {1.0f};
+  list->Sets(0)->AddEntry(v, at(0));
+  EXPECT_TRUE(failures.empty());
+
+  fs::remove(path_);  // a pulled stick, a deleted file
+  for (int second : {1, 30, 60, 62, 63, 125}) list->Sets(0)->AddEntry(v, at(second));
+  EXPECT_EQ(recorder.LostSamples(), 6);
+  EXPECT_EQ(failures, (std::vector<std::string>{
+                          "rec.trk | cannot be opened: No such file or directory; 1 sample lost",
+                          "rec.trk | cannot be opened: No such file or directory; 4 samples lost",
+                          "rec.trk | cannot be opened: No such file or directory; 6 samples lost",
+                      }));
+  EXPECT_NE(log_.find("4 samples lost"), std::string::npos) << log_;
+  list->SetSave(false);
 }
 
 TEST_F(TrackFileTest, SetWithNewTrackCountIsNoLongerAppended) {
