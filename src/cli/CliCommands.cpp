@@ -1,10 +1,13 @@
 #include "cli/CliCommands.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <system_error>
 
+#include "app/ProgramVersion.h"
 #include "cli/CliFamilies.h"
 #include "cli/CliLine.h"
 #include "cli/CliLoop.h"
@@ -109,6 +112,15 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   } catch (const ECliUsage& e) {
     err << "vindrel-cli: " << CliOneLine(e.what()) << "\n";
     return ExitUsage;
+  }
+  // The scan's progress: one line rewritten in place for a person at a
+  // terminal; elsewhere (a log file) lines, and only when asked for.
+  if (!o.Quiet) o.Progress = isatty(STDERR_FILENO) ? TCliProgress::InPlace
+                             : o.Verbose           ? TCliProgress::Lines
+                                                   : TCliProgress::None;
+  if (o.Version) {
+    out << "vindrel-cli " << ProgramRevision << "\n";
+    return 0;
   }
   if (o.Help) {
     out << CliHelp(o.Command);

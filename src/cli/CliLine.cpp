@@ -85,7 +85,12 @@ TCliLine::TCliLine(const TCliOptions& options, const TCliFamily& family, TCliLoo
         throw ECliFailure("port " + std::to_string(port) + " has no device; 'vindrel-cli ports' lists the ports");
       name_ = "COM" + std::to_string(port) + " (" + path + ")";
     } else {
-      port = TSerialPortMap::Add(options.DevicePath);
+      // As a shell takes it: a path with a slash from the working folder,
+      // only a bare name ("ttyUSB0") from the device folder.
+      std::string path = options.DevicePath;
+      if (path[0] != '/' && path.find('/') != std::string::npos)
+        path = std::filesystem::absolute(path).lexically_normal().string();
+      port = TSerialPortMap::Add(path);
       if (port == 0) throw ECliFailure("no free port number for " + options.DevicePath);
       name_ = options.DevicePath;
     }
@@ -113,15 +118,7 @@ TCliLine::TCliLine(const TCliOptions& options, const TCliFamily& family, TCliLoo
   line_.SetProtocolName(family.ProtocolName);
   line_.SetTrackList(&tracks_);
 
-  line_.OnScanStatus = [this, asked = int64_t{-1}](TNexComSocket*, TScanStatus status, int devIdx, int) mutable {
-    if (status == ScanReady) scanReady_ = true;
-    if (status != ScanDevCheck || !options_.Verbose) return;
-    // Told once per address, not for each rate tried there.
-    const TNexCustomDevice* d = line_.Devices(devIdx);
-    if (!d || d->DevAddrNo() == asked) return;
-    asked = d->DevAddrNo();
-    err_ << "vindrel-cli: asking address " << asked << "\n";
-  };
+  line_.OnScanStatus = [this](TNexComSocket*, TScanStatus status, int devIdx, int) { ScanStatus(status, devIdx); };
   line_.OnDeviceStatus = [this](TNexCustomDevice* device, TDevStatusType type, const std::string& text) {
     if (type == dsDevMalfunction && text != BusText("DevMalFuncOff")) NotePollFailure();
     TellDevice(device, text);
@@ -155,8 +152,12 @@ TCliLine::TCliLine(const TCliOptions& options, const TCliFamily& family, TCliLoo
   maxAddr_ = options.MaxAddr.value_or(simulated_ ? simCount - 1 : DefaultMaxAddr);
   // The simulated line holds its instruments at 0 .. K-1 and no others.
   if (simulated_) maxAddr_ = std::min(maxAddr_, simCount - 1);
+  const uint32_t familyBaud = BaudrateValue(static_cast<TBaudrate>(FindDeviceEntry(family.Code).DefaultBaudRate));
+  if (simulated_ && mode_ != smScanConfig && options.Baud && *options.Baud != familyBaud)
+    throw ECliUsage("--sim with --baud " + std::to_string(*options.Baud) + " needs --mode config: in a search the " +
+                    family.Code + " simulation answers at " + std::to_string(familyBaud) + " baud only");
   if (remote_ || mode_ == smScanConfig) {
-    family_.PutInstruments(line_, simulated_ || remote_ ? simCount : maxAddr_ + 1);
+    family_.PutInstruments(line_, remote_ ? simCount : maxAddr_ + 1);
     if (simulated_ && options.Baud)
       for (int i = 0; i < line_.DeviceCount(); ++i) family_.SetSimulationBaud(*line_.Devices(i), *options.Baud);
   } else {
@@ -197,10 +198,41 @@ void TCliLine::ShowWorkerMessage(const std::string& message) {
   // A failure that repeats with every poll is told once.
   if (message == lastWorkerMessage_) return;
   lastWorkerMessage_ = message;
+  EndProgressLine();
   err_ << "vindrel-cli: " << CliOneLine(message) << std::endl;
 }
 
+void TCliLine::ScanStatus(TScanStatus status, int devIdx) {
+  if (status == ScanReady) scanReady_ = true;
+  if (status == ScanDevFound) found_.insert(devIdx);
+  if (status != ScanDevCheck || options_.Progress == TCliProgress::None) return;
+  const TNexCustomDevice* d = line_.Devices(devIdx);
+  if (!d) return;
+  const int64_t address = d->DevAddrNo();
+  const uint32_t baud = BaudrateValue(static_cast<TBaudrate>(d->DevBaudRate()));
+  if (address == askedAddress_ && baud == askedBaud_) return;
+  askedAddress_ = address;
+  askedBaud_ = baud;
+  const size_t n = found_.size();
+  const std::string text = "scanning: address " + std::to_string(address) + " at " + std::to_string(baud) +
+                           " baud, " + std::to_string(n) + " instrument" + (n == 1 ? "" : "s") + " found";
+  if (options_.Progress == TCliProgress::Lines) {
+    err_ << "vindrel-cli: " << text << std::endl;
+    return;
+  }
+  // One line, rewritten: back to its start, the text, the rest cleared.
+  err_ << "\rvindrel-cli: " << text << "\x1b[K" << std::flush;
+  progressShown_ = true;
+}
+
+void TCliLine::EndProgressLine() {
+  if (!progressShown_) return;
+  progressShown_ = false;
+  err_ << "\r\x1b[K" << std::flush;
+}
+
 void TCliLine::TellDevice(const TNexCustomDevice* device, const std::string& text) {
+  EndProgressLine();
   err_ << "vindrel-cli: " << (device ? device->Caption() + ": " : std::string()) << CliOneLine(text) << std::endl;
 }
 
@@ -216,6 +248,7 @@ void TCliLine::Open() {
     std::string text = m.Text;
     if (const size_t at = text.find('#'); at != std::string::npos) text.replace(at, 1, m.Param);
     NotePollFailure();
+    EndProgressLine();
     err_ << "vindrel-cli: " << (m.Caption.empty() ? "" : m.Caption + ": ") << CliOneLine(text) << std::endl;
   });
   line_.SetOpen(true);
@@ -241,6 +274,7 @@ bool TCliLine::Scan() {
   if (mode_ != smScanConfig) line_.MaxScanIdx = maxAddr_;
   const auto end =
       loop_.RunUntil([this] { return (scanReady_ && line_.ScanDone.IsSet()) || Lost(); }, INFINITE_WAIT);
+  EndProgressLine();
   if (end == TCliLoop::TEnd::Stopped) {
     line_.SetScan(smScanOff);
     return false;
@@ -279,20 +313,19 @@ void TCliLine::NewData(TNexComponent* sender, int listIndex, int) {
 
 bool TCliLine::Poll(TCliSampleWriter& writer) {
   if (!options_.RecordFile.empty()) {
-    // The recorder tells why it cannot record through the list's log
-    // writer, which the line has set (a scan sets it again).
-    tracks_.OnWrLogFile = [this, log = tracks_.OnWrLogFile](const std::string& text) {
-      if (log) log(text);
-      // The first says why; what follows are its consequences.
-      if (lastListMessage_.empty()) {
-        const size_t at = text.find("SetSave: ");
-        lastListMessage_ = at == std::string::npos ? text : text.substr(at + 9);
+    InstallTrackFileRecorder("", [this](const std::string& file, const std::string& reason) {
+      // The first failure says what failed; the recorder's later reports
+      // repeat it with a count, which the end of polling gives.
+      if (!recordingFailure_.empty()) return;
+      recordingFailure_ = reason;
+      if (polling_) {
+        NotePollFailure();
+        err_ << "vindrel-cli: recording into " << file << " failed: " << reason << std::endl;
       }
-    };
-    InstallTrackFileRecorder("");
+    });
     tracks_.FileName = options_.RecordFile;
     tracks_.SetSave(true);
-    if (!tracks_.Save()) throw ECliFailure("cannot record: " + lastListMessage_);
+    if (!tracks_.Save()) throw ECliFailure("cannot record into " + options_.RecordFile + ": " + recordingFailure_);
     if (tracks_.FileName != options_.RecordFile)
       err_ << "vindrel-cli: " << options_.RecordFile << " exists; recording into " << tracks_.FileName << "\n";
   }
@@ -309,10 +342,13 @@ bool TCliLine::Poll(TCliSampleWriter& writer) {
       options_.Seconds ? static_cast<uint32_t>(std::min(*options_.Seconds * 1000.0, 4.0e9)) : INFINITE_WAIT;
   loop_.RunUntil([this] { return countReached_ || writer_->Failed() || Lost(); }, limitMs);
   line_.SetPollDynamicData(false);
-  polling_ = false;
   tracks_.Unsubscribe(tnNewData, handler);
   writer_ = nullptr;
+  if (const auto* r = dynamic_cast<const TTrackFileRecorder*>(tracks_.TrackFile()); r && r->LostSamples() > 0)
+    err_ << "vindrel-cli: " << r->LostSamples() << " of " << samples_ << " samples were not recorded in "
+         << tracks_.FileName << std::endl;
   tracks_.SetSave(false);
+  polling_ = false;
   if (Lost()) throw ECliFailure("the line " + name_ + " was lost");
   return !pollFailed_;
 }

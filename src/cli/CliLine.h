@@ -4,6 +4,7 @@
 // samples) or run as remote simulation, and closed cleanly however it ends.
 
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -71,6 +72,11 @@ private:
   // What the line's workers report; once the line is lost they only repeat
   // it, and the command's own message says so.
   void ShowWorkerMessage(const std::string& message);
+  // The scan's progress on the error stream: address, rate, instruments
+  // found so far.
+  void ScanStatus(TScanStatus status, int devIdx);
+  // Clears the progress line rewritten in place, before other output.
+  void EndProgressLine();
   // "vindrel-cli: Sensor 1: text".
   void TellDevice(const TNexCustomDevice* device, const std::string& text);
   // An instrument failed; while polling, the command fails.
@@ -87,13 +93,17 @@ private:
   TScanMode mode_ = smScanOff;
   int maxAddr_ = 0;
   bool scanReady_ = false;
+  std::set<int> found_;  // devices found by the scan
+  int64_t askedAddress_ = -1;
+  uint32_t askedBaud_ = 0;
+  bool progressShown_ = false;
   TCliSampleWriter* writer_ = nullptr;
   long samples_ = 0;
   bool countReached_ = false;
   bool polling_ = false;
   bool pollFailed_ = false;
   long answers_ = 0;
-  std::string lastListMessage_;
+  std::string recordingFailure_;
   std::string lastWorkerMessage_;
 
   // Selects the simulated line for the line's lifetime (before the line is

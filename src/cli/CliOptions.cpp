@@ -107,7 +107,7 @@ const TOptionSpec Options[] = {
      }},
     {"--count", "N", OnPoll, "Polling", "stop after N samples",
      [](TCliOptions& o, const std::string& v) { o.Count = ParseInteger("--count", v, 1, 1000000000L); }},
-    {"--seconds", "S", OnPoll, "Polling", "stop after S seconds",
+    {"--seconds", "S", OnPoll, "Polling", "stop S seconds after polling started (the scan comes first)",
      [](TCliOptions& o, const std::string& v) { o.Seconds = ParsePositive("--seconds", v); }},
     {"--csv", nullptr, OnPoll, "Polling",
      "comma-separated lines: time (ISO 8601), device, address, values with a point",
@@ -133,7 +133,12 @@ const TOptionSpec Options[] = {
      }},
     {"--verbose", nullptr, OnAnyLine, "Output", "also report each address asked, every failed transfer and every remote answer",
      [](TCliOptions& o, const std::string&) { o.Verbose = true; }},
+    {"--quiet", nullptr, OnLine, "Output",
+     "no scan progress (shown in place on a terminal, else as lines with --verbose)",
+     [](TCliOptions& o, const std::string&) { o.Quiet = true; }},
     {"--help", nullptr, ~0u, "Output", "this text", [](TCliOptions& o, const std::string&) { o.Help = true; }},
+    {"--version", nullptr, ~0u, "Output", "the program's version",
+     [](TCliOptions& o, const std::string&) { o.Version = true; }},
 };
 
 struct TCommandSpec {
@@ -141,16 +146,28 @@ struct TCommandSpec {
   const char* Name;
   const char* Synopsis;
   const char* Purpose;
+  const char* Notes;  // after the options
 };
 
+constexpr const char* ScanCost =
+    "\nWithout --sim the search asks addresses 0..15 at each of the family's rates: with nobody answering about\n"
+    "50 s for ASCII and 30 s for HART. --baud (one rate) and --max-addr shorten it.\n";
+
 const TCommandSpec Commands[] = {
-    {TCliCommand::Ports, "ports", "ports [--settings FILE]", "Lists the serial ports with their numbers and paths."},
+    {TCliCommand::Ports, "ports", "ports [--settings FILE]", "Lists the serial ports with their numbers and paths.",
+     "\nExit status: 0 listed (also none), 1 the settings file or the output failed, 2 a wrong command line.\n"},
     {TCliCommand::Scan, "scan", "scan LINE [options]",
-     "Finds the instruments on a line and prints each one's family, type, address, serial number and firmware."},
+     "Finds the instruments on a line and prints each one's family, type, address, serial number and firmware.",
+     "\nExit status: 0 instruments found, 1 none answered or the line or the output failed, 2 a wrong command\n"
+     "line, 130 stopped (Ctrl-C, SIGTERM, SIGHUP) before the scan ended.\n"},
     {TCliCommand::Poll, "poll", "poll LINE [options]",
-     "Finds the instruments, then polls them and prints one line per sample until Ctrl-C, --count or --seconds."},
+     "Finds the instruments, then polls them and prints one line per sample until Ctrl-C, --count or --seconds.",
+     "\nExit status: 0 polled until the end, 1 none answered, an instrument stopped answering or reported an\n"
+     "error, or the line, the recording or the output failed (each is told), 2 a wrong command line, 130 stopped\n"
+     "before the scan ended. Ctrl-C, SIGTERM or SIGHUP while polling end it with the recording complete.\n"},
     {TCliCommand::Simulate, "simulate", "simulate --device PATH | --port N [options]",
-     "Answers a remote master on a real line as simulated instruments until Ctrl-C."},
+     "Answers a remote master on a real line as simulated instruments until Ctrl-C.",
+     "\nExit status: 0 stopped (Ctrl-C, SIGTERM, SIGHUP), 1 the line failed or was lost, 2 a wrong command line.\n"},
 };
 
 const TCommandSpec* FindCommand(TCliCommand c) {
@@ -166,7 +183,7 @@ const TOptionSpec* FindOption(std::string_view name) {
 }
 
 void Validate(const TCliOptions& o) {
-  if (o.Help || o.Command == TCliCommand::Ports) return;
+  if (o.Help || o.Version || o.Command == TCliCommand::Ports) return;
   if (o.Line == TCliLineKind::None)
     throw ECliUsage(o.Command == TCliCommand::Simulate ? std::string("simulate needs --device PATH or --port N")
                                                         : std::string(CliCommandName(o.Command)) +
@@ -186,6 +203,10 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
   size_t i = 0;
   if (args.empty()) throw ECliUsage("no command given; try 'vindrel-cli --help'");
   const std::string& first = args[0];
+  if (first == "--version") {
+    o.Version = true;
+    return o;
+  }
   if (first == "--help" || first == "-h" || first == "help") {
     o.Help = true;
     if (args.size() > 1) {
@@ -235,7 +256,8 @@ std::string CliHelp(TCliCommand command) {
       name.resize(10, ' ');
       text += "  " + name + s.Purpose + "\n";
     }
-    text += "\n'vindrel-cli COMMAND --help' describes the options of a command. Ctrl-C ends any command cleanly.\n";
+    text += "\n'vindrel-cli COMMAND --help' describes the options and exit statuses of a command; --version\n"
+            "prints the version. Ctrl-C, SIGTERM and SIGHUP end any command cleanly.\n";
     return text;
   }
   std::string text = std::string("Usage: vindrel-cli ") + c->Synopsis + "\n" + c->Purpose + "\n";
@@ -250,8 +272,6 @@ std::string CliHelp(TCliCommand command) {
     left.resize(std::max<size_t>(left.size() + 2, 18), ' ');
     text += "  " + left + o.Help + "\n";
   }
-  if (command == TCliCommand::Scan || command == TCliCommand::Poll)
-    text += "\nThe exit status is 0 on success, 1 when the line fails or no instrument answers, 2 for a wrong "
-            "command line.\n";
-  return text;
+  if (command == TCliCommand::Scan || command == TCliCommand::Poll) text += ScanCost;
+  return text + c->Notes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of vindrel-cli: one command, then its options.
 //
+//   vindrel-cli --version
 //   vindrel-cli ports
 //   vindrel-cli scan     --sim K | --port N | --device PATH  [--baud B] [--mode M] [--max-addr A] [--protocol P]
 //   vindrel-cli poll     (the same)  [--count N] [--seconds S] [--csv] [--record FILE] [--log-dir DIR]
@@ -28,9 +29,13 @@ enum class TCliLineKind { None, Sim, Port, Device };
 // How the instruments are found.
 enum class TCliScanMode { FindFirst, FindAll, Config };
 
+// How a scan shows its progress on standard error.
+enum class TCliProgress { None, Lines, InPlace };
+
 struct TCliOptions {
   TCliCommand Command = TCliCommand::None;
   bool Help = false;
+  bool Version = false;
 
   // ---- the line
   TCliLineKind Line = TCliLineKind::None;
@@ -57,6 +62,9 @@ struct TCliOptions {
   int Devices = 1;
 
   bool Verbose = false;
+  bool Quiet = false;
+  // Not from the command line: set for the standard error the program has.
+  TCliProgress Progress = TCliProgress::None;
 };
 
 // Parses the words after the program name. Throws ECliUsage.

@@ -9,6 +9,7 @@
 #include "recording/FormatProfile.h"
 #include "recording/NexTracks.h"
 #include "recording/TrackList.h"
+#include "recording/ValueToStr.h"
 
 std::string IsoDateTime(double dateTime) {
   const TDateTimeParts p = DecodeDateTime(dateTime);
@@ -54,7 +55,10 @@ void TCliSampleWriter::Begin(const TTrackList& list) {
   for (int i = 0; i < list.ListCount(); ++i) {
     const TTracks& set = *list.Sets(i);
     std::vector<std::string> these;
-    for (int k = 0; k < set.TrackCount(); ++k) these.push_back(set.TrackName(k));
+    for (int k = 0; k < set.TrackCount(); ++k) {
+      const std::string unit = set.ScaleStr(k);
+      these.push_back(set.TrackName(k) + (unit.empty() ? "" : " [" + unit + "]"));
+    }
     if (i == 0)
       names = these;
     else if (these != names)
@@ -82,7 +86,13 @@ void TCliSampleWriter::Write(const TTracks& set, const std::string& address, dou
     line = TimeToText(time) + FormatDateTime(".zzz", time) + "  " + set.Caption() + " (" + address + ")";
     for (size_t k = 0; k < values.size(); ++k) {
       const int i = static_cast<int>(k);
-      line += "  " + set.TrackName(i) + " " + set.ValueToStr(i)(values[k]);
+      line += "  " + set.TrackName(i) + " ";
+      // An instrument's error code is no temperature: its text, no unit.
+      if (const char* code = InstrumentErrorText(values[k])) {
+        line += code;
+        continue;
+      }
+      line += set.ValueToStr(i)(values[k]);
       if (const std::string unit = set.ScaleStr(i); !unit.empty()) line += " " + unit;
     }
   }

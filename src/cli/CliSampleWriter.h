@@ -16,8 +16,8 @@ class TCliSampleWriter {
 public:
   TCliSampleWriter(std::ostream& out, bool csv) : out_(out), csv_(csv) {}
 
-  // The CSV header, from the sets of the list: their track names when all
-  // sets have the same ones, else "value 1" ...
+  // The CSV header, from the sets of the list: their track names with the
+  // unit ("Tobj [°C]") when all sets have the same ones, else "value 1" ...
   void Begin(const TTrackList& list);
   // One sample of a set; address is the instrument's address text.
   void Write(const TTracks& set, const std::string& address, double time, std::span<const float> values);

@@ -18,6 +18,7 @@
 #include "app/CommandLine.h"
 #include "app/ConfigFile.h"
 #include "app/ConfigHost.h"
+#include "app/ProgramVersion.h"
 #include "app/Folders.h"
 #include "app/Language.h"
 #include "app/ProgramLog.h"
@@ -46,7 +47,7 @@ class TViewForm;
 class TMainForm : public QMainWindow, public TConfigHost {
   Q_OBJECT
 public:
-  static constexpr const char* Version = "Rev. 5.4.1";
+  static constexpr const char* Version = ProgramRevision;
   // The program log's note that the start-up has reached live values.
   static constexpr const char* FirstValueShownLine = "first value shown";
 
