@@ -307,8 +307,15 @@ void TCliLine::NewData(TNexComponent* sender, int listIndex, int) {
     countReached_ = true;
     // The recorder heard of this entry before this handler (it subscribed
     // first); it must not take one that is not printed.
-    tracks_.SetSave(false);
+    StopRecording();
   }
+}
+
+void TCliLine::StopRecording() {
+  if (const auto* r = dynamic_cast<const TTrackFileRecorder*>(tracks_.TrackFile()); r && r->LostSamples() > 0)
+    err_ << "vindrel-cli: " << r->LostSamples() << " of " << samples_ << " samples were not recorded in "
+         << tracks_.FileName << std::endl;
+  tracks_.SetSave(false);
 }
 
 bool TCliLine::Poll(TCliSampleWriter& writer) {
@@ -344,10 +351,7 @@ bool TCliLine::Poll(TCliSampleWriter& writer) {
   line_.SetPollDynamicData(false);
   tracks_.Unsubscribe(tnNewData, handler);
   writer_ = nullptr;
-  if (const auto* r = dynamic_cast<const TTrackFileRecorder*>(tracks_.TrackFile()); r && r->LostSamples() > 0)
-    err_ << "vindrel-cli: " << r->LostSamples() << " of " << samples_ << " samples were not recorded in "
-         << tracks_.FileName << std::endl;
-  tracks_.SetSave(false);
+  StopRecording();
   polling_ = false;
   if (Lost()) throw ECliFailure("the line " + name_ + " was lost");
   return !pollFailed_;

@@ -81,6 +81,8 @@ private:
   void TellDevice(const TNexCustomDevice* device, const std::string& text);
   // An instrument failed; while polling, the command fails.
   void NotePollFailure();
+  // Ends the recording, telling how many samples it lost.
+  void StopRecording();
   void Close();
 
   const TCliOptions& options_;

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,13 +19,69 @@ extern char** environ;
 
 std::string CliProgram() { return VINDREL_CLI_PROGRAM; }
 
-TCliProcess::TCliProcess(const std::vector<std::string>& args) {
+namespace {
+
+// A pseudo-terminal pair; the master is read like a pipe.
+void OpenTerminal(int fds[2]) {
+  if (openpty(&fds[0], &fds[1], nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+  termios t;
+  tcgetattr(fds[1], &t);
+  cfmakeraw(&t);
+  tcsetattr(fds[1], TCSANOW, &t);
+  fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+}
+
+// The file-size limit and the ignored SIGXFSZ for the child: set in this
+// process while it is spawned (a child inherits both), then put back.
+class TSpawnLimits {
+public:
+  explicit TSpawnLimits(std::optional<rlim_t> maxFileSize) : on_(maxFileSize.has_value()) {
+    if (!on_) return;
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = *maxFileSize;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &oldAction_);
+  }
+  ~TSpawnLimits() {
+    if (!on_) return;
+    setrlimit(RLIMIT_FSIZE, &old_);
+    sigaction(SIGXFSZ, &oldAction_, nullptr);
+  }
+  TSpawnLimits(const TSpawnLimits&) = delete;
+  TSpawnLimits& operator=(const TSpawnLimits&) = delete;
+
+private:
+  const bool on_;
+  rlimit old_{};
+  struct sigaction oldAction_ {};
+};
+
+std::mutex spawnMutex;
+
+}  // namespace
+
+TCliProcess::TCliProcess(const std::vector<std::string>& args, const TCliStart& start) {
   int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (start.ErrTerminal)
+    OpenTerminal(err);
+  else if (pipe2(err, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  const int fileFlags = O_WRONLY | O_CREAT | O_TRUNC;
+  if (start.OutFile.empty())
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, start.OutFile.c_str(), fileFlags, 0644);
+  if (start.ErrFile.empty())
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, start.ErrFile.c_str(), fileFlags, 0644);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   // The child starts with the stop signals at their defaults, whatever this
@@ -33,6 +91,7 @@ TCliProcess::TCliProcess(const std::vector<std::string>& args) {
   sigemptyset(&stops);
   sigaddset(&stops, SIGINT);
   sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGHUP);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &stops);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -41,7 +100,12 @@ TCliProcess::TCliProcess(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  const int rc = posix_spawn(&pid_, argv[0], &actions, &attr, argv.data(), environ);
+  int rc;
+  {
+    std::lock_guard<std::mutex> lock(spawnMutex);
+    TSpawnLimits limits(start.MaxFileSize);
+    rc = posix_spawn(&pid_, argv[0], &actions, &attr, argv.data(), environ);
+  }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   close(out[1]);

@@ -17,9 +17,19 @@
 // The program under test (set by the build).
 std::string CliProgram();
 
+// Where the process writes and what it may write.
+struct TCliStart {
+  std::string OutFile;  // standard output into this file (else the pipe read into Out())
+  std::string ErrFile;  // standard error likewise
+  bool ErrTerminal = false;  // standard error on a pseudo-terminal (read into Err())
+  // RLIMIT_FSIZE with SIGXFSZ ignored: writes beyond it fail as on a full
+  // disk (EFBIG).
+  std::optional<rlim_t> MaxFileSize;
+};
+
 class TCliProcess {
 public:
-  explicit TCliProcess(const std::vector<std::string>& args);
+  explicit TCliProcess(const std::vector<std::string>& args, const TCliStart& start = {});
   // Kills a process still running.
   ~TCliProcess();
   TCliProcess(const TCliProcess&) = delete;
