@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,9 @@ TEST(CliCommandLine, WrongOptionsGiveOneLineAndStatus2) {
       {{"poll", "--sim", "2", "--csv=yes"}, 2, "--csv takes no value"},
       {{"poll", "--sim", "1", "--log-level", "3"}, 2, "--log-level needs --log-dir"},
       {{"help", "frobnicate"}, 2, "unknown command 'frobnicate'"},
+      // A search's simulated instruments answer at their family's rate only.
+      {{"scan", "--sim", "2", "--mode", "find-all", "--baud", "19200"}, 2,
+       "--sim with --baud 19200 needs --mode config"},
   };
   for (const auto& c : cases) ExpectOneLineFailure(c);
 }
@@ -68,13 +72,16 @@ TEST(CliCommandLine, EveryCommandHasItsHelp) {
   };
   const THelpCase cases[] = {
       {{"--help"}, "Usage: vindrel-cli COMMAND", {"ports", "scan", "poll", "simulate"}},
-      {{"help", "poll"}, "Usage: vindrel-cli poll", {"--record FILE"}},
-      {{"ports", "--help"}, "Usage: vindrel-cli ports", {"--settings FILE"}},
+      {{"help", "poll"}, "Usage: vindrel-cli poll", {"--record FILE", "Exit status: 0"}},
+      {{"ports", "--help"}, "Usage: vindrel-cli ports", {"--settings FILE", "Exit status: 0"}},
       {{"scan", "--help"},
        "Usage: vindrel-cli scan",
-       {"--sim K", "--port N", "--device PATH", "--mode M", "--max-addr A"}},
-      {{"poll", "-h", "--sim", "2"}, "Usage: vindrel-cli poll", {"--count N", "--seconds S", "--csv", "--log-dir DIR"}},
-      {{"simulate", "--help"}, "Usage: vindrel-cli simulate", {"--devices K", "--protocol P"}},
+       {"--sim K", "--port N", "--device PATH", "--mode M", "--max-addr A", "--quiet", "Exit status: 0", "50 s"}},
+      {{"poll", "-h", "--sim", "2"},
+       "Usage: vindrel-cli poll",
+       {"--count N", "--seconds S", "--csv", "--log-dir DIR", "after polling started"}},
+      {{"simulate", "--help"}, "Usage: vindrel-cli simulate", {"--devices K", "--protocol P", "Exit status: 0"}},
+      {{"--version"}, "vindrel-cli Rev. ", {}},
   };
   for (const auto& c : cases) {
     const TCliRun run = RunCliProgram(c.Args);
@@ -113,7 +120,13 @@ private:
 TEST(CliCommandLine, LinesThatCannotBeUsedGiveTheReasonAndStatus1) {
   TLockedPty locked;
   TPtyBridge silent;  // nobody answers on the other end
+  // A relative path with a slash is the shell's, from the working folder.
+  const std::string folder = "vindrel-cli-relative-" + std::to_string(getpid());
+  const std::string relative = folder + "/line";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(silent.PathB().c_str(), relative.c_str()), 0);
   const TFailureCase cases[] = {
+      {{"scan", "--device", relative, "--baud", "9600", "--max-addr", "0"}, 1, "no instrument found on " + relative},
       {{"scan", "--device", "/dev/vindrel-no-such-tty"}, 1, "no such device"},
       {{"poll", "--port", "250"}, 1, "port 250 has no device; 'vindrel-cli ports' lists the ports"},
       {{"simulate", "--device", locked.Path()}, 1, "the port is in use by another program"},
@@ -124,6 +137,8 @@ TEST(CliCommandLine, LinesThatCannotBeUsedGiveTheReasonAndStatus1) {
       {{"poll", "--sim", "1", "--record", "/nonexistent-folder/x.trk"}, 1, "cannot record"},
   };
   for (const auto& c : cases) ExpectOneLineFailure(c);
+  unlink(relative.c_str());
+  rmdir(folder.c_str());
 }
 
 TEST(CliCommandLine, PortNumbersComeFromTheSettingsFile) {

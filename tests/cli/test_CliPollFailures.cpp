@@ -87,21 +87,24 @@ TEST(CliPollFailures, FailuresAfterPollingStartedAreToldAndGiveStatus1) {
     int Signal;  // sent once polling printed a few samples (0: none)
     int Status;
     std::vector<std::string> Told;  // each on standard error exactly once
+    std::string Printed;            // a part of standard output
   };
   TTempDir dir;
   const std::string out = dir.Path() + "out.txt";
   const std::string trk = dir.Path() + "poll.trk";
   const TCase cases[] = {
       {"the output on a full disk", TFault::None, {}, true, 2048, 0, 1,
-       {"vindrel-cli: writing the output failed: File too large"}},
+       {"vindrel-cli: writing the output failed: File too large"}, ""},
       {"the recording on a full disk", TFault::None, {"--record", trk, "--count", "60"}, false, 1024, 0, 1,
        {"vindrel-cli: recording into " + trk + " failed: writing failed: File too large; 1 sample lost",
-        "samples were not recorded in " + trk}},
+        "samples were not recorded in " + trk},
+       ""},
       {"an instrument that falls silent", TFault::FallsSilent, {"--seconds", "4"}, false, 0, 0, 1,
-       {"vindrel-cli: Sensor 1: Communication Malfunction detected"}},
+       {"vindrel-cli: Sensor 1: Communication Malfunction detected"},
+       "Tobj EEEE  Thead EEEE  Tbox EEEE"},
       {"control bytes in an instrument's error", TFault::HostileRefusal, {"--count", "20"}, false, 0, 0, 1,
-       {"vindrel-cli: QJ-Errormessage: " + HostileShown}},
-      {"a hang-up ends a recording", TFault::None, {"--record", trk}, false, 0, SIGHUP, 0, {}},
+       {"vindrel-cli: QJ-Errormessage: " + HostileShown}, ""},
+      {"a hang-up ends a recording", TFault::None, {"--record", trk}, false, 0, SIGHUP, 0, {}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -121,6 +124,7 @@ TEST(CliPollFailures, FailuresAfterPollingStartedAreToldAndGiveStatus1) {
     const auto status = poll.Wait(std::chrono::seconds(60));
     const std::string err = poll.Err();
     EXPECT_EQ(status, c.Status) << err;
+    EXPECT_NE(poll.Out().find(c.Printed), std::string::npos) << poll.Out();
     for (const auto& text : c.Told) EXPECT_EQ(Occurrences(err, text), 1u) << text << "\nin:\n" << err;
     // Nothing from the line reaches the terminal as control bytes.
     EXPECT_TRUE(std::none_of(err.begin(), err.end(), [](char ch) { return ch != '\n' && ch >= 0 && ch < 32; }))

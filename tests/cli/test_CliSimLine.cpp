@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -35,6 +37,7 @@ TEST(CliSimLine, EachScanModeFindsTheInstrumentsItShould) {
       {{"scan", "--sim", "3", "--mode", "find-first", "--baud", "9600"}, {"0"}},
       // The simulated instruments are at 0..K-1 only.
       {{"scan", "--sim", "1", "--mode", "find-all", "--baud", "9600", "--max-addr", "5"}, {"0"}},
+      {{"scan", "--sim", "3", "--mode", "config", "--max-addr", "1"}, {"0", "1"}},
   };
   for (const auto& c : cases) {
     const TCliRun run = RunCliProgram(c.Args);
@@ -42,6 +45,46 @@ TEST(CliSimLine, EachScanModeFindsTheInstrumentsItShould) {
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(Addresses(run.Out), c.Addresses) << run.Out;
+  }
+}
+
+// A person at a terminal sees the scan's progress as one line rewritten in
+// place; a log file gets plain lines, and only when asked for.
+TEST(CliSimLine, TheScanShowsItsProgressOnATerminalOrWhenAsked) {
+  const std::string file = "/tmp/vindrel-cli-progress-" + std::to_string(getpid());
+  const std::string asked0 = "vindrel-cli: scanning: address 0 at 9600 baud, 0 instruments found";
+  const std::string asked1 = "vindrel-cli: scanning: address 1 at 9600 baud, 1 instrument found";
+  struct TCase {
+    const char* Name;
+    bool Terminal;
+    std::vector<std::string> More;
+    std::string Err;
+    std::vector<std::string> Found;
+  };
+  // Where nothing is to be shown one instrument is enough.
+  const std::vector<std::string> one = {"0"}, two = {"0", "1"};
+  const TCase cases[] = {
+      {"terminal", true, {"--sim", "2"}, "\r" + asked0 + "\x1b[K\r" + asked1 + "\x1b[K\r\x1b[K", two},
+      {"terminal, quiet", true, {"--sim", "1", "--quiet"}, "", one},
+      {"file", false, {"--sim", "1"}, "", one},
+      {"file, verbose", false, {"--sim", "2", "--verbose"}, asked0 + "\n" + asked1 + "\n", two},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> args = {"scan", "--mode", "find-all", "--baud", "9600"};
+    args.insert(args.end(), c.More.begin(), c.More.end());
+    TCliStart start;
+    if (c.Terminal)
+      start.ErrTerminal = true;
+    else
+      start.ErrFile = file;
+    TCliProcess scan(args, start);
+    ASSERT_EQ(scan.Wait(std::chrono::seconds(60)), 0) << scan.Err();
+    EXPECT_EQ(Addresses(scan.Out()), c.Found);
+    std::stringstream written;
+    written << std::ifstream(file).rdbuf();
+    EXPECT_EQ(c.Terminal ? scan.Err() : written.str(), c.Err);
+    std::filesystem::remove(file);
   }
 }
 
@@ -70,7 +113,9 @@ TEST(CliSimLine, PollPrintsLiveValuesUntilCtrlC) {
 TEST(CliSimLine, PollEndsByItselfAfterItsTimeOrOnSigterm) {
   const TCliRun timed = RunCliProgram({"poll", "--sim", "1", "--seconds", "1.5", "--csv"});
   ASSERT_EQ(timed.Status, 0) << timed.Err;
-  EXPECT_GT(SplitLines(timed.Out).size(), 2u) << timed.Out;
+  const auto lines = SplitLines(timed.Out);
+  ASSERT_GT(lines.size(), 2u) << timed.Out;
+  EXPECT_EQ(lines[0], "time,device,address,Tobj [°C],Thead [°C],Tbox [°C],Trg");
 
   TCliProcess endless({"poll", "--sim", "1", "--csv"});
   ASSERT_TRUE(endless.WaitForOutLines(3)) << endless.Err();
