@@ -179,6 +179,8 @@ TCliLine::~TCliLine() {
   Close();
   SetExceptionDisplay(nullptr);
   TDeviceDialogs::SetMessageBox(nullptr);
+  // The recorder's failure report must not outlive the line it tells.
+  if (!options_.RecordFile.empty()) InstallTrackFileRecorder("");
 }
 
 void TCliLine::Close() {
