@@ -221,7 +221,7 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
   if (marker != '*') {
     // An answer: a refusal that comes again after it is told again.
     std::lock_guard<std::mutex> lock(RecordLock);
-    shownError_.clear();
+    shownError_.reset();
   }
   for (const auto& burst : info_.WordBursts) {
     if (marker == '!' && next == burst.Marker) return decodeWordBurst(burst, text.substr(digits + 2), frame);

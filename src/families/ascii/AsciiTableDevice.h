@@ -163,5 +163,5 @@ private:
   std::atomic<uint32_t> lastDynamic_{0};
   std::atomic<bool> dynamicSeen_{false};
   std::string lastError_;          // guarded by RecordLock
-  std::string shownError_;         // the refusal last told; guarded by RecordLock
+  std::optional<std::string> shownError_;  // the refusal last told; guarded by RecordLock
 };
