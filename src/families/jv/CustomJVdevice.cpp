@@ -632,10 +632,15 @@ TSetupFileResult TCustomJVdevice::LoadSetupFile(const std::string& fileName, TJV
     const uint32_t n = header.BlockSize[static_cast<size_t>(block)];
     return n != 0 && n <= size;
   };
-  if (present(IdentityBlock, TJVIdentity::Size)) records.Identity = TJVIdentity::Decode(identity);
-  if (present(SetupBlock, TJVSetup::Size)) records.Setup = TJVSetup::Decode(setup);
-  if (present(DynamicBlock, TJVDynamic::Size)) records.Dynamic = TJVDynamic::Decode(dynamic);
-  if (present(ControlBlock, TJVControl::Size)) records.Control = TJVControl::Decode(control);
+  TJVRecords file = records;
+  if (present(IdentityBlock, TJVIdentity::Size)) file.Identity = TJVIdentity::Decode(identity);
+  if (present(SetupBlock, TJVSetup::Size)) file.Setup = TJVSetup::Decode(setup);
+  if (present(DynamicBlock, TJVDynamic::Size)) file.Dynamic = TJVDynamic::Decode(dynamic);
+  if (present(ControlBlock, TJVControl::Size)) file.Control = TJVControl::Decode(control);
+  // A date no instrument could hold makes the file unreadable, not the
+  // records wrong.
+  if (!JVDateFits(file.Identity.UnitDate) || !JVDateFits(file.Setup.DevDate)) return TSetupFileResult::ReadError;
+  records = file;
   return result;
 }
 

@@ -47,6 +47,8 @@ bool JVSameDate(double a, double b) {
   return x.Day == y.Day && x.Month == y.Month && x.Year % 100 == y.Year % 100;
 }
 
+bool JVDateFits(double date) { return IsValidDateTime(date); }
+
 // ---------------------------------------------------------------- packed ASCII
 
 std::string JVPackAscii(std::string_view text, size_t n) {

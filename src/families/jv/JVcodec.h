@@ -32,6 +32,11 @@ double JVGetDate(const uint8_t* p);
 void JVPutDate(std::string& out, double date);
 // Same day, month and year modulo 100.
 bool JVSameDate(double a, double b);
+// A date the records may hold: a date-time in the years 1 to 9999 (0 is no
+// date).
+bool JVDateFits(double date);
+// The text of the refusal of a date that does not fit.
+inline constexpr const char* JVDateRefused = "Date out of range";
 
 // ---------------------------------------------------------------- packed ASCII
 

@@ -475,6 +475,7 @@ double TJVdevice::DevDate() {
 }
 
 void TJVdevice::SetDevDate(double date) {
+  if (!JVDateFits(date)) throw EJVEncodeError(JVDateRefused);
   suspend(CmdWriteTagDesDate, Pending18, tagDesDateOf, [&](TJVWriteData& d) {
     if (JVSameDate(d.Date, date)) return false;
     d.Date = date;
@@ -677,6 +678,8 @@ void TJVdevice::WriteToEEPROM() {
 // ---------------------------------------------------------------- writing a setup
 
 void TJVdevice::WriteSetup(const TJVSetup& setup) {
+  // Refused before anything is written.
+  if (!JVDateFits(setup.DevDate)) throw EJVEncodeError(JVDateRefused);
   if (RemoteSimulation()) {
     WithRecords([&](TJVRecords& r) { r.Setup = setup; });
     Simulation().SetSetup(setup);

@@ -137,6 +137,8 @@ TJVRecords TJVSimulation::Records() const {
 }
 
 void TJVSimulation::SetRecords(const TJVRecords& records) {
+  if (!JVDateFits(records.Identity.UnitDate) || !JVDateFits(records.Setup.DevDate))
+    throw EJVEncodeError(JVDateRefused);
   std::lock_guard<std::mutex> lock(mutex_);
   r_ = records;
   // The walk goes on from the recorded temperatures.
@@ -145,6 +147,7 @@ void TJVSimulation::SetRecords(const TJVRecords& records) {
 }
 
 void TJVSimulation::SetSetup(const TJVSetup& setup) {
+  if (!JVDateFits(setup.DevDate)) throw EJVEncodeError(JVDateRefused);
   std::lock_guard<std::mutex> lock(mutex_);
   r_.Setup = setup;
 }
