@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -35,11 +36,15 @@ double JVGetDate(const uint8_t* p) {
   return EncodeDate(y <= 80 ? 2000 + y : 1900 + y, p[1], p[0], date) ? date : 0.0;
 }
 
-void JVPutDate(std::string& out, double date) {
-  const TDateTimeParts d = DecodeDateTime(date);
-  out += static_cast<char>(d.Day);
-  out += static_cast<char>(d.Month);
-  out += static_cast<char>(d.Year % 100);
+void JVPutDate(std::string& out, double date, const TJVDateBytes& received) {
+  TJVDateBytes b{};
+  if (JVGetDate(received.data()) == std::floor(date)) {
+    b = received;
+  } else if (date != 0 && JVDateFits(date)) {
+    const TDateTimeParts d = DecodeDateTime(date);
+    b = {static_cast<uint8_t>(d.Day), static_cast<uint8_t>(d.Month), static_cast<uint8_t>(d.Year % 100)};
+  }
+  out.append(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
 bool JVSameDate(double a, double b) {

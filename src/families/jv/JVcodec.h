@@ -26,10 +26,15 @@ void JVPutFloat(std::string& out, float value);
 // Three bytes, most significant first.
 uint32_t JVGetU24(const uint8_t* p);
 void JVPutU24(std::string& out, uint32_t value);
-// Day, month, year byte (year mod 100; up to 80 means 20xx, else 19xx). A
-// date that does not exist reads as 0 (no date).
+// The three bytes of a date as they travel: day, month, year byte.
+using TJVDateBytes = std::array<uint8_t, 3>;
+// Year byte mod 100: up to 80 means 20xx, else 19xx. A date that does not
+// exist reads as 0 (no date).
 double JVGetDate(const uint8_t* p);
-void JVPutDate(std::string& out, double date);
+// The bytes received for a date while they still read as that date (a value
+// nobody changed goes back as it came), else the date written anew; no
+// date is 00 00 00.
+void JVPutDate(std::string& out, double date, const TJVDateBytes& received = {});
 // Same day, month and year modulo 100.
 bool JVSameDate(double a, double b);
 // A date the records may hold: a date-time in the years 1 to 9999 (0 is no

@@ -373,6 +373,7 @@ TJVWriteData tagDesDateOf(const TJVSetup& s) {
   d.Text = s.DevTag;
   d.Text2 = s.DevDescriptor;
   d.Date = s.DevDate;
+  d.DateBytes = s.DevDateBytes;
   return d;
 }
 

@@ -42,9 +42,9 @@ std::string u24(uint32_t v) {
   return s;
 }
 
-std::string date(double d) {
+std::string date(double d, const TJVDateBytes& received = {}) {
   std::string s;
-  JVPutDate(s, d);
+  JVPutDate(s, d, received);
   return s;
 }
 
@@ -291,9 +291,11 @@ std::string TJVSimulation::respond(uint8_t cmd, const std::string& data, uint8_t
         s.DevTag = JVUnpackAscii(d, 6);
         s.DevDescriptor = JVUnpackAscii(d + 6, 12);
         s.DevDate = JVGetDate(d + 18);
+        std::copy_n(d + 18, 3, s.DevDateBytes.begin());
       }
       [[fallthrough]];
-    case 13: return JVPackAscii(s.DevTag, 6) + JVPackAscii(s.DevDescriptor, 12) + date(s.DevDate);
+    case 13:
+      return JVPackAscii(s.DevTag, 6) + JVPackAscii(s.DevDescriptor, 12) + date(s.DevDate, s.DevDateBytes);
     case 14: return u24(id.SerialNo) + unit + f32(id.PVupperLimit) + f32(id.PVlowerLimit) + f32(id.PVminSpan);
     case 15:
       return u8(id.PValarmCode) + u8(id.PVtransfCode) + unit + f32(s.PVupperRange) + f32(s.PVlowerRange) +

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -103,9 +104,17 @@ TEST(JVNumbers, DatesByDayMonthAndYearByte) {
   EXPECT_EQ(read(1, 2, 199), date(1999, 2, 1)) << "the year byte counts modulo 100";
   EXPECT_EQ(read(31, 2, 1), 0.0) << "a date that does not exist is no date";
   EXPECT_EQ(read(0, 0, 0), 0.0);
-  std::string out;
-  JVPutDate(out, date(2023, 7, 14));
-  EXPECT_EQ(out, B({14, 7, 23}));
+  auto put = [](double d, const TJVDateBytes& received = {}) {
+    std::string out;
+    JVPutDate(out, d, received);
+    return out;
+  };
+  EXPECT_EQ(put(date(2023, 7, 14)), B({14, 7, 23}));
+  EXPECT_EQ(put(0), B({0, 0, 0})) << "no date";
+  EXPECT_EQ(put(0, {31, 2, 5}), B({31, 2, 5})) << "a date nobody changed goes back as it came";
+  EXPECT_EQ(put(date(2000, 1, 1) + 0.5, {1, 1, 0}), B({1, 1, 0}));
+  EXPECT_EQ(put(date(2023, 7, 14), {1, 1, 0}), B({14, 7, 23})) << "a changed date is written anew";
+  EXPECT_EQ(put(std::nan("")), B({0, 0, 0}));
   EXPECT_TRUE(JVSameDate(date(1923, 7, 14), date(2023, 7, 14))) << "compared by year modulo 100";
   EXPECT_FALSE(JVSameDate(date(2023, 7, 14), date(2023, 7, 15)));
 }

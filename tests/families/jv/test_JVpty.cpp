@@ -1,0 +1,98 @@
+// JV devices against a HART field device on a pseudo-terminal: a simulated
+// instrument answers, and each test changes what it sends the way field
+// devices were seen to differ from it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HartBytes.h"
+#include "bus/NexComSocket.h"
+#include "families/jv/JVdevice.h"
+#include "families/jv/JVsimulation.h"
+#include "recording/FormatProfile.h"
+#include "serial/NexCommSimulation.h"
+#include "serial/UiDispatcher.h"
+#include "support/TestLine.h"
+
+namespace {
+
+constexpr int Port = 45;
+
+// The length of the first whole request in the buffer, stray bytes before
+// it included; npos while it is incomplete.
+size_t HartRequestLength(const std::string& b) {
+  for (size_t k = 0; k + 1 < b.size(); ++k) {
+    const uint8_t delim = static_cast<uint8_t>(b[k + 1]);
+    if (static_cast<uint8_t>(b[k]) != 0xFF || (delim != 0x02 && delim != 0x82)) continue;
+    const size_t at = k + 1, addrLen = delim == 0x02 ? 1 : 5;
+    if (b.size() < at + addrLen + 3) return std::string::npos;
+    const size_t length = at + addrLen + 4 + static_cast<uint8_t>(b[at + addrLen + 2]);
+    return b.size() >= length ? length : std::string::npos;
+  }
+  return std::string::npos;
+}
+
+class JVOnAPty : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setUiThread();
+    TJVdevice::Register();
+    if (CommSimulationSelected()) SelectCommSimulation(false);
+    instrument.AssignPort(Port);
+    instrument.SetFraming(HartRequestLength);
+    instrument.SetScript([this](const std::string& request) -> std::string {
+      const std::optional<std::string> answer = sim.Answer(request);
+      if (!answer) return "";
+      return Change ? Change(THartRequest::Of(request), *answer) : *answer;
+    });
+    line.SetComNumber(Port);
+    TJVdevice::PutInstruments(line, 1);
+    // A pseudo-terminal has no rate: the same frames, without the waits of
+    // 1200 baud.
+    line.BaudRateFixed = true;
+    line.SetBaudRate(br115200);
+  }
+  void TearDown() override { line.SetOpen(false); }
+
+  // Opens the line and reads the instrument at polling address 0.
+  bool Found() {
+    line.SetOpen(true);
+    line.SetScan(smScanConfig);
+    return WaitUntil([&] { return line.ScanDone.IsSet(); }, 60000) && line.DeviceCount() == 1 && JV().Initialized();
+  }
+  TJVdevice& JV() { return *dynamic_cast<TJVdevice*>(line.Devices(0)); }
+  // The requests of one command the instrument got.
+  std::vector<THartRequest> Sent(int cmd) const {
+    std::vector<THartRequest> found;
+    for (const auto& r : instrument.Requests())
+      if (const THartRequest q = THartRequest::Of(r.Text); q.Cmd == cmd) found.push_back(q);
+    return found;
+  }
+
+  TJVSimulation sim{0};
+  // What the field device sends instead of the simulated answer; set before
+  // the line opens (it runs on the instrument's thread).
+  std::function<std::string(const THartRequest& request, const std::string& answer)> Change;
+  TPtyInstrument instrument;
+  TNexComSocket line;
+};
+
+TEST_F(JVOnAPty, ATagChangeSendsNoDateBackAsNoDate) {
+  TJVSetup s = sim.Records().Setup;
+  s.DevDate = 0;  // the instrument answers 00 00 00
+  sim.SetSetup(s);
+  ASSERT_TRUE(Found());
+  EXPECT_EQ(JV().Setup().DevDate, 0.0);
+  JV().SetDevTag("NEWTAG");
+  JV().WriteToEEPROM();
+  const auto writes = Sent(18);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(JVHexText(writes[0].Data.substr(18)), JVHexText(B({0, 0, 0})));
+  EXPECT_EQ(sim.Records().Setup.DevTag, "NEWTAG");
+}
+
+}  // namespace
