@@ -30,6 +30,13 @@ void JVPutU24(std::string& out, uint32_t value) {
   for (int shift = 16; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
 }
 
+namespace {
+
+// The year of year byte 0 when a date is written.
+constexpr int FirstYear = 1900;
+
+}  // namespace
+
 double JVGetDate(const uint8_t* p) {
   const int y = p[2] % 100;
   double date = 0;
@@ -40,9 +47,9 @@ void JVPutDate(std::string& out, double date, const TJVDateBytes& received) {
   TJVDateBytes b{};
   if (JVGetDate(received.data()) == std::floor(date)) {
     b = received;
-  } else if (date != 0 && JVDateFits(date)) {
+  } else if (date != 0 && JVDateSendable(date)) {
     const TDateTimeParts d = DecodeDateTime(date);
-    b = {static_cast<uint8_t>(d.Day), static_cast<uint8_t>(d.Month), static_cast<uint8_t>(d.Year % 100)};
+    b = {static_cast<uint8_t>(d.Day), static_cast<uint8_t>(d.Month), static_cast<uint8_t>(d.Year - FirstYear)};
   }
   out.append(reinterpret_cast<const char*>(b.data()), b.size());
 }
@@ -53,6 +60,12 @@ bool JVSameDate(double a, double b) {
 }
 
 bool JVDateFits(double date) { return IsValidDateTime(date); }
+
+bool JVDateSendable(double date) {
+  if (date == 0) return true;
+  const int year = DecodeDateTime(date).Year;
+  return JVDateFits(date) && year >= FirstYear && year <= FirstYear + 255;
+}
 
 // ---------------------------------------------------------------- packed ASCII
 

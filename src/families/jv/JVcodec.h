@@ -28,19 +28,22 @@ uint32_t JVGetU24(const uint8_t* p);
 void JVPutU24(std::string& out, uint32_t value);
 // The three bytes of a date as they travel: day, month, year byte.
 using TJVDateBytes = std::array<uint8_t, 3>;
-// Year byte mod 100: up to 80 means 20xx, else 19xx. A date that does not
-// exist reads as 0 (no date).
+// Read: year byte mod 100 up to 80 means 20xx, else 19xx. A date that does
+// not exist reads as 0 (no date).
 double JVGetDate(const uint8_t* p);
 // The bytes received for a date while they still read as that date (a value
-// nobody changed goes back as it came), else the date written anew; no
-// date is 00 00 00.
+// nobody changed goes back as it came), else the date written anew with the
+// year byte counted from 1900, as other HART masters read it; no date (or
+// one that cannot be sent) is 00 00 00.
 void JVPutDate(std::string& out, double date, const TJVDateBytes& received = {});
 // Same day, month and year modulo 100.
 bool JVSameDate(double a, double b);
 // A date the records may hold: a date-time in the years 1 to 9999 (0 is no
 // date).
 bool JVDateFits(double date);
-// The text of the refusal of a date that does not fit.
+// A date that can be sent: no date, or one in the years 1900 to 2155.
+bool JVDateSendable(double date);
+// The text of the refusal of a date that does not fit or cannot be sent.
 inline constexpr const char* JVDateRefused = "Date out of range";
 
 // ---------------------------------------------------------------- packed ASCII

@@ -476,7 +476,7 @@ double TJVdevice::DevDate() {
 }
 
 void TJVdevice::SetDevDate(double date) {
-  if (!JVDateFits(date)) throw EJVEncodeError(JVDateRefused);
+  if (!JVDateSendable(date)) throw EJVEncodeError(JVDateRefused);
   suspend(CmdWriteTagDesDate, Pending18, tagDesDateOf, [&](TJVWriteData& d) {
     if (JVSameDate(d.Date, date)) return false;
     d.Date = date;
@@ -680,7 +680,7 @@ void TJVdevice::WriteToEEPROM() {
 
 void TJVdevice::WriteSetup(const TJVSetup& setup) {
   // Refused before anything is written.
-  if (!JVDateFits(setup.DevDate)) throw EJVEncodeError(JVDateRefused);
+  if (!JVDateSendable(setup.DevDate)) throw EJVEncodeError(JVDateRefused);
   if (RemoteSimulation()) {
     WithRecords([&](TJVRecords& r) { r.Setup = setup; });
     Simulation().SetSetup(setup);

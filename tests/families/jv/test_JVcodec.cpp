@@ -109,11 +109,20 @@ TEST(JVNumbers, DatesByDayMonthAndYearByte) {
     JVPutDate(out, d, received);
     return out;
   };
-  EXPECT_EQ(put(date(2023, 7, 14)), B({14, 7, 23}));
+  // Written with the year counted from 1900, which reads back the same.
+  EXPECT_EQ(put(date(2024, 3, 1)), B({1, 3, 0x7C}));
+  EXPECT_EQ(read(1, 3, 0x7C), date(2024, 3, 1));
+  EXPECT_EQ(put(date(1981, 12, 24)), B({24, 12, 81}));
+  EXPECT_EQ(put(date(1900, 1, 1)), B({1, 1, 0}));
+  EXPECT_EQ(put(date(2155, 12, 31)), B({31, 12, 255}));
+  EXPECT_EQ(put(date(1899, 12, 31)), B({0, 0, 0})) << "a year no byte holds";
+  EXPECT_EQ(put(date(2156, 1, 1)), B({0, 0, 0}));
+  EXPECT_FALSE(JVDateSendable(date(2156, 1, 1)));
+  EXPECT_TRUE(JVDateSendable(0));
   EXPECT_EQ(put(0), B({0, 0, 0})) << "no date";
   EXPECT_EQ(put(0, {31, 2, 5}), B({31, 2, 5})) << "a date nobody changed goes back as it came";
   EXPECT_EQ(put(date(2000, 1, 1) + 0.5, {1, 1, 0}), B({1, 1, 0}));
-  EXPECT_EQ(put(date(2023, 7, 14), {1, 1, 0}), B({14, 7, 23})) << "a changed date is written anew";
+  EXPECT_EQ(put(date(2023, 7, 14), {1, 1, 0}), B({14, 7, 123})) << "a changed date is written anew";
   EXPECT_EQ(put(std::nan("")), B({0, 0, 0}));
   EXPECT_TRUE(JVSameDate(date(1923, 7, 14), date(2023, 7, 14))) << "compared by year modulo 100";
   EXPECT_FALSE(JVSameDate(date(2023, 7, 14), date(2023, 7, 15)));

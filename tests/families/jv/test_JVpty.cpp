@@ -95,4 +95,22 @@ TEST_F(JVOnAPty, ATagChangeSendsNoDateBackAsNoDate) {
   EXPECT_EQ(sim.Records().Setup.DevTag, "NEWTAG");
 }
 
+TEST_F(JVOnAPty, ADateGoesOutWithItsYearCountedFrom1900AndReadsBackTheSame) {
+  ASSERT_TRUE(Found());
+  double march = 0;
+  ASSERT_TRUE(EncodeDate(2024, 3, 1, march));
+  JV().SetDevDate(march);
+  JV().WriteToEEPROM();
+  const auto writes = Sent(18);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(JVHexText(writes[0].Data.substr(18)), JVHexText(B({1, 3, 0x7C})));
+  EXPECT_EQ(sim.Records().Setup.DevDate, march);
+  JV().ReadCommand(13);
+  EXPECT_EQ(JV().Setup().DevDate, march);
+
+  double late = 0;
+  ASSERT_TRUE(EncodeDate(2200, 1, 1, late));
+  EXPECT_THROW(JV().SetDevDate(late), EJVEncodeError) << "no year byte holds it";
+}
+
 }  // namespace
