@@ -397,10 +397,10 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
     return true;
   }
   if (JVIsErrorResponse(code)) {
-    // The instrument refused the command: the records stay, and sending it
-    // again would only repeat the refusal.
+    // The instrument refused the command: the records stay. Sending it again
+    // would only repeat the refusal, unless the refusal passes.
     Log(LogPrefixed, JVResponseCodeText(code));
-    frame.Final = true;
+    frame.Final = !JVIsPassingResponse(code);
     return true;
   }
   if (code != 0) Log(LogPrefixed, JVResponseCodeText(code));

@@ -462,3 +462,5 @@ bool JVIsErrorResponse(uint8_t code) {
       code == 8 || code == 14 || (code >= 24 && code <= 27) || code == 30 || code == 31 || (code >= 96 && code <= 111);
   return !warning;
 }
+
+bool JVIsPassingResponse(uint8_t code) { return code == 32 || code == 33 || code == 34 || code == 36; }

@@ -144,3 +144,6 @@ std::string JVDeviceStatusText(uint8_t status);
 // A response code of the error class (the answer carries no valid data);
 // 0, the warnings and 64 ("command not implemented") are not.
 bool JVIsErrorResponse(uint8_t code);
+// An error that a repeat of the request may not meet again: the device is
+// busy, or its delayed response is under way.
+bool JVIsPassingResponse(uint8_t code);

@@ -106,6 +106,8 @@ TEST_F(JVDecoding, AnswersIntoTheRecords) {
        [](const TJVRecords& r) { EXPECT_FLOAT_EQ(r.Setup.Emissivity, 0.9f); }, true},
       {"error code 9 leaves the records", none, ShortAnswer(35, B({32}) + F(300) + F(400), 9), 2,
        [](const TJVRecords& r) { EXPECT_FLOAT_EQ(r.Setup.PVupperRange, 500); }, true},
+      {"busy (32): the records stay, and it is tried again", none, ShortAnswer(129, F(0.5f), 32), 2,
+       [](const TJVRecords& r) { EXPECT_FLOAT_EQ(r.Setup.Emissivity, 0.9f); }},
       {"a communication error seen by the instrument", none, ShortAnswer(128, F(0.5f), 0x88), 2,
        [](const TJVRecords& r) { EXPECT_FLOAT_EQ(r.Setup.Emissivity, 0.9f); }},
       {"device status 80: not decoded", none, ShortAnswer(128, F(0.5f), 0, 0x80), 2,

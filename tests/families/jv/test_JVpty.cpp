@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +35,17 @@ size_t HartRequestLength(const std::string& b) {
     return b.size() >= length ? length : std::string::npos;
   }
   return std::string::npos;
+}
+
+// An answer with its frame (delimiter to the last data byte) changed; the
+// byte count and the check byte are made anew.
+std::string Edited(const std::string& answer, const std::function<void(std::string& frame)>& change) {
+  const size_t start = answer.find_first_not_of('\xFF');
+  std::string frame = answer.substr(start, answer.size() - start - 1);
+  change(frame);
+  const size_t addrLen = frame[0] == '\x06' ? 1 : 5;
+  frame[2 + addrLen] = static_cast<char>(frame.size() - (3 + addrLen));
+  return answer.substr(0, start) + frame + static_cast<char>(JVCheckByte(frame));
 }
 
 class JVOnAPty : public ::testing::Test {
@@ -77,6 +89,7 @@ protected:
   // What the field device sends instead of the simulated answer; set before
   // the line opens (it runs on the instrument's thread).
   std::function<std::string(const THartRequest& request, const std::string& answer)> Change;
+  std::atomic<bool> Once{true};  // for a change made once
   TPtyInstrument instrument;
   TNexComSocket line;
 };
@@ -111,6 +124,20 @@ TEST_F(JVOnAPty, ADateGoesOutWithItsYearCountedFrom1900AndReadsBackTheSame) {
   double late = 0;
   ASSERT_TRUE(EncodeDate(2200, 1, 1, late));
   EXPECT_THROW(JV().SetDevDate(late), EJVEncodeError) << "no year byte holds it";
+}
+
+TEST_F(JVOnAPty, ABusyInstrumentIsAskedAgain) {
+  Change = [this](const THartRequest& request, const std::string& answer) {
+    if (request.Cmd != 14 || !Once.exchange(false)) return answer;
+    return Edited(answer, [](std::string& frame) {
+      const size_t code = frame[0] == '\x06' ? 4 : 8;
+      frame[code] = 32;  // "Device busy", no data
+      frame.resize(code + 2);
+    });
+  };
+  ASSERT_TRUE(Found()) << "found at the second try";
+  EXPECT_EQ(Sent(14).size(), 2u);
+  EXPECT_EQ(JV().Identity().SerialNo, sim.Records().Identity.SerialNo);
 }
 
 }  // namespace
