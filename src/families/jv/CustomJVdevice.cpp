@@ -1,9 +1,11 @@
 #include "families/jv/CustomJVdevice.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 
+#include "bus/DispatchThread.h"
 #include "families/jv/JVsimulation.h"
 #include "recording/IniFile.h"
 
@@ -333,10 +335,35 @@ int TCustomJVdevice::FindCommand(uint8_t number) {
   return index;
 }
 
+void TCustomJVdevice::offerToBurstPath(const TFrameMsg& frame, int end) {
+  TNexComSocket* s = ComSocket();
+  const auto burst = s ? s->BurstThreadRef() : nullptr;
+  if (!burst || end <= 1) return;
+  TFrameMsg* m = s->GetFrameMsg();
+  m->Count = std::min(end - 1, FrameMsgSize);
+  std::copy_n(frame.Text + 1, m->Count, m->Text + 1);
+  std::copy_n(frame.ErrorBytes, m->Count, m->ErrorBytes);
+  m->SetLengthByte();
+  if (JVCheckFrameComplete(*m, nullptr) && m->Text[m->DelimPos] == 0x81)
+    burst->SetFrameMsg(m);
+  else
+    s->ReleaseFrameMsg(m);
+}
+
 bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
   lastResponseCode_ = 0;
   lastDeviceStatus_ = 0;
   frame.Result = 2;
+  // In its own transfer the answer starts where the transfer found it: a
+  // frame before it (a neighbour's burst, a late answer) is no answer.
+  const bool answer = frame.Device == this;
+  if (answer && frame.CheckStrPos > 1) {
+    // The prefix holds the last two preamble bytes: the answer has them all.
+    int start = frame.CheckStrPos;
+    while (start > 1 && frame.Text[start - 1] == 0xFF) --start;
+    offerToBurstPath(frame, start);
+    JVRestartFrameCheck(frame, start);
+  }
   if (!CheckFrameComplete(frame)) return true;
   Log(LogPrefixed, "R:" + JVHexText(frame.Data()));
   const uint8_t* t = frame.Text;
@@ -344,6 +371,13 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
 
   // Whose answer it is.
   const uint8_t delim = t[frame.DelimPos];
+  if (answer && delim == 0x81) {
+    // Sent by the device on its own: it answers no request.
+    offerToBurstPath(frame, frame.FrameEnd + 1);
+    frame.CommErrors = JVDelimiterError;
+    Log(LogPrefixed, "Burst Frame is no Answer");
+    return true;
+  }
   if (delim == 0x06) {
     frame.CmdPos = frame.DelimPos + 2;
     const int address = t[frame.AddrStartPos] & 0x3F;
@@ -379,6 +413,11 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
   }
   lastPreambles_ = frame.DelimPos - frame.PreambPos;
   const uint8_t cmd = t[frame.CmdPos];
+  if (answer && !frame.Cmd.empty() && cmd != static_cast<uint8_t>(frame.Cmd[0])) {
+    frame.CommErrors = JVCommandError;
+    Log(LogPrefixed, "Command Error " + std::to_string(cmd) + "<>" + std::to_string(static_cast<uint8_t>(frame.Cmd[0])));
+    return true;
+  }
   if (frame.DataBytes < 2) {
     Log(LogPrefixed, "Byte Count Error 2<>" + std::to_string(frame.DataBytes));
     return true;

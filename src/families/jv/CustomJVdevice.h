@@ -164,6 +164,9 @@ protected:
 
 private:
   void send(uint8_t cmd, const std::string& data);
+  // A burst frame received in front of the answer to a request goes to the
+  // line's burst path; end: where the answer starts.
+  void offerToBurstPath(const TFrameMsg& frame, int end);
   void setDevAddrNo(int64_t address);
 
   mutable std::mutex recordLock_;

@@ -363,6 +363,15 @@ bool JVCheckFrameComplete(TFrameMsg& f, TNexComSocket* line) {
   return complete;
 }
 
+void JVRestartFrameCheck(TFrameMsg& f, int pos) {
+  f.DecPos = std::clamp(pos, 1, f.Count + 1) - 1;
+  f.DecState = fsStart;
+  f.PreambPos = f.DelimPos = f.AddrStartPos = f.CmdPos = f.DataPos = f.DataBytes = f.FrameEnd = 0;
+  // The line errors from there on; those of the frames before do not count.
+  f.CommErrors = 0;
+  for (int p = f.DecPos; p < std::min(f.Count, FrameMsgSize); ++p) f.CommErrors |= f.ErrorBytes[p];
+}
+
 int64_t JVFrameAddress(const TFrameMsg& frame) {
   TFrameMsg f;
   f.Count = frame.Count;
@@ -413,7 +422,8 @@ constexpr std::pair<uint32_t, const char*> FrameErrors[] = {{JVAddressFieldError
                                                             {JVChecksumError, "Frame Checksumm Error"},
                                                             {JVPreambleError, "Preamble Error"},
                                                             {JVDelimiterError, "Invalid Delimiter"},
-                                                            {JVFrameLengthError, "Frame Length Error"}};
+                                                            {JVFrameLengthError, "Frame Length Error"},
+                                                            {JVCommandError, "Wrong Command"}};
 
 }  // namespace
 

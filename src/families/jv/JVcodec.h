@@ -122,6 +122,7 @@ constexpr uint32_t JVChecksumError = 0x20000;
 constexpr uint32_t JVPreambleError = 0x40000;
 constexpr uint32_t JVDelimiterError = 0x80000;
 constexpr uint32_t JVFrameLengthError = 0x100000;
+constexpr uint32_t JVCommandError = 0x200000;  // the answer to another command
 
 // Goes on where the last call on this frame stopped (the frame's decode
 // fields) and tells whether the frame is complete. A wrong check byte or
@@ -129,6 +130,9 @@ constexpr uint32_t JVFrameLengthError = 0x100000;
 // a valid delimiter is complete at once, with its error bit. Logs through
 // line when given.
 bool JVCheckFrameComplete(TFrameMsg& frame, TNexComSocket* line);
+// The check starts over at position pos (1-based): with the answer a
+// transfer found there, not with what came before it.
+void JVRestartFrameCheck(TFrameMsg& frame, int pos);
 // The address a received frame carries (polling address or 40-bit value);
 // -2 when the frame has none.
 int64_t JVFrameAddress(const TFrameMsg& frame);

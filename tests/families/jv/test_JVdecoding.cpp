@@ -7,8 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "../FamilyTestSupport.h"
 #include "HartBytes.h"
 #include "families/jv/JVdevice.h"
+#include "serial/NexCommSimulation.h"
 #include "serial/UiDispatcher.h"
 
 namespace {
@@ -310,6 +312,89 @@ TEST_F(JVDecoding, ABurstFrameSwitchesBurstModeOn) {
   EXPECT_EQ(D().Control().BurstModeControl, 1);
   EXPECT_TRUE(D().GetBurstMode());
   EXPECT_FLOAT_EQ(D().Dynamic().TempTarget, 125);
+}
+
+// Two frames in one receive buffer, handed over by the transfer of a
+// request: the answer is the frame where the transfer found the answer
+// prefix, and a burst frame in front of it goes to the line's burst path.
+class JVFramesInOneBuffer : public JVDecoding {
+protected:
+  void SetUp() override {
+    JVDecoding::SetUp();
+    if (!CommSimulationSelected()) SelectCommSimulation(true);
+    line.SetComNumber(42);
+    line.BaudRateFixed = true;
+    line.SetBaudRate(br115200);
+    line.SetOpen(true);
+  }
+  void TearDown() override { line.SetOpen(false); }
+};
+
+TEST_F(JVFramesInOneBuffer, TheAnswerIsWhereTheTransferFoundIt) {
+  const std::string id = B({254, 0x2A, 0x21, 5, 5, 5, 7, 3, 0, 0x0E, 0x09, 0xC0});
+  const std::string other = B({0x15, 0x33, 0x65, 0x43, 0x21});
+  const std::string ownBurst = B({0x6A, 0x21, 0x0E, 0x09, 0xC0});  // with the burst-mode bit
+  const std::string dynamic = B({0, 0, 32}) + F(125) + F(30) + F(8.0f) + F(99);
+  const std::string burst = B({0, 0, 32}) + F(999) + F(31) + F(12.0f) + F(50);
+  struct Case {
+    const char* what;
+    bool ownLong;  // the device knows its long address
+    uint8_t cmd;   // of the request
+    std::string frames;
+    int result;
+    int offered;  // frames handed to the burst path
+    std::function<void(TJVdevice&)> check;
+  };
+  const Case cases[] = {
+      {"an answer to command 1 glued before the answer to 143", false, 143,
+       ShortAnswer(1, B({32}) + F(-777)) + ShortAnswer(143, dynamic), 0, 0,
+       [](TJVdevice& d) { EXPECT_FLOAT_EQ(d.Dynamic().TempTarget, 125); }},
+      {"another device's burst frame before the identity", false, 0,
+       Answer(0x81, other, 143, 0, 0, burst) + ShortAnswer(0, id), 0, 1,
+       [](TJVdevice& d) {
+         EXPECT_TRUE(d.Connected());
+         EXPECT_EQ(d.Identity().DeviceID, 920000u);
+       }},
+      {"its own burst frame before the answer", true, 14,
+       Answer(0x81, ownBurst, 143, 0, 0, burst) + Answer(0x86, OwnLong, 14, 0, 0, B({0x04, 0xBA, 0xF0, 32}) + F(600) + F(-40) + F(18)),
+       0, 1,
+       [](TJVdevice& d) {
+         EXPECT_EQ(d.Identity().SerialNo, 310000u);
+         EXPECT_TRUE(WaitUntil([&] { return d.Control().BurstModeControl == 1; })) << "the burst was decoded";
+       }},
+      {"the answer to another command alone", false, 143, ShortAnswer(1, B({32}) + F(-777)), 2, 0,
+       [](TJVdevice& d) { EXPECT_FLOAT_EQ(d.Dynamic().TempTarget, 1); }},
+      {"a burst frame in the place of the identity", false, 0, Answer(0x81, OwnLong, 0, 0, 0, id), 2, 1,
+       [](TJVdevice& d) { EXPECT_FALSE(d.Connected()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    D().SetDevAddrNo(-1);
+    D().SetRecords(Known());
+    D().SetDevAddrNo(c.ownLong ? OwnValue : 0);
+    const std::string code(1, static_cast<char>(c.cmd));
+    TFrameMsg f = FrameOf(c.frames);
+    f.Device = &D();
+    f.Cmd = code;
+    const size_t at = c.frames.find(D().BuildAnswerPrefix(code));
+    f.CheckStrPos = at == std::string::npos ? 1 : static_cast<int>(at) + 1;
+    const int bursts = line.BurstFrameCount;
+    D().ProcessFrame(f);
+    EXPECT_EQ(f.Result, c.result);
+    c.check(D());
+    EXPECT_TRUE(WaitUntil([&] { return line.BurstFrameCount == bursts + c.offered; }));
+    Serve(20);
+    EXPECT_EQ(line.BurstFrameCount, bursts + c.offered);
+  }
+}
+
+TEST_F(JVDecoding, TheAnswerToAnotherCommandSaysSo) {
+  TFrameMsg f = FrameOf(ShortAnswer(1, B({32}) + F(-777)));
+  f.Device = &D();
+  f.Cmd = std::string(1, '\x8F');
+  D().ProcessFrame(f);
+  EXPECT_EQ(f.Result, 2);
+  EXPECT_EQ(D().GetErrorText(f.CommErrors), "Wrong Command");
 }
 
 TEST_F(JVDecoding, WhatRunsOnTheUserInterfaceThread) {
