@@ -46,7 +46,12 @@ uint8_t commandOf(const std::string& code) { return code.empty() ? 0 : static_ca
 // it uses.
 struct TJVLineCheck {
   TNexComSocket* Line;
-  bool operator()(TFrameMsg* frame) const { return frame && JVCheckFrameComplete(*frame, Line); }
+  bool operator()(TFrameMsg* frame) const {
+    if (!frame) return false;
+    const bool complete = JVCheckFrameComplete(*frame, Line);
+    JVMaskAnswerAddresses(*frame);
+    return complete;
+  }
 };
 
 // Sent after the first opening of a HART line: every instrument on it

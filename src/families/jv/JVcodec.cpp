@@ -363,6 +363,41 @@ bool JVCheckFrameComplete(TFrameMsg& f, TNexComSocket* line) {
   return complete;
 }
 
+void JVMaskAnswerAddresses(TFrameMsg& f) {
+  uint8_t* t = f.Text;
+  const int n = std::min(f.Count, FrameMsgSize);
+  int p = 1;
+  while (p < n) {
+    if (t[p] != 0xFF || t[p + 1] != 0xFF) {
+      ++p;
+      continue;
+    }
+    int d = p + 2;  // the delimiter, after at least two preamble bytes
+    while (d <= n && t[d] == 0xFF) ++d;
+    if (d > n) break;
+    const uint8_t delim = t[d];
+    const int addrLen = isShortDelimiter(delim) ? 1 : isLongDelimiter(delim) ? 5 : 0;
+    const int countPos = d + addrLen + 2;
+    if (addrLen == 0 || countPos > n || countPos + t[countPos] + 1 > n) {
+      p = d;
+      continue;
+    }
+    const int checkPos = countPos + t[countPos] + 1;
+    uint8_t residue = 0;
+    for (int i = d; i <= checkPos; ++i) residue ^= t[i];
+    if (residue != 0) {
+      p = d;
+      continue;
+    }
+    if (delim == 0x06 || delim == 0x86) {
+      const uint8_t address = t[d + 1];
+      t[d + 1] = address & 0x3F;
+      t[checkPos] ^= address ^ t[d + 1];
+    }
+    p = checkPos + 1;
+  }
+}
+
 void JVRestartFrameCheck(TFrameMsg& f, int pos) {
   f.DecPos = std::clamp(pos, 1, f.Count + 1) - 1;
   f.DecState = fsStart;

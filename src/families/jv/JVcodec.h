@@ -130,6 +130,11 @@ constexpr uint32_t JVCommandError = 0x200000;  // the answer to another command
 // a valid delimiter is complete at once, with its error bit. Logs through
 // line when given.
 bool JVCheckFrameComplete(TFrameMsg& frame, TNexComSocket* line);
+// Every whole answer frame in the buffer loses the master and burst bits of
+// its address (its check byte changed to match), as its decoding ignores
+// them: the answer prefix of a request, built from the address as sent,
+// then finds the answer of a device in burst mode too.
+void JVMaskAnswerAddresses(TFrameMsg& frame);
 // The check starts over at position pos (1-based): with the answer a
 // transfer found there, not with what came before it.
 void JVRestartFrameCheck(TFrameMsg& frame, int pos);

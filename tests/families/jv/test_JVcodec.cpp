@@ -263,4 +263,31 @@ TEST(JVFrameCheck, AddressOfAFrame) {
   EXPECT_EQ(JVFrameAddress(f), 0x2A210E09C0) << "master and burst bits are not part of the address";
 }
 
+TEST(JVFrameCheck, AnswerAddressesLoseTheirMasterAndBurstBits) {
+  auto frame = [](std::string body) { return B({0xFF, 0xFF}) + body + static_cast<char>(JVCheckByte(body)); };
+  const std::string shortAnswer = B({0x06, 0x43, 0x01, 0x02, 0x00, 0x00});
+  const std::string longAnswer = B({0x86, 0xE6, 0x77, 0x12, 0x34, 0x56, 0x01, 0x02, 0x00, 0x00});
+  const std::string request = B({0x02, 0xC3, 0x01, 0x00});
+  std::string damaged = frame(longAnswer);
+  damaged.back() ^= 1;
+  struct Case {
+    const char* what;
+    std::string in, out;
+  } cases[] = {
+      {"a short answer", frame(shortAnswer), frame(B({0x06, 0x03, 0x01, 0x02, 0x00, 0x00}))},
+      {"two answers", frame(shortAnswer) + frame(longAnswer),
+       frame(B({0x06, 0x03, 0x01, 0x02, 0x00, 0x00})) + frame(B({0x86, 0x26, 0x77, 0x12, 0x34, 0x56, 0x01, 0x02, 0x00, 0x00}))},
+      {"a request stays", frame(request), frame(request)},
+      {"a damaged frame stays", damaged, damaged},
+      {"a frame cut short stays", frame(longAnswer).substr(0, 9), frame(longAnswer).substr(0, 9)},
+  };
+  for (const Case& c : cases) {
+    TFrameMsg f;
+    f.Clear();
+    for (char b : c.in) f.Text[++f.Count] = static_cast<uint8_t>(b);
+    JVMaskAnswerAddresses(f);
+    EXPECT_EQ(JVHexText(f.Data()), JVHexText(c.out)) << c.what;
+  }
+}
+
 }  // namespace

@@ -140,4 +140,15 @@ TEST_F(JVOnAPty, ABusyInstrumentIsAskedAgain) {
   EXPECT_EQ(JV().Identity().SerialNo, sim.Records().Identity.SerialNo);
 }
 
+TEST_F(JVOnAPty, AnswersWithTheBurstModeBitInTheirAddressAreTaken) {
+  Change = [](const THartRequest&, const std::string& answer) {
+    return Edited(answer, [](std::string& frame) { frame[1] = static_cast<char>(frame[1] | 0x40); });
+  };
+  ASSERT_TRUE(Found()) << "the identity and the long answers with the bit";
+  const size_t before = Sent(143).size();
+  JV().RequestDynamicData();
+  EXPECT_EQ(Sent(143).size(), before + 1) << "the first answer is taken";
+  EXPECT_FLOAT_EQ(JV().Dynamic().TempTarget, sim.Records().Dynamic.TempTarget);
+}
+
 }  // namespace
