@@ -324,12 +324,13 @@ bool TCustomJVdevice::IsFrameForDevice(const TFrameMsg& frame) { return frame.De
 int64_t TCustomJVdevice::GetFrameAddress(const TFrameMsg& frame) { return JVFrameAddress(frame); }
 
 std::string TCustomJVdevice::GetErrorText(uint32_t errorBits) {
-  std::string text = JVErrorText(errorBits);
-  if (const uint8_t code = lastResponseCode_; code != 0) {
-    if (!text.empty()) text += ", ";
-    text += JVResponseCodeText(code);
-  }
-  return text;
+  const uint64_t refusal = refusal_;
+  std::string text = JVErrorText(errorBits | static_cast<uint32_t>(refusal));
+  auto add = [&](const std::string& more) { text += (text.empty() ? "" : ", ") + more; };
+  if (const uint8_t code = static_cast<uint8_t>(refusal >> 32); code != 0) add(JVResponseCodeText(code));
+  if (const uint8_t status = static_cast<uint8_t>(refusal >> 40); status & 0x80) add(JVDeviceStatusText(status));
+  // Nothing came that could be refused.
+  return text.empty() ? "No Answer" : text;
 }
 
 int TCustomJVdevice::FindCommand(uint8_t number) {
@@ -356,6 +357,15 @@ void TCustomJVdevice::offerToBurstPath(const TFrameMsg& frame, int end) {
 }
 
 bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
+  uint8_t code = 0, status = 0;
+  const bool claimed = decodeFrame(frame, code, status);
+  // Why its own request got no answer, for the error text of the transfer.
+  if (frame.Device == this && (frame.Result == 1 || frame.Result == 2))
+    refusal_ = frame.CommErrors | uint64_t{code} << 32 | uint64_t{status} << 40;
+  return claimed;
+}
+
+bool TCustomJVdevice::decodeFrame(TFrameMsg& frame, uint8_t& code, uint8_t& status) {
   lastResponseCode_ = 0;
   lastDeviceStatus_ = 0;
   frame.Result = 2;
@@ -369,7 +379,18 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
     offerToBurstPath(frame, start);
     JVRestartFrameCheck(frame, start);
   }
-  if (!CheckFrameComplete(frame)) return true;
+  if (!CheckFrameComplete(frame)) {
+    // The frame ended without a whole HART frame in it.
+    if (frame.CommErrors == 0) {
+      frame.CommErrors = frame.DelimPos == 0 ? JVPreambleError : JVFrameLengthError;
+      if (frame.DelimPos == 0)
+        Log(LogPrefixed, "Preamble Error");
+      else
+        Log(LogPrefixed, "Framelength Error:" + std::to_string(frame.DataPos + frame.DataBytes) + "<>" +
+                             std::to_string(frame.Count));
+    }
+    return true;
+  }
   Log(LogPrefixed, "R:" + JVHexText(frame.Data()));
   const uint8_t* t = frame.Text;
   if (frame.CmdPos <= frame.Count && t[frame.CmdPos] == 57) Log(LogPrefixed, "Read Tag Descriptor Date");
@@ -390,6 +411,7 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
     const int own = Setup().PollAddr;
     if (address != own) {
       frame.Result = 1;
+      frame.CommErrors = JVAddressFieldError;
       Log(LogPrefixed, "Wrong Device " + std::to_string(address) + "<>" + std::to_string(own));
       return false;
     }
@@ -401,6 +423,7 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
     // its own transfer (the answer to the search by tag).
     if (own ? address != JVLongAddressValue(*own) : frame.Device != this) {
       frame.Result = 1;
+      frame.CommErrors = JVAddressFieldError;
       Log(LogPrefixed, "Wrong Device " + hex40(address) + "<>" + hex40(own ? JVLongAddressValue(*own) : DevAddrNo()));
       return false;
     }
@@ -410,12 +433,6 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
     return true;
   }
 
-  if (frame.DataPos + frame.DataBytes > frame.Count) {
-    frame.CommErrors = JVFrameLengthError;
-    Log(LogPrefixed, "Framelength Error:" + std::to_string(frame.DataPos + frame.DataBytes) + "<>" +
-                         std::to_string(frame.Count));
-    return true;
-  }
   lastPreambles_ = frame.DelimPos - frame.PreambPos;
   const uint8_t cmd = t[frame.CmdPos];
   if (answer && !frame.Cmd.empty() && cmd != static_cast<uint8_t>(frame.Cmd[0])) {
@@ -424,11 +441,12 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
     return true;
   }
   if (frame.DataBytes < 2) {
+    frame.CommErrors = JVFrameLengthError;
     Log(LogPrefixed, "Byte Count Error 2<>" + std::to_string(frame.DataBytes));
     return true;
   }
-  const uint8_t code = t[frame.DataPos];
-  const uint8_t status = t[frame.DataPos + 1];
+  code = t[frame.DataPos];
+  status = t[frame.DataPos + 1];
   lastResponseCode_ = code;
   lastDeviceStatus_ = status;
   if (code & 0x80) {
@@ -460,6 +478,7 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
   }
   const THartCommandDef& def = JVCommand(index);
   if (frame.DataBytes < def.MinCount) {
+    frame.CommErrors = JVFrameLengthError;
     Log(LogPrefixed, "Byte Count Error " + std::to_string(def.MinCount) + "<>" + std::to_string(frame.DataBytes));
     return true;
   }
@@ -550,6 +569,7 @@ float TCustomJVdevice::ConvertDiffToDeviceUnit(int unit, float value) {
 // ---------------------------------------------------------------- commands
 
 void TCustomJVdevice::send(uint8_t cmd, const std::string& data) {
+  refusal_ = 0;
   const std::string code(1, static_cast<char>(cmd));
   if (ComSocket()) ComSocket()->SendCommand(this, code, BuildAnswerPrefix(code), BuildWriteFrame(code, data));
 }

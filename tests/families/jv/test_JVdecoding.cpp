@@ -220,11 +220,53 @@ TEST_F(JVDecoding, AnswersIntoTheRecords) {
   }
 }
 
-TEST_F(JVDecoding, ARefusalNamesItsResponseCode) {
-  TFrameMsg f = FrameOf(ShortAnswer(129, F(0.5f), 7));
-  D().ProcessFrame(f);
-  EXPECT_EQ(D().LastResponseCode(), 7);
-  EXPECT_EQ(D().GetErrorText(f.CommErrors), "In Write Protect Mode");
+// What the error text of a failed transfer says when its answer was refused.
+TEST_F(JVDecoding, EachRefusalNamesItsReason) {
+  auto withCheck = [](std::string body) { return B({0xFF, 0xFF, 0xFF}) + body + static_cast<char>(JVCheckByte(body)); };
+  std::string badCheck = ShortAnswer(128, F(0.5f));
+  badCheck.back() ^= 0x10;
+  const struct Case {
+    const char* what;
+    uint8_t cmd;  // of the request
+    std::string frame;  // empty: nothing came
+    std::string text;
+    bool ownLong = false;  // the device knows its long address
+  } cases[] = {
+      {"write protected", 129, ShortAnswer(129, F(0.5f), 7), "In Write Protect Mode"},
+      {"busy", 14, ShortAnswer(14, "", 32), "Device Warning Code: Device busy"},
+      {"a line error seen by the instrument", 128, ShortAnswer(128, "", 0x88), "Device Error Code: Long.Parity Error"},
+      {"device status MALFUNCTION", 143, ShortAnswer(143, F(1), 0, 0x80), "Device Status Code: MALFUNCTION"},
+      {"a byte count longer than the frame", 143, withCheck(B({0x06, 0x00, 143, 0xFF, 0, 0}) + F(1) + F(2)),
+       "Frame Length Error"},
+      {"a byte count below the command's minimum", 14, ShortAnswer(14, B({1, 2, 3, 32}) + F(600)), "Frame Length Error"},
+      {"a byte count without the status bytes", 1, withCheck(B({0x06, 0x00, 1, 0x01, 0})), "Frame Length Error"},
+      {"another polling address", 1, Answer(0x06, B({0x05}), 1, 0, 0, B({32}) + F(25)), "Address Field Error"},
+      {"another long address", 1, Answer(0x86, B({0x2A, 0x21, 0x0E, 0x09, 0xC1}), 1, 0, 0, B({32}) + F(25)),
+       "Address Field Error", true},
+      {"the answer to another command", 143, ShortAnswer(1, B({32}) + F(25)), "Wrong Command"},
+      {"a burst frame", 143, Answer(0x81, OwnLong, 143, 0, 0, F(1)), "Invalid Delimiter"},
+      {"a request", 1, withCheck(B({0x02, 0x00, 1, 0x00})), "Invalid Delimiter"},
+      {"a wrong check byte", 128, badCheck, "Frame Checksumm Error"},
+      {"no preamble", 1, B({0x01, 0x02, 0x06, 0x00}), "Preamble Error"},
+      {"nothing", 1, "", "No Answer"},
+  };
+  for (const Case& c : cases) {
+    const std::string code(1, static_cast<char>(c.cmd));
+    D().SetDevAddrNo(-1);
+    D().SetRecords(Known());
+    D().SetDevAddrNo(c.ownLong ? OwnValue : 0);
+    D().ReadCommand(c.cmd);  // on a closed line: nothing is sent, the reason is forgotten
+    uint32_t errorCode = 0;
+    if (!c.frame.empty()) {
+      TFrameMsg f = FrameOf(c.frame);
+      f.Device = &D();
+      f.Cmd = code;
+      // As the transfer takes the error bits.
+      if (D().ProcessFrame(f)) errorCode = f.CommErrors;
+      EXPECT_NE(f.Result, 0) << c.what;
+    }
+    EXPECT_EQ(D().GetErrorText(errorCode), c.text) << c.what;
+  }
 }
 
 TEST_F(JVDecoding, TheIdentityConnectsWithTheLongAddress) {
@@ -386,15 +428,6 @@ TEST_F(JVFramesInOneBuffer, TheAnswerIsWhereTheTransferFoundIt) {
     Serve(20);
     EXPECT_EQ(line.BurstFrameCount, bursts + c.offered);
   }
-}
-
-TEST_F(JVDecoding, TheAnswerToAnotherCommandSaysSo) {
-  TFrameMsg f = FrameOf(ShortAnswer(1, B({32}) + F(-777)));
-  f.Device = &D();
-  f.Cmd = std::string(1, '\x8F');
-  D().ProcessFrame(f);
-  EXPECT_EQ(f.Result, 2);
-  EXPECT_EQ(D().GetErrorText(f.CommErrors), "Wrong Command");
 }
 
 TEST_F(JVDecoding, WhatRunsOnTheUserInterfaceThread) {
