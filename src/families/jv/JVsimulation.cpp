@@ -198,10 +198,17 @@ std::optional<std::string> TJVSimulation::Answer(const std::string& request) {
   std::lock_guard<std::mutex> lock(mutex_);
   const uint8_t* q = bytes(request);
   const size_t n = request.size();
-  size_t i = 0;
-  while (i < n && q[i] == 0xFF) ++i;
-  if (i == 0 || i >= n) return std::nullopt;
-  const size_t preambles = i;
+  // The preamble as the master's frame check finds it: stray bytes are
+  // skipped, and it has at least two bytes.
+  size_t start = 0, i = 0;
+  for (;;) {
+    while (start < n && q[start] != 0xFF) ++start;
+    for (i = start; i < n && q[i] == 0xFF;) ++i;
+    if (i >= n) return std::nullopt;
+    if (i - start >= 2) break;
+    start = i + 1;
+  }
+  const size_t preambles = i - start;
   const uint8_t delim = q[i];
   const size_t addrLen = delim == 0x02 ? 1 : delim == 0x82 ? 5 : 0;
   if (addrLen == 0 || i + addrLen + 3 > n) return std::nullopt;
