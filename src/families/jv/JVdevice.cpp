@@ -739,6 +739,11 @@ int TJVdevice::WriteSetupFromFile() {
   // A file without the whole identity and setup would write zeros.
   if (header.BlockSize[0] != TJVIdentity::Size || header.BlockSize[1] != TJVSetup::Size)
     return static_cast<int>(TSetupFileResult::ReadError);
+  // The writer sends what differs from the instrument, and the unit tag is
+  // the instrument's: it is read first (only the user-interface thread
+  // starts that).
+  if (!RemoteSimulation() && NeverRead() && !initializeIfNeverRead())
+    throw EJVEncodeError("The instrument was never read");
   if (file.Identity.UnitTAG != Identity().UnitTAG) return static_cast<int>(TSetupFileResult::UnitIDError);
   WriteSetup(file.Setup);
   return static_cast<int>(TSetupFileResult::OK);
