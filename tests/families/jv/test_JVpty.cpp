@@ -56,11 +56,7 @@ protected:
     if (CommSimulationSelected()) SelectCommSimulation(false);
     instrument.AssignPort(Port);
     instrument.SetFraming(HartRequestLength);
-    instrument.SetScript([this](const std::string& request) -> std::string {
-      const std::optional<std::string> answer = sim.Answer(request);
-      if (!answer) return "";
-      return Change ? Change(THartRequest::Of(request), *answer) : *answer;
-    });
+    Play();
     line.SetComNumber(Port);
     TJVdevice::PutInstruments(line, 1);
     // A pseudo-terminal has no rate: the same frames, without the waits of
@@ -70,6 +66,16 @@ protected:
   }
   void TearDown() override { line.SetOpen(false); }
 
+  // What the field device sends instead of the simulated answer (it runs on
+  // the instrument's thread).
+  using TChange = std::function<std::string(const THartRequest& request, const std::string& answer)>;
+  void Play(TChange change = nullptr) {
+    instrument.SetScript([this, change](const std::string& request) -> std::string {
+      const std::optional<std::string> answer = sim.Answer(request);
+      if (!answer) return "";
+      return change ? change(THartRequest::Of(request), *answer) : *answer;
+    });
+  }
   // Opens the line and reads the instrument at polling address 0.
   bool Found() {
     line.SetOpen(true);
@@ -86,9 +92,6 @@ protected:
   }
 
   TJVSimulation sim{0};
-  // What the field device sends instead of the simulated answer; set before
-  // the line opens (it runs on the instrument's thread).
-  std::function<std::string(const THartRequest& request, const std::string& answer)> Change;
   std::atomic<bool> Once{true};  // for a change made once
   TPtyInstrument instrument;
   TNexComSocket line;
@@ -127,23 +130,23 @@ TEST_F(JVOnAPty, ADateGoesOutWithItsYearCountedFrom1900AndReadsBackTheSame) {
 }
 
 TEST_F(JVOnAPty, ABusyInstrumentIsAskedAgain) {
-  Change = [this](const THartRequest& request, const std::string& answer) {
+  Play([this](const THartRequest& request, const std::string& answer) {
     if (request.Cmd != 14 || !Once.exchange(false)) return answer;
     return Edited(answer, [](std::string& frame) {
       const size_t code = frame[0] == '\x06' ? 4 : 8;
       frame[code] = 32;  // "Device busy", no data
       frame.resize(code + 2);
     });
-  };
+  });
   ASSERT_TRUE(Found()) << "found at the second try";
   EXPECT_EQ(Sent(14).size(), 2u);
   EXPECT_EQ(JV().Identity().SerialNo, sim.Records().Identity.SerialNo);
 }
 
 TEST_F(JVOnAPty, AnswersWithTheBurstModeBitInTheirAddressAreTaken) {
-  Change = [](const THartRequest&, const std::string& answer) {
+  Play([](const THartRequest&, const std::string& answer) {
     return Edited(answer, [](std::string& frame) { frame[1] = static_cast<char>(frame[1] | 0x40); });
-  };
+  });
   ASSERT_TRUE(Found()) << "the identity and the long answers with the bit";
   const size_t before = Sent(143).size();
   JV().RequestDynamicData();
