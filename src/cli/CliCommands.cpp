@@ -33,6 +33,10 @@ int OutputStatus(int error, std::ostream& err) {
 const TCliFamily& FamilyFor(const TCliOptions& o) {
   const TCliFamily* f = FindCliFamily(o.Protocol);
   if (!f) throw ECliUsage("unknown protocol or family '" + o.Protocol + "'; known are " + CliFamilyChoices());
+  const bool remote = o.Command == TCliCommand::Simulate;
+  if (const int count = remote ? o.Devices : o.SimCount; count > f->MaxInstruments)
+    throw ECliUsage(std::string(remote ? "--devices " : "--sim ") + std::to_string(count) + ": a " + f->ProtocolName +
+                    " line holds at most " + std::to_string(f->MaxInstruments) + " instruments");
   return *f;
 }
 

@@ -21,7 +21,7 @@ std::string RevisionText(double revision) {
 
 const std::vector<TCliFamily>& Table() {
   static const std::vector<TCliFamily> table = {
-      {"QJ", "ASCII", &TQJdevice::Register, &TQJdevice::PutInstruments,
+      {"QJ", "ASCII", 32, &TQJdevice::Register, &TQJdevice::PutInstruments,
        [](TNexCustomDevice& d, uint32_t baud) {
          if (auto* qj = dynamic_cast<TQJdevice*>(&d)) qj->QJSimulation()->SetBaudRate(static_cast<int>(baud));
        },
@@ -29,8 +29,9 @@ const std::vector<TCliFamily>& Table() {
          auto* qj = dynamic_cast<TQJdevice*>(&d);
          return qj ? RevisionText(qj->RevisionCode()) : std::string();
        }},
-      // A HART transmitter answers at any rate of its modem line.
-      {"JV", "HART", &TJVdevice::Register, &TJVdevice::PutInstruments, [](TNexCustomDevice&, uint32_t) {},
+      // Polling addresses 0..15. A HART transmitter answers at any rate of
+      // its modem line.
+      {"JV", "HART", 16, &TJVdevice::Register, &TJVdevice::PutInstruments, [](TNexCustomDevice&, uint32_t) {},
        [](TNexCustomDevice& d) {
          auto* jv = dynamic_cast<TJVdevice*>(&d);
          return jv ? std::to_string(jv->SoftwareRev()) : std::string();

@@ -12,6 +12,7 @@ class TNexCustomDevice;
 struct TCliFamily {
   const char* Code;          // family code in the device registry: "QJ"
   const char* ProtocolName;  // "ASCII"
+  int MaxInstruments;        // the addresses a line of the family has
   void (*Register)();
   // The line holds `count` instruments of the family at the addresses
   // 0 .. count-1 (on a simulated or remote-simulation line each plays its

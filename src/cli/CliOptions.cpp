@@ -69,7 +69,7 @@ struct TOptionSpec {
 };
 
 const TOptionSpec Options[] = {
-    {"--sim", "K", OnLine, "Line (give one)", "a simulated line in this program with K instruments (1..32)",
+    {"--sim", "K", OnLine, "Line (give one)", "a simulated line in this program with K instruments (1..32; HART 1..16)",
      [](TCliOptions& o, const std::string& v) {
        SetLine(o, TCliLineKind::Sim);
        o.SimCount = static_cast<int>(ParseInteger("--sim", v, 1, 32));
@@ -118,7 +118,7 @@ const TOptionSpec Options[] = {
        if (v.empty()) throw ECliUsage("--record needs a file name");
        o.RecordFile = v;
      }},
-    {"--devices", "K", OnSimulate, "Simulation", "answer as K instruments at addresses 0..K-1 (default 1)",
+    {"--devices", "K", OnSimulate, "Simulation", "answer as K instruments at addresses 0..K-1 (default 1; HART at most 16)",
      [](TCliOptions& o, const std::string& v) {
        o.Devices = static_cast<int>(ParseInteger("--devices", v, 1, 32));
      }},

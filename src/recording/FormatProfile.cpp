@@ -441,9 +441,16 @@ double EncodeDateTime(const TDateTimeParts& p) {
   return date >= 0 ? date + time : date - time;
 }
 
+bool IsValidDateTime(double dateTime) {
+  // 0001-01-01 and 10000-01-01; the margin keeps the millisecond rounding
+  // inside.
+  constexpr double First = -693593.0, End = 2958466.0, HalfMs = 0.5 / MSecsPerDay;
+  return dateTime > First - 1 + HalfMs && dateTime < End - HalfMs;
+}
+
 TDateTimeParts DecodeDateTime(double dateTime) {
   TDateTimeParts p;
-  if (!std::isfinite(dateTime)) return p;
+  if (!IsValidDateTime(dateTime)) return p;
   long long day = static_cast<long long>(std::trunc(dateTime));
   long long ms = std::llround(std::fabs(dateTime - static_cast<double>(day)) * MSecsPerDay);
   if (ms >= static_cast<long long>(MSecsPerDay)) {

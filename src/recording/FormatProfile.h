@@ -70,7 +70,10 @@ struct TDateTimeParts {
 // False for an impossible date or time.
 bool EncodeDate(int year, int month, int day, double& out);
 bool EncodeTime(int hour, int minute, int second, int milliSecond, double& out);
-// Rounded to the millisecond.
+// A date-time in the years 1 to 9999 (false for NaN and infinities).
+bool IsValidDateTime(double dateTime);
+// Rounded to the millisecond. A date-time that is not valid gives the
+// default parts (1899-12-30 00:00).
 TDateTimeParts DecodeDateTime(double dateTime);
 double EncodeDateTime(const TDateTimeParts& parts);  // parts must be valid
 // The current local time.

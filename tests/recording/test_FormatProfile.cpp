@@ -156,6 +156,21 @@ TEST(DateTime, EncodeDecode) {
   const TDateTimeParts q = DecodeDateTime(36526.0 + (86399999.6 / 86400000.0));
   EXPECT_EQ((std::vector<int>{q.Year, q.Month, q.Day, q.Hour}), (std::vector<int>{2000, 1, 2, 0}));
 
+  // Outside the years 1 to 9999 nothing is decoded.
+  const TDateTimeParts none;
+  for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300, 2958466.0, -693594.0}) {
+    EXPECT_FALSE(IsValidDateTime(v)) << v;
+    const TDateTimeParts r = DecodeDateTime(v);
+    EXPECT_EQ((std::vector<int>{r.Year, r.Month, r.Day, r.Hour}), (std::vector<int>{none.Year, none.Month, none.Day, 0}))
+        << v;
+  }
+  ASSERT_TRUE(EncodeDate(1, 1, 1, d));
+  EXPECT_TRUE(IsValidDateTime(d));
+  EXPECT_EQ(DecodeDateTime(d - 0.75).Year, 1) << "18:00 on the first day";
+  ASSERT_TRUE(EncodeDate(9999, 12, 31, d));
+  EXPECT_TRUE(IsValidDateTime(d + 0.999));
+  EXPECT_EQ(DecodeDateTime(d + 0.999).Year, 9999);
+
   // Now: a plausible local time.
   const TDateTimeParts now = DecodeDateTime(DateTimeNow());
   EXPECT_GE(now.Year, 2024);

@@ -1,9 +1,11 @@
 #include "families/jv/CustomJVdevice.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 
+#include "bus/DispatchThread.h"
 #include "families/jv/JVsimulation.h"
 #include "recording/IniFile.h"
 
@@ -44,7 +46,12 @@ uint8_t commandOf(const std::string& code) { return code.empty() ? 0 : static_ca
 // it uses.
 struct TJVLineCheck {
   TNexComSocket* Line;
-  bool operator()(TFrameMsg* frame) const { return frame && JVCheckFrameComplete(*frame, Line); }
+  bool operator()(TFrameMsg* frame) const {
+    if (!frame) return false;
+    const bool complete = JVCheckFrameComplete(*frame, Line);
+    JVMaskAnswerAddresses(*frame);
+    return complete;
+  }
 };
 
 // Sent after the first opening of a HART line: every instrument on it
@@ -317,12 +324,13 @@ bool TCustomJVdevice::IsFrameForDevice(const TFrameMsg& frame) { return frame.De
 int64_t TCustomJVdevice::GetFrameAddress(const TFrameMsg& frame) { return JVFrameAddress(frame); }
 
 std::string TCustomJVdevice::GetErrorText(uint32_t errorBits) {
-  std::string text = JVErrorText(errorBits);
-  if (const uint8_t code = lastResponseCode_; code != 0) {
-    if (!text.empty()) text += ", ";
-    text += JVResponseCodeText(code);
-  }
-  return text;
+  const uint64_t refusal = refusal_;
+  std::string text = JVErrorText(errorBits | static_cast<uint32_t>(refusal));
+  auto add = [&](const std::string& more) { text += (text.empty() ? "" : ", ") + more; };
+  if (const uint8_t code = static_cast<uint8_t>(refusal >> 32); code != 0) add(JVResponseCodeText(code));
+  if (const uint8_t status = static_cast<uint8_t>(refusal >> 40); status & 0x80) add(JVDeviceStatusText(status));
+  // Nothing came that could be refused.
+  return text.empty() ? "No Answer" : text;
 }
 
 int TCustomJVdevice::FindCommand(uint8_t number) {
@@ -333,17 +341,69 @@ int TCustomJVdevice::FindCommand(uint8_t number) {
   return index;
 }
 
+void TCustomJVdevice::offerToBurstPath(const TFrameMsg& frame, int end) {
+  TNexComSocket* s = ComSocket();
+  const auto burst = s ? s->BurstThreadRef() : nullptr;
+  if (!burst || end <= 1) return;
+  TFrameMsg* m = s->GetFrameMsg();
+  m->Count = std::min(end - 1, FrameMsgSize);
+  std::copy_n(frame.Text + 1, m->Count, m->Text + 1);
+  std::copy_n(frame.ErrorBytes, m->Count, m->ErrorBytes);
+  m->SetLengthByte();
+  if (JVCheckFrameComplete(*m, nullptr) && m->Text[m->DelimPos] == 0x81)
+    burst->SetFrameMsg(m);
+  else
+    s->ReleaseFrameMsg(m);
+}
+
 bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
+  uint8_t code = 0, status = 0;
+  const bool claimed = decodeFrame(frame, code, status);
+  // Why its own request got no answer, for the error text of the transfer.
+  if (frame.Device == this && (frame.Result == 1 || frame.Result == 2))
+    refusal_ = frame.CommErrors | uint64_t{code} << 32 | uint64_t{status} << 40;
+  return claimed;
+}
+
+bool TCustomJVdevice::decodeFrame(TFrameMsg& frame, uint8_t& code, uint8_t& status) {
   lastResponseCode_ = 0;
   lastDeviceStatus_ = 0;
   frame.Result = 2;
-  if (!CheckFrameComplete(frame)) return true;
+  // In its own transfer the answer starts where the transfer found it: a
+  // frame before it (a neighbour's burst, a late answer) is no answer.
+  const bool answer = frame.Device == this;
+  if (answer && frame.CheckStrPos > 1) {
+    // The prefix holds the last two preamble bytes: the answer has them all.
+    int start = frame.CheckStrPos;
+    while (start > 1 && frame.Text[start - 1] == 0xFF) --start;
+    offerToBurstPath(frame, start);
+    JVRestartFrameCheck(frame, start);
+  }
+  if (!CheckFrameComplete(frame)) {
+    // The frame ended without a whole HART frame in it.
+    if (frame.CommErrors == 0) {
+      frame.CommErrors = frame.DelimPos == 0 ? JVPreambleError : JVFrameLengthError;
+      if (frame.DelimPos == 0)
+        Log(LogPrefixed, "Preamble Error");
+      else
+        Log(LogPrefixed, "Framelength Error:" + std::to_string(frame.DataPos + frame.DataBytes) + "<>" +
+                             std::to_string(frame.Count));
+    }
+    return true;
+  }
   Log(LogPrefixed, "R:" + JVHexText(frame.Data()));
   const uint8_t* t = frame.Text;
   if (frame.CmdPos <= frame.Count && t[frame.CmdPos] == 57) Log(LogPrefixed, "Read Tag Descriptor Date");
 
   // Whose answer it is.
   const uint8_t delim = t[frame.DelimPos];
+  if (answer && delim == 0x81) {
+    // Sent by the device on its own: it answers no request.
+    offerToBurstPath(frame, frame.FrameEnd + 1);
+    frame.CommErrors = JVDelimiterError;
+    Log(LogPrefixed, "Burst Frame is no Answer");
+    return true;
+  }
   if (delim == 0x06) {
     frame.CmdPos = frame.DelimPos + 2;
     const int address = t[frame.AddrStartPos] & 0x3F;
@@ -351,6 +411,7 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
     const int own = Setup().PollAddr;
     if (address != own) {
       frame.Result = 1;
+      frame.CommErrors = JVAddressFieldError;
       Log(LogPrefixed, "Wrong Device " + std::to_string(address) + "<>" + std::to_string(own));
       return false;
     }
@@ -362,6 +423,7 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
     // its own transfer (the answer to the search by tag).
     if (own ? address != JVLongAddressValue(*own) : frame.Device != this) {
       frame.Result = 1;
+      frame.CommErrors = JVAddressFieldError;
       Log(LogPrefixed, "Wrong Device " + hex40(address) + "<>" + hex40(own ? JVLongAddressValue(*own) : DevAddrNo()));
       return false;
     }
@@ -371,20 +433,20 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
     return true;
   }
 
-  if (frame.DataPos + frame.DataBytes > frame.Count) {
-    frame.CommErrors = JVFrameLengthError;
-    Log(LogPrefixed, "Framelength Error:" + std::to_string(frame.DataPos + frame.DataBytes) + "<>" +
-                         std::to_string(frame.Count));
-    return true;
-  }
   lastPreambles_ = frame.DelimPos - frame.PreambPos;
   const uint8_t cmd = t[frame.CmdPos];
+  if (answer && !frame.Cmd.empty() && cmd != static_cast<uint8_t>(frame.Cmd[0])) {
+    frame.CommErrors = JVCommandError;
+    Log(LogPrefixed, "Command Error " + std::to_string(cmd) + "<>" + std::to_string(static_cast<uint8_t>(frame.Cmd[0])));
+    return true;
+  }
   if (frame.DataBytes < 2) {
+    frame.CommErrors = JVFrameLengthError;
     Log(LogPrefixed, "Byte Count Error 2<>" + std::to_string(frame.DataBytes));
     return true;
   }
-  const uint8_t code = t[frame.DataPos];
-  const uint8_t status = t[frame.DataPos + 1];
+  code = t[frame.DataPos];
+  status = t[frame.DataPos + 1];
   lastResponseCode_ = code;
   lastDeviceStatus_ = status;
   if (code & 0x80) {
@@ -397,10 +459,10 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
     return true;
   }
   if (JVIsErrorResponse(code)) {
-    // The instrument refused the command: the records stay, and sending it
-    // again would only repeat the refusal.
+    // The instrument refused the command: the records stay. Sending it again
+    // would only repeat the refusal, unless the refusal passes.
     Log(LogPrefixed, JVResponseCodeText(code));
-    frame.Final = true;
+    frame.Final = !JVIsPassingResponse(code);
     return true;
   }
   if (code != 0) Log(LogPrefixed, JVResponseCodeText(code));
@@ -416,6 +478,7 @@ bool TCustomJVdevice::ProcessFrame(TFrameMsg& frame) {
   }
   const THartCommandDef& def = JVCommand(index);
   if (frame.DataBytes < def.MinCount) {
+    frame.CommErrors = JVFrameLengthError;
     Log(LogPrefixed, "Byte Count Error " + std::to_string(def.MinCount) + "<>" + std::to_string(frame.DataBytes));
     return true;
   }
@@ -506,6 +569,7 @@ float TCustomJVdevice::ConvertDiffToDeviceUnit(int unit, float value) {
 // ---------------------------------------------------------------- commands
 
 void TCustomJVdevice::send(uint8_t cmd, const std::string& data) {
+  refusal_ = 0;
   const std::string code(1, static_cast<char>(cmd));
   if (ComSocket()) ComSocket()->SendCommand(this, code, BuildAnswerPrefix(code), BuildWriteFrame(code, data));
 }
@@ -632,10 +696,15 @@ TSetupFileResult TCustomJVdevice::LoadSetupFile(const std::string& fileName, TJV
     const uint32_t n = header.BlockSize[static_cast<size_t>(block)];
     return n != 0 && n <= size;
   };
-  if (present(IdentityBlock, TJVIdentity::Size)) records.Identity = TJVIdentity::Decode(identity);
-  if (present(SetupBlock, TJVSetup::Size)) records.Setup = TJVSetup::Decode(setup);
-  if (present(DynamicBlock, TJVDynamic::Size)) records.Dynamic = TJVDynamic::Decode(dynamic);
-  if (present(ControlBlock, TJVControl::Size)) records.Control = TJVControl::Decode(control);
+  TJVRecords file = records;
+  if (present(IdentityBlock, TJVIdentity::Size)) file.Identity = TJVIdentity::Decode(identity);
+  if (present(SetupBlock, TJVSetup::Size)) file.Setup = TJVSetup::Decode(setup);
+  if (present(DynamicBlock, TJVDynamic::Size)) file.Dynamic = TJVDynamic::Decode(dynamic);
+  if (present(ControlBlock, TJVControl::Size)) file.Control = TJVControl::Decode(control);
+  // A date no instrument could hold makes the file unreadable, not the
+  // records wrong.
+  if (!JVDateFits(file.Identity.UnitDate) || !JVDateFits(file.Setup.DevDate)) return TSetupFileResult::ReadError;
+  records = file;
   return result;
 }
 

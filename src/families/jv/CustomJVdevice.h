@@ -61,7 +61,8 @@ public:
   bool ApplyLineSettings() override;
   bool IsFrameForDevice(const TFrameMsg& frame) override;
   int64_t GetFrameAddress(const TFrameMsg& frame) override;
-  // Never raises; false only for a frame of another device.
+  // Never raises; false only for a frame of another device. A refusal of
+  // the answer to the device's own request names its reason (GetErrorText).
   bool ProcessFrame(TFrameMsg& frame) override;
   std::string FrameToText(const std::string& text) override;
   // code: the command number as one character; value: the data bytes.
@@ -164,6 +165,12 @@ protected:
 
 private:
   void send(uint8_t cmd, const std::string& data);
+  // ProcessFrame without its record of a refusal; code and status: the
+  // answer's status bytes once read.
+  bool decodeFrame(TFrameMsg& frame, uint8_t& code, uint8_t& status);
+  // A burst frame received in front of the answer to a request goes to the
+  // line's burst path; end: where the answer starts.
+  void offerToBurstPath(const TFrameMsg& frame, int end);
   void setDevAddrNo(int64_t address);
 
   mutable std::mutex recordLock_;
@@ -172,6 +179,9 @@ private:
   std::atomic<uint8_t> lastResponseCode_{0};
   std::atomic<uint8_t> lastDeviceStatus_{0};
   std::atomic<int> lastPreambles_{0};
+  // Why the last answer to the device's own request was refused since it
+  // was sent: the error bits, the response code << 32, the status << 40.
+  std::atomic<uint64_t> refusal_{0};
   std::atomic<int> lastCommandIndex_{-1};
   uint8_t slotCmd_ = 0;                    // under PendingLock
   TJVPendingWrite* slotRecord_ = nullptr;  // under PendingLock

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -29,22 +30,41 @@ void JVPutU24(std::string& out, uint32_t value) {
   for (int shift = 16; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
 }
 
+namespace {
+
+// The year of year byte 0 when a date is written.
+constexpr int FirstYear = 1900;
+
+}  // namespace
+
 double JVGetDate(const uint8_t* p) {
   const int y = p[2] % 100;
   double date = 0;
   return EncodeDate(y <= 80 ? 2000 + y : 1900 + y, p[1], p[0], date) ? date : 0.0;
 }
 
-void JVPutDate(std::string& out, double date) {
-  const TDateTimeParts d = DecodeDateTime(date);
-  out += static_cast<char>(d.Day);
-  out += static_cast<char>(d.Month);
-  out += static_cast<char>(d.Year % 100);
+void JVPutDate(std::string& out, double date, const TJVDateBytes& received) {
+  TJVDateBytes b{};
+  if (JVGetDate(received.data()) == std::floor(date)) {
+    b = received;
+  } else if (date != 0 && JVDateSendable(date)) {
+    const TDateTimeParts d = DecodeDateTime(date);
+    b = {static_cast<uint8_t>(d.Day), static_cast<uint8_t>(d.Month), static_cast<uint8_t>(d.Year - FirstYear)};
+  }
+  out.append(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
 bool JVSameDate(double a, double b) {
   const TDateTimeParts x = DecodeDateTime(a), y = DecodeDateTime(b);
   return x.Day == y.Day && x.Month == y.Month && x.Year % 100 == y.Year % 100;
+}
+
+bool JVDateFits(double date) { return IsValidDateTime(date); }
+
+bool JVDateSendable(double date) {
+  if (date == 0) return true;
+  const int year = DecodeDateTime(date).Year;
+  return JVDateFits(date) && year >= FirstYear && year <= FirstYear + 255;
 }
 
 // ---------------------------------------------------------------- packed ASCII
@@ -343,6 +363,50 @@ bool JVCheckFrameComplete(TFrameMsg& f, TNexComSocket* line) {
   return complete;
 }
 
+void JVMaskAnswerAddresses(TFrameMsg& f) {
+  uint8_t* t = f.Text;
+  const int n = std::min(f.Count, FrameMsgSize);
+  int p = 1;
+  while (p < n) {
+    if (t[p] != 0xFF || t[p + 1] != 0xFF) {
+      ++p;
+      continue;
+    }
+    int d = p + 2;  // the delimiter, after at least two preamble bytes
+    while (d <= n && t[d] == 0xFF) ++d;
+    if (d > n) break;
+    const uint8_t delim = t[d];
+    const int addrLen = isShortDelimiter(delim) ? 1 : isLongDelimiter(delim) ? 5 : 0;
+    const int countPos = d + addrLen + 2;
+    if (addrLen == 0 || countPos > n || countPos + t[countPos] + 1 > n) {
+      p = d;
+      continue;
+    }
+    const int checkPos = countPos + t[countPos] + 1;
+    uint8_t residue = 0;
+    for (int i = d; i <= checkPos; ++i) residue ^= t[i];
+    if (residue != 0) {
+      p = d;
+      continue;
+    }
+    if (delim == 0x06 || delim == 0x86) {
+      const uint8_t address = t[d + 1];
+      t[d + 1] = address & 0x3F;
+      t[checkPos] ^= address ^ t[d + 1];
+    }
+    p = checkPos + 1;
+  }
+}
+
+void JVRestartFrameCheck(TFrameMsg& f, int pos) {
+  f.DecPos = std::clamp(pos, 1, f.Count + 1) - 1;
+  f.DecState = fsStart;
+  f.PreambPos = f.DelimPos = f.AddrStartPos = f.CmdPos = f.DataPos = f.DataBytes = f.FrameEnd = 0;
+  // The line errors from there on; those of the frames before do not count.
+  f.CommErrors = 0;
+  for (int p = f.DecPos; p < std::min(f.Count, FrameMsgSize); ++p) f.CommErrors |= f.ErrorBytes[p];
+}
+
 int64_t JVFrameAddress(const TFrameMsg& frame) {
   TFrameMsg f;
   f.Count = frame.Count;
@@ -393,7 +457,8 @@ constexpr std::pair<uint32_t, const char*> FrameErrors[] = {{JVAddressFieldError
                                                             {JVChecksumError, "Frame Checksumm Error"},
                                                             {JVPreambleError, "Preamble Error"},
                                                             {JVDelimiterError, "Invalid Delimiter"},
-                                                            {JVFrameLengthError, "Frame Length Error"}};
+                                                            {JVFrameLengthError, "Frame Length Error"},
+                                                            {JVCommandError, "Wrong Command"}};
 
 }  // namespace
 
@@ -442,3 +507,5 @@ bool JVIsErrorResponse(uint8_t code) {
       code == 8 || code == 14 || (code >= 24 && code <= 27) || code == 30 || code == 31 || (code >= 96 && code <= 111);
   return !warning;
 }
+
+bool JVIsPassingResponse(uint8_t code) { return code == 32 || code == 33 || code == 34 || code == 36; }

@@ -26,12 +26,25 @@ void JVPutFloat(std::string& out, float value);
 // Three bytes, most significant first.
 uint32_t JVGetU24(const uint8_t* p);
 void JVPutU24(std::string& out, uint32_t value);
-// Day, month, year byte (year mod 100; up to 80 means 20xx, else 19xx). A
-// date that does not exist reads as 0 (no date).
+// The three bytes of a date as they travel: day, month, year byte.
+using TJVDateBytes = std::array<uint8_t, 3>;
+// Read: year byte mod 100 up to 80 means 20xx, else 19xx. A date that does
+// not exist reads as 0 (no date).
 double JVGetDate(const uint8_t* p);
-void JVPutDate(std::string& out, double date);
+// The bytes received for a date while they still read as that date (a value
+// nobody changed goes back as it came), else the date written anew with the
+// year byte counted from 1900, as other HART masters read it; no date (or
+// one that cannot be sent) is 00 00 00.
+void JVPutDate(std::string& out, double date, const TJVDateBytes& received = {});
 // Same day, month and year modulo 100.
 bool JVSameDate(double a, double b);
+// A date the records may hold: a date-time in the years 1 to 9999 (0 is no
+// date).
+bool JVDateFits(double date);
+// A date that can be sent: no date, or one in the years 1900 to 2155.
+bool JVDateSendable(double date);
+// The text of the refusal of a date that does not fit or cannot be sent.
+inline constexpr const char* JVDateRefused = "Date out of range";
 
 // ---------------------------------------------------------------- packed ASCII
 
@@ -109,6 +122,7 @@ constexpr uint32_t JVChecksumError = 0x20000;
 constexpr uint32_t JVPreambleError = 0x40000;
 constexpr uint32_t JVDelimiterError = 0x80000;
 constexpr uint32_t JVFrameLengthError = 0x100000;
+constexpr uint32_t JVCommandError = 0x200000;  // the answer to another command
 
 // Goes on where the last call on this frame stopped (the frame's decode
 // fields) and tells whether the frame is complete. A wrong check byte or
@@ -116,6 +130,14 @@ constexpr uint32_t JVFrameLengthError = 0x100000;
 // a valid delimiter is complete at once, with its error bit. Logs through
 // line when given.
 bool JVCheckFrameComplete(TFrameMsg& frame, TNexComSocket* line);
+// Every whole answer frame in the buffer loses the master and burst bits of
+// its address (its check byte changed to match), as its decoding ignores
+// them: the answer prefix of a request, built from the address as sent,
+// then finds the answer of a device in burst mode too.
+void JVMaskAnswerAddresses(TFrameMsg& frame);
+// The check starts over at position pos (1-based): with the answer a
+// transfer found there, not with what came before it.
+void JVRestartFrameCheck(TFrameMsg& frame, int pos);
 // The address a received frame carries (polling address or 40-bit value);
 // -2 when the frame has none.
 int64_t JVFrameAddress(const TFrameMsg& frame);
@@ -131,3 +153,6 @@ std::string JVDeviceStatusText(uint8_t status);
 // A response code of the error class (the answer carries no valid data);
 // 0, the warnings and 64 ("command not implemented") are not.
 bool JVIsErrorResponse(uint8_t code);
+// An error that a repeat of the request may not meet again: the device is
+// busy, or its delayed response is under way.
+bool JVIsPassingResponse(uint8_t code);

@@ -1,5 +1,7 @@
 #include "families/jv/JVcommands.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------- units
 
 void TJVDecoder::adopt(uint8_t u) {
@@ -86,7 +88,10 @@ void decTagDesDate(Dec& c) {
   TJVSetup& s = c.R.Setup;
   if (c.Has(0, 6)) s.DevTag = JVUnpackAscii(c.Data.data(), 6);
   if (c.Has(6, 12)) s.DevDescriptor = JVUnpackAscii(c.Data.data() + 6, 12);
-  if (c.Has(18, 3)) s.DevDate = JVGetDate(c.Data.data() + 18);
+  if (c.Has(18, 3)) {
+    s.DevDate = JVGetDate(c.Data.data() + 18);
+    std::copy_n(c.Data.data() + 18, 3, s.DevDateBytes.begin());
+  }
   c.AddrChange = true;
 }
 
@@ -259,7 +264,7 @@ std::string encMessage(const TJVWriteData& v) { return JVPackAscii(v.Text, 24); 
 
 std::string encTagDesDate(const TJVWriteData& v) {
   std::string out = JVPackAscii(v.Text, 6) + JVPackAscii(v.Text2, 12);
-  JVPutDate(out, v.Date);
+  JVPutDate(out, v.Date, v.DateBytes);
   return out;
 }
 

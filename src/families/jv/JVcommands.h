@@ -19,6 +19,7 @@ struct TJVWriteData {
   float Value = 0, Value2 = 0;
   std::string Text, Text2;  // message; tag and descriptor
   double Date = 0;
+  TJVDateBytes DateBytes{};  // as received for Date
 
   static TJVWriteData OfByte(uint8_t b) {
     TJVWriteData d;

@@ -373,6 +373,7 @@ TJVWriteData tagDesDateOf(const TJVSetup& s) {
   d.Text = s.DevTag;
   d.Text2 = s.DevDescriptor;
   d.Date = s.DevDate;
+  d.DateBytes = s.DevDateBytes;
   return d;
 }
 
@@ -475,6 +476,7 @@ double TJVdevice::DevDate() {
 }
 
 void TJVdevice::SetDevDate(double date) {
+  if (!JVDateSendable(date)) throw EJVEncodeError(JVDateRefused);
   suspend(CmdWriteTagDesDate, Pending18, tagDesDateOf, [&](TJVWriteData& d) {
     if (JVSameDate(d.Date, date)) return false;
     d.Date = date;
@@ -677,6 +679,8 @@ void TJVdevice::WriteToEEPROM() {
 // ---------------------------------------------------------------- writing a setup
 
 void TJVdevice::WriteSetup(const TJVSetup& setup) {
+  // Refused before anything is written.
+  if (!JVDateSendable(setup.DevDate)) throw EJVEncodeError(JVDateRefused);
   if (RemoteSimulation()) {
     WithRecords([&](TJVRecords& r) { r.Setup = setup; });
     Simulation().SetSetup(setup);
@@ -735,6 +739,11 @@ int TJVdevice::WriteSetupFromFile() {
   // A file without the whole identity and setup would write zeros.
   if (header.BlockSize[0] != TJVIdentity::Size || header.BlockSize[1] != TJVSetup::Size)
     return static_cast<int>(TSetupFileResult::ReadError);
+  // The writer sends what differs from the instrument, and the unit tag is
+  // the instrument's: it is read first (only the user-interface thread
+  // starts that).
+  if (!RemoteSimulation() && NeverRead() && !initializeIfNeverRead())
+    throw EJVEncodeError("The instrument was never read");
   if (file.Identity.UnitTAG != Identity().UnitTAG) return static_cast<int>(TSetupFileResult::UnitIDError);
   WriteSetup(file.Setup);
   return static_cast<int>(TSetupFileResult::OK);

@@ -39,7 +39,9 @@ public:
   void SetUnitCode(int code) override;
   void Initialize() override;
   // Restores the setup of the device's own setup file: 0 started, else the
-  // file's read result (4: a file of another unit tag).
+  // file's read result (4: a file of another unit tag). An instrument never
+  // read is read first; off the user-interface thread that is refused
+  // (EJVEncodeError).
   int WriteSetupFromFile() override;
 
   // Writes a whole setup to the instrument on a background writer (each

@@ -48,6 +48,8 @@ struct TJVSetup {
   std::string DevMessage;     // up to 32
   std::string DevDescriptor;  // up to 16
   double DevDate = 0;
+  // The date's bytes as the instrument last sent them (not in the file).
+  std::array<uint8_t, 3> DevDateBytes{};
   uint8_t UnitCode = 0;
   float PVupperRange = 0, PVlowerRange = 0, PVdampingValue = 0;
   float Emissivity = 0, Transmissivity = 0;

@@ -42,9 +42,9 @@ std::string u24(uint32_t v) {
   return s;
 }
 
-std::string date(double d) {
+std::string date(double d, const TJVDateBytes& received = {}) {
   std::string s;
-  JVPutDate(s, d);
+  JVPutDate(s, d, received);
   return s;
 }
 
@@ -137,6 +137,8 @@ TJVRecords TJVSimulation::Records() const {
 }
 
 void TJVSimulation::SetRecords(const TJVRecords& records) {
+  if (!JVDateFits(records.Identity.UnitDate) || !JVDateFits(records.Setup.DevDate))
+    throw EJVEncodeError(JVDateRefused);
   std::lock_guard<std::mutex> lock(mutex_);
   r_ = records;
   // The walk goes on from the recorded temperatures.
@@ -145,6 +147,7 @@ void TJVSimulation::SetRecords(const TJVRecords& records) {
 }
 
 void TJVSimulation::SetSetup(const TJVSetup& setup) {
+  if (!JVDateFits(setup.DevDate)) throw EJVEncodeError(JVDateRefused);
   std::lock_guard<std::mutex> lock(mutex_);
   r_.Setup = setup;
 }
@@ -195,10 +198,17 @@ std::optional<std::string> TJVSimulation::Answer(const std::string& request) {
   std::lock_guard<std::mutex> lock(mutex_);
   const uint8_t* q = bytes(request);
   const size_t n = request.size();
-  size_t i = 0;
-  while (i < n && q[i] == 0xFF) ++i;
-  if (i == 0 || i >= n) return std::nullopt;
-  const size_t preambles = i;
+  // The preamble as the master's frame check finds it: stray bytes are
+  // skipped, and it has at least two bytes.
+  size_t start = 0, i = 0;
+  for (;;) {
+    while (start < n && q[start] != 0xFF) ++start;
+    for (i = start; i < n && q[i] == 0xFF;) ++i;
+    if (i >= n) return std::nullopt;
+    if (i - start >= 2) break;
+    start = i + 1;
+  }
+  const size_t preambles = i - start;
   const uint8_t delim = q[i];
   const size_t addrLen = delim == 0x02 ? 1 : delim == 0x82 ? 5 : 0;
   if (addrLen == 0 || i + addrLen + 3 > n) return std::nullopt;
@@ -288,9 +298,11 @@ std::string TJVSimulation::respond(uint8_t cmd, const std::string& data, uint8_t
         s.DevTag = JVUnpackAscii(d, 6);
         s.DevDescriptor = JVUnpackAscii(d + 6, 12);
         s.DevDate = JVGetDate(d + 18);
+        std::copy_n(d + 18, 3, s.DevDateBytes.begin());
       }
       [[fallthrough]];
-    case 13: return JVPackAscii(s.DevTag, 6) + JVPackAscii(s.DevDescriptor, 12) + date(s.DevDate);
+    case 13:
+      return JVPackAscii(s.DevTag, 6) + JVPackAscii(s.DevDescriptor, 12) + date(s.DevDate, s.DevDateBytes);
     case 14: return u24(id.SerialNo) + unit + f32(id.PVupperLimit) + f32(id.PVlowerLimit) + f32(id.PVminSpan);
     case 15:
       return u8(id.PValarmCode) + u8(id.PVtransfCode) + unit + f32(s.PVupperRange) + f32(s.PVlowerRange) +

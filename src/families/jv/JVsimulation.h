@@ -34,6 +34,7 @@ public:
   static constexpr int AnswerDelay = 20;
 
   TJVRecords Records() const;
+  // A date out of range is refused (EJVEncodeError), nothing is changed.
   void SetRecords(const TJVRecords& records);
   void SetSetup(const TJVSetup& setup);
   uint8_t PollAddr() const;

@@ -97,6 +97,11 @@ void TPtyInstrument::SetScript(TScript script) {
   script_ = std::move(script);
 }
 
+void TPtyInstrument::SetFraming(TFraming framing) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  framing_ = std::move(framing);
+}
+
 void TPtyInstrument::Write(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -139,11 +144,26 @@ void TPtyInstrument::Run() {
     const ssize_t n = ::read(master_, chunk, sizeof chunk);
     if (n <= 0) continue;
     buffer.append(chunk, static_cast<size_t>(n));
-    for (size_t end; (end = buffer.find(endChar_.load())) != std::string::npos;) {
-      std::string request = buffer.substr(0, end);
-      buffer.erase(0, end + 1);
-      // The line's wake-up characters and empty lines ask for nothing.
-      while (!request.empty() && (request.front() == '\r' || request.front() == '\n')) request.erase(0, 1);
+    TFraming framing;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      framing = framing_;
+    }
+    for (;;) {
+      std::string request;
+      if (framing) {
+        const size_t length = framing(buffer);
+        if (length == std::string::npos) break;
+        request = buffer.substr(0, length);
+        buffer.erase(0, length);
+      } else {
+        const size_t end = buffer.find(endChar_.load());
+        if (end == std::string::npos) break;
+        request = buffer.substr(0, end);
+        buffer.erase(0, end + 1);
+        // The line's wake-up characters and empty lines ask for nothing.
+        while (!request.empty() && (request.front() == '\r' || request.front() == '\n')) request.erase(0, 1);
+      }
       if (request.empty()) continue;
       std::string answer;
       {

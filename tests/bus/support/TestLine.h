@@ -53,6 +53,11 @@ public:
 
   void SetScript(TScript script);
   void SetEndChar(char c) { endChar_ = c; }
+  // Requests framed otherwise than by EndChar: the length of the first
+  // complete request at the start of the buffer (its bytes before it
+  // included), or npos while it is not complete. The script gets it whole.
+  using TFraming = std::function<size_t(const std::string& buffer)>;
+  void SetFraming(TFraming framing);
   void SetAnswerDelayMs(uint32_t ms) { answerDelayMs_ = ms; }
   // Writes bytes to the line at once (unsolicited frames).
   void Write(const std::string& bytes);
@@ -76,6 +81,7 @@ private:
   std::atomic<uint32_t> answerDelayMs_{5};
   mutable std::mutex mutex_;
   TScript script_;
+  TFraming framing_;
   std::vector<TRequest> requests_;
   std::thread thread_;
 };

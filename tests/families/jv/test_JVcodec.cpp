@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -103,9 +104,26 @@ TEST(JVNumbers, DatesByDayMonthAndYearByte) {
   EXPECT_EQ(read(1, 2, 199), date(1999, 2, 1)) << "the year byte counts modulo 100";
   EXPECT_EQ(read(31, 2, 1), 0.0) << "a date that does not exist is no date";
   EXPECT_EQ(read(0, 0, 0), 0.0);
-  std::string out;
-  JVPutDate(out, date(2023, 7, 14));
-  EXPECT_EQ(out, B({14, 7, 23}));
+  auto put = [](double d, const TJVDateBytes& received = {}) {
+    std::string out;
+    JVPutDate(out, d, received);
+    return out;
+  };
+  // Written with the year counted from 1900, which reads back the same.
+  EXPECT_EQ(put(date(2024, 3, 1)), B({1, 3, 0x7C}));
+  EXPECT_EQ(read(1, 3, 0x7C), date(2024, 3, 1));
+  EXPECT_EQ(put(date(1981, 12, 24)), B({24, 12, 81}));
+  EXPECT_EQ(put(date(1900, 1, 1)), B({1, 1, 0}));
+  EXPECT_EQ(put(date(2155, 12, 31)), B({31, 12, 255}));
+  EXPECT_EQ(put(date(1899, 12, 31)), B({0, 0, 0})) << "a year no byte holds";
+  EXPECT_EQ(put(date(2156, 1, 1)), B({0, 0, 0}));
+  EXPECT_FALSE(JVDateSendable(date(2156, 1, 1)));
+  EXPECT_TRUE(JVDateSendable(0));
+  EXPECT_EQ(put(0), B({0, 0, 0})) << "no date";
+  EXPECT_EQ(put(0, {31, 2, 5}), B({31, 2, 5})) << "a date nobody changed goes back as it came";
+  EXPECT_EQ(put(date(2000, 1, 1) + 0.5, {1, 1, 0}), B({1, 1, 0}));
+  EXPECT_EQ(put(date(2023, 7, 14), {1, 1, 0}), B({14, 7, 123})) << "a changed date is written anew";
+  EXPECT_EQ(put(std::nan("")), B({0, 0, 0}));
   EXPECT_TRUE(JVSameDate(date(1923, 7, 14), date(2023, 7, 14))) << "compared by year modulo 100";
   EXPECT_FALSE(JVSameDate(date(2023, 7, 14), date(2023, 7, 15)));
 }
@@ -243,6 +261,33 @@ TEST(JVFrameCheck, AddressOfAFrame) {
   f.Clear();
   for (char c : wire) f.Text[++f.Count] = static_cast<uint8_t>(c);
   EXPECT_EQ(JVFrameAddress(f), 0x2A210E09C0) << "master and burst bits are not part of the address";
+}
+
+TEST(JVFrameCheck, AnswerAddressesLoseTheirMasterAndBurstBits) {
+  auto frame = [](std::string body) { return B({0xFF, 0xFF}) + body + static_cast<char>(JVCheckByte(body)); };
+  const std::string shortAnswer = B({0x06, 0x43, 0x01, 0x02, 0x00, 0x00});
+  const std::string longAnswer = B({0x86, 0xE6, 0x77, 0x12, 0x34, 0x56, 0x01, 0x02, 0x00, 0x00});
+  const std::string request = B({0x02, 0xC3, 0x01, 0x00});
+  std::string damaged = frame(longAnswer);
+  damaged.back() ^= 1;
+  struct Case {
+    const char* what;
+    std::string in, out;
+  } cases[] = {
+      {"a short answer", frame(shortAnswer), frame(B({0x06, 0x03, 0x01, 0x02, 0x00, 0x00}))},
+      {"two answers", frame(shortAnswer) + frame(longAnswer),
+       frame(B({0x06, 0x03, 0x01, 0x02, 0x00, 0x00})) + frame(B({0x86, 0x26, 0x77, 0x12, 0x34, 0x56, 0x01, 0x02, 0x00, 0x00}))},
+      {"a request stays", frame(request), frame(request)},
+      {"a damaged frame stays", damaged, damaged},
+      {"a frame cut short stays", frame(longAnswer).substr(0, 9), frame(longAnswer).substr(0, 9)},
+  };
+  for (const Case& c : cases) {
+    TFrameMsg f;
+    f.Clear();
+    for (char b : c.in) f.Text[++f.Count] = static_cast<uint8_t>(b);
+    JVMaskAnswerAddresses(f);
+    EXPECT_EQ(JVHexText(f.Data()), JVHexText(c.out)) << c.what;
+  }
 }
 
 }  // namespace

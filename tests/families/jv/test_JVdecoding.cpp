@@ -7,8 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "../FamilyTestSupport.h"
 #include "HartBytes.h"
 #include "families/jv/JVdevice.h"
+#include "serial/NexCommSimulation.h"
 #include "serial/UiDispatcher.h"
 
 namespace {
@@ -106,6 +108,8 @@ TEST_F(JVDecoding, AnswersIntoTheRecords) {
        [](const TJVRecords& r) { EXPECT_FLOAT_EQ(r.Setup.Emissivity, 0.9f); }, true},
       {"error code 9 leaves the records", none, ShortAnswer(35, B({32}) + F(300) + F(400), 9), 2,
        [](const TJVRecords& r) { EXPECT_FLOAT_EQ(r.Setup.PVupperRange, 500); }, true},
+      {"busy (32): the records stay, and it is tried again", none, ShortAnswer(129, F(0.5f), 32), 2,
+       [](const TJVRecords& r) { EXPECT_FLOAT_EQ(r.Setup.Emissivity, 0.9f); }},
       {"a communication error seen by the instrument", none, ShortAnswer(128, F(0.5f), 0x88), 2,
        [](const TJVRecords& r) { EXPECT_FLOAT_EQ(r.Setup.Emissivity, 0.9f); }},
       {"device status 80: not decoded", none, ShortAnswer(128, F(0.5f), 0, 0x80), 2,
@@ -216,11 +220,53 @@ TEST_F(JVDecoding, AnswersIntoTheRecords) {
   }
 }
 
-TEST_F(JVDecoding, ARefusalNamesItsResponseCode) {
-  TFrameMsg f = FrameOf(ShortAnswer(129, F(0.5f), 7));
-  D().ProcessFrame(f);
-  EXPECT_EQ(D().LastResponseCode(), 7);
-  EXPECT_EQ(D().GetErrorText(f.CommErrors), "In Write Protect Mode");
+// What the error text of a failed transfer says when its answer was refused.
+TEST_F(JVDecoding, EachRefusalNamesItsReason) {
+  auto withCheck = [](std::string body) { return B({0xFF, 0xFF, 0xFF}) + body + static_cast<char>(JVCheckByte(body)); };
+  std::string badCheck = ShortAnswer(128, F(0.5f));
+  badCheck.back() ^= 0x10;
+  const struct Case {
+    const char* what;
+    uint8_t cmd;  // of the request
+    std::string frame;  // empty: nothing came
+    std::string text;
+    bool ownLong = false;  // the device knows its long address
+  } cases[] = {
+      {"write protected", 129, ShortAnswer(129, F(0.5f), 7), "In Write Protect Mode"},
+      {"busy", 14, ShortAnswer(14, "", 32), "Device Warning Code: Device busy"},
+      {"a line error seen by the instrument", 128, ShortAnswer(128, "", 0x88), "Device Error Code: Long.Parity Error"},
+      {"device status MALFUNCTION", 143, ShortAnswer(143, F(1), 0, 0x80), "Device Status Code: MALFUNCTION"},
+      {"a byte count longer than the frame", 143, withCheck(B({0x06, 0x00, 143, 0xFF, 0, 0}) + F(1) + F(2)),
+       "Frame Length Error"},
+      {"a byte count below the command's minimum", 14, ShortAnswer(14, B({1, 2, 3, 32}) + F(600)), "Frame Length Error"},
+      {"a byte count without the status bytes", 1, withCheck(B({0x06, 0x00, 1, 0x01, 0})), "Frame Length Error"},
+      {"another polling address", 1, Answer(0x06, B({0x05}), 1, 0, 0, B({32}) + F(25)), "Address Field Error"},
+      {"another long address", 1, Answer(0x86, B({0x2A, 0x21, 0x0E, 0x09, 0xC1}), 1, 0, 0, B({32}) + F(25)),
+       "Address Field Error", true},
+      {"the answer to another command", 143, ShortAnswer(1, B({32}) + F(25)), "Wrong Command"},
+      {"a burst frame", 143, Answer(0x81, OwnLong, 143, 0, 0, F(1)), "Invalid Delimiter"},
+      {"a request", 1, withCheck(B({0x02, 0x00, 1, 0x00})), "Invalid Delimiter"},
+      {"a wrong check byte", 128, badCheck, "Frame Checksumm Error"},
+      {"no preamble", 1, B({0x01, 0x02, 0x06, 0x00}), "Preamble Error"},
+      {"nothing", 1, "", "No Answer"},
+  };
+  for (const Case& c : cases) {
+    const std::string code(1, static_cast<char>(c.cmd));
+    D().SetDevAddrNo(-1);
+    D().SetRecords(Known());
+    D().SetDevAddrNo(c.ownLong ? OwnValue : 0);
+    D().ReadCommand(c.cmd);  // on a closed line: nothing is sent, the reason is forgotten
+    uint32_t errorCode = 0;
+    if (!c.frame.empty()) {
+      TFrameMsg f = FrameOf(c.frame);
+      f.Device = &D();
+      f.Cmd = code;
+      // As the transfer takes the error bits.
+      if (D().ProcessFrame(f)) errorCode = f.CommErrors;
+      EXPECT_NE(f.Result, 0) << c.what;
+    }
+    EXPECT_EQ(D().GetErrorText(errorCode), c.text) << c.what;
+  }
 }
 
 TEST_F(JVDecoding, TheIdentityConnectsWithTheLongAddress) {
@@ -308,6 +354,80 @@ TEST_F(JVDecoding, ABurstFrameSwitchesBurstModeOn) {
   EXPECT_EQ(D().Control().BurstModeControl, 1);
   EXPECT_TRUE(D().GetBurstMode());
   EXPECT_FLOAT_EQ(D().Dynamic().TempTarget, 125);
+}
+
+// Two frames in one receive buffer, handed over by the transfer of a
+// request: the answer is the frame where the transfer found the answer
+// prefix, and a burst frame in front of it goes to the line's burst path.
+class JVFramesInOneBuffer : public JVDecoding {
+protected:
+  void SetUp() override {
+    JVDecoding::SetUp();
+    if (!CommSimulationSelected()) SelectCommSimulation(true);
+    line.SetComNumber(42);
+    line.BaudRateFixed = true;
+    line.SetBaudRate(br115200);
+    line.SetOpen(true);
+  }
+  void TearDown() override { line.SetOpen(false); }
+};
+
+TEST_F(JVFramesInOneBuffer, TheAnswerIsWhereTheTransferFoundIt) {
+  const std::string id = B({254, 0x2A, 0x21, 5, 5, 5, 7, 3, 0, 0x0E, 0x09, 0xC0});
+  const std::string other = B({0x15, 0x33, 0x65, 0x43, 0x21});
+  const std::string ownBurst = B({0x6A, 0x21, 0x0E, 0x09, 0xC0});  // with the burst-mode bit
+  const std::string dynamic = B({0, 0, 32}) + F(125) + F(30) + F(8.0f) + F(99);
+  const std::string burst = B({0, 0, 32}) + F(999) + F(31) + F(12.0f) + F(50);
+  struct Case {
+    const char* what;
+    bool ownLong;  // the device knows its long address
+    uint8_t cmd;   // of the request
+    std::string frames;
+    int result;
+    int offered;  // frames handed to the burst path
+    std::function<void(TJVdevice&)> check;
+  };
+  const Case cases[] = {
+      {"an answer to command 1 glued before the answer to 143", false, 143,
+       ShortAnswer(1, B({32}) + F(-777)) + ShortAnswer(143, dynamic), 0, 0,
+       [](TJVdevice& d) { EXPECT_FLOAT_EQ(d.Dynamic().TempTarget, 125); }},
+      {"another device's burst frame before the identity", false, 0,
+       Answer(0x81, other, 143, 0, 0, burst) + ShortAnswer(0, id), 0, 1,
+       [](TJVdevice& d) {
+         EXPECT_TRUE(d.Connected());
+         EXPECT_EQ(d.Identity().DeviceID, 920000u);
+       }},
+      {"its own burst frame before the answer", true, 14,
+       Answer(0x81, ownBurst, 143, 0, 0, burst) + Answer(0x86, OwnLong, 14, 0, 0, B({0x04, 0xBA, 0xF0, 32}) + F(600) + F(-40) + F(18)),
+       0, 1,
+       [](TJVdevice& d) {
+         EXPECT_EQ(d.Identity().SerialNo, 310000u);
+         EXPECT_TRUE(WaitUntil([&] { return d.Control().BurstModeControl == 1; })) << "the burst was decoded";
+       }},
+      {"the answer to another command alone", false, 143, ShortAnswer(1, B({32}) + F(-777)), 2, 0,
+       [](TJVdevice& d) { EXPECT_FLOAT_EQ(d.Dynamic().TempTarget, 1); }},
+      {"a burst frame in the place of the identity", false, 0, Answer(0x81, OwnLong, 0, 0, 0, id), 2, 1,
+       [](TJVdevice& d) { EXPECT_FALSE(d.Connected()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    D().SetDevAddrNo(-1);
+    D().SetRecords(Known());
+    D().SetDevAddrNo(c.ownLong ? OwnValue : 0);
+    const std::string code(1, static_cast<char>(c.cmd));
+    TFrameMsg f = FrameOf(c.frames);
+    f.Device = &D();
+    f.Cmd = code;
+    const size_t at = c.frames.find(D().BuildAnswerPrefix(code));
+    f.CheckStrPos = at == std::string::npos ? 1 : static_cast<int>(at) + 1;
+    const int bursts = line.BurstFrameCount;
+    D().ProcessFrame(f);
+    EXPECT_EQ(f.Result, c.result);
+    c.check(D());
+    EXPECT_TRUE(WaitUntil([&] { return line.BurstFrameCount == bursts + c.offered; }));
+    Serve(20);
+    EXPECT_EQ(line.BurstFrameCount, bursts + c.offered);
+  }
 }
 
 TEST_F(JVDecoding, WhatRunsOnTheUserInterfaceThread) {

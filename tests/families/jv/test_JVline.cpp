@@ -419,6 +419,36 @@ TEST_F(JVLineTest, WriteSetupWritesWhatDiffersInTheBackgroundAndStoresIt) {
   EXPECT_EQ(wire.Count(), again) << "nothing differs, nothing to store";
 }
 
+TEST_F(JVLineTest, RestoringASetupReadsAnInstrumentNeverReadFirst) {
+  TTempFolder folder;
+  line.DevSetupPath = folder.Path();
+  Put(1);
+  Open();
+  TJVdevice& d = JV();
+  // As a configuration loads it: the records are the file's.
+  TJVRecords file = d.Simulation().Records();
+  file.Setup.Emissivity = 0.5f;
+  d.SetRecords(file);
+  ASSERT_TRUE(d.SaveSetupFile(d.SetupFileName()));
+  int result = -1;
+  std::thread([&] {
+    try {
+      result = d.WriteSetupFromFile();
+    } catch (const EJVEncodeError&) {
+      result = -2;
+    }
+  }).join();
+  EXPECT_EQ(result, -2) << "a worker cannot read the instrument first";
+  const size_t from = wire.Count();
+  ASSERT_EQ(d.WriteSetupFromFile(), 0);
+  WaitForWriters(d);
+  EXPECT_TRUE(d.Initialized());
+  const std::vector<int> sent = wire.Commands(from);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), 39) << "what differed was written and stored";
+  EXPECT_FLOAT_EQ(d.Simulation().Records().Setup.Emissivity, 0.5f);
+}
+
 TEST_F(JVLineTest, AFailingBackgroundWriteIsReportedOnce) {
   Ready();
   TJVdevice& d = JV();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -171,6 +172,35 @@ TEST_F(JVSetupFile, RestoringFromTheFileReportsWhatIsWrong) {
   EXPECT_EQ(D().WriteSetupFromFile(), 0);
   EXPECT_EQ(D().Setup().DevTag, "CONTROL1") << "the file's setup was written";
   EXPECT_EQ(D().Simulation().Records().Setup.DevTag, "CONTROL1");
+}
+
+// A date-time no calendar holds (NaN, outside the years 1 to 9999) is
+// refused wherever it would enter: the file, the setters, the simulation.
+TEST_F(JVSetupFile, DatesOutOfRangeAreRefusedWhereTheyEnter) {
+  const std::string file = folder.Path() + "dates.dsjv";
+  const double bad[] = {std::nan(""), 1e300, -1e300, 2958466.0, -693594.0};
+  for (double date : bad) {
+    SCOPED_TRACE(date);
+    for (bool unitDate : {false, true}) {
+      TJVRecords r = Instrument();
+      (unitDate ? r.Identity.UnitDate : r.Setup.DevDate) = date;
+      D().SetRecords(r);
+      ASSERT_TRUE(D().SaveSetupFile(file));
+      TJVRecords read = Instrument();
+      read.Setup.DevTag = "KEPT";
+      EXPECT_EQ(D().LoadSetupFile(file, read), TSetupFileResult::ReadError);
+      EXPECT_EQ(read.Setup.DevTag, "KEPT") << "nothing of the file was taken";
+      EXPECT_THROW(D().Simulation().SetRecords(r), EJVEncodeError);
+    }
+    TJVSetup s = Instrument().Setup;
+    s.DevDate = date;
+    EXPECT_THROW(D().Simulation().SetSetup(s), EJVEncodeError);
+    EXPECT_THROW(D().WriteSetup(s), EJVEncodeError);
+    EXPECT_THROW(D().SetDevDate(date), EJVEncodeError);
+  }
+  D().SetRecords(Instrument());
+  D().Simulation().SetRecords(Instrument());
+  EXPECT_EQ(D().Simulation().Records().Setup.DevTag, "CONTROL1") << "a refused record changed nothing";
 }
 
 TEST_F(JVSetupFile, LoadingAConfigurationTakesTheSetupFileAndThePollAddrKey) {

@@ -110,6 +110,11 @@ TEST_F(JVSimulationTest, WhichRequestsItAnswers) {
   damaged[damaged.size() - 2] ^= 0x01;
   EXPECT_FALSE(sim.Answer(damaged));
   EXPECT_FALSE(sim.Answer(B({0x02, 0x00, 0x01, 0x00, 0x03}))) << "no preamble";
+  EXPECT_FALSE(sim.Answer(B({0xFF, 0x02, 0x00, 0x01, 0x00, 0x03}))) << "a preamble of one byte";
+  const TParsed afterStray = Ask(B({0x00, 0xFF}) + Short(0, 1));
+  EXPECT_EQ(afterStray.cmd, 1) << "stray bytes before the request";
+  EXPECT_EQ(afterStray.preambles, 4);
+  EXPECT_EQ(Ask(B({0xFF, 0x02, 0xFF}) + Short(0, 1)).cmd, 1) << "after a preamble too short";
 
   const TParsed unknown = Ask(Short(0, 150, B({1, 2})));
   EXPECT_EQ(unknown.data, B({1, 2})) << "a command it does not know echoes its data";
