@@ -270,12 +270,14 @@ std::string TConfigFile::ConvertOldFormat(TIniFile& settingsIni, TProgramSetting
   return target.string();
 }
 
-void InstallConfinedTrackFileRecorder(const std::string& recordingsFolder, TRecordingFailure onFailure) {
-  TTrackList::SetRecorderFactory([folder = recordingsFolder, onFailure = std::move(onFailure)](TTrackList& list) {
+void InstallConfinedTrackFileRecorder(const std::string& recordingsFolder, TRecordingFailure onFailure,
+                                      TRecordingNote onNote) {
+  TTrackList::SetRecorderFactory([folder = recordingsFolder, onFailure = std::move(onFailure),
+                                  onNote = std::move(onNote)](TTrackList& list) {
     if (!list.FileName.empty()) {
       const fs::path stored = StoredPath(list.FileName);
       list.FileName = IsInsideFolder(stored, folder) ? stored.string() : std::string();
     }
-    return std::unique_ptr<TTrackListRecorder>(TTrackFileRecorder::Start(list, folder, onFailure));
+    return std::unique_ptr<TTrackListRecorder>(TTrackFileRecorder::Start(list, folder, onFailure, onNote));
   });
 }

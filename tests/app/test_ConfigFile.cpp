@@ -479,6 +479,8 @@ TEST_F(TConfigFixture, RecordingRestartedFromAConfigurationStaysInTheRecordingsF
                                     "Caption=Loop 1\nListCount=1\nTracks1TrackCount=1\nFileName=" + fileName +
                                     "\nSave=1\n")));
     TTrackList& list = *host.Lists.at(0);
+    ASSERT_TRUE(list.SavePending());
+    list.StartPendingSave();
     ASSERT_TRUE(list.Save());
     EXPECT_TRUE(IsInsideFolder(list.FileName, recordings)) << list.FileName;
     EXPECT_EQ(list.FileName == fileName, kept);

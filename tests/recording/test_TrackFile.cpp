@@ -461,23 +461,74 @@ TEST_F(TrackFileTest, FailedAppendsReachTheOwnerOnceAMinute) {
   list->SetSave(false);
 }
 
-TEST_F(TrackFileTest, SetWithNewTrackCountIsNoLongerAppended) {
+// The recordings in the folder, each loaded, in the order of their records.
+std::vector<std::unique_ptr<TTrackList>> LoadRecordings(const fs::path& dir) {
+  std::vector<std::unique_ptr<TTrackList>> lists;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    lists.push_back(std::make_unique<TTrackList>());
+    lists.back()->FileName = e.path().string();
+    EXPECT_EQ(lists.back()->LoadFromFile(), tfOk) << e.path();
+  }
+  auto first = [](const TTrackList& l) {
+    double a = 0, b = 0;
+    return TrackListTimeSpan(l, a, b) ? a : 0.0;
+  };
+  std::sort(lists.begin(), lists.end(), [&](const auto& a, const auto& b) { return first(*a) < first(*b); });
+  return lists;
+}
+
+// Captions of a loaded recording's sets with their entries' first values.
+std::string Describe(const TTrackList& list) {
+  std::string out;
+  for (int p = 0; p < list.ListCount(); ++p) {
+    const TTracks& t = *list.Sets(p);
+    out += (p ? " " : "") + t.Caption() + ":" + std::to_string(t.TrackCount());
+    for (int k = 0; k < t.EntryCount(); ++k) out += "," + std::to_string(static_cast<int>(t.Entry(k).Values[0]));
+  }
+  return out;
+}
+
+// Whatever changes the sets under a running recording, each entry lands in a
+// file whose header describes its set as it was when the entry came.
+TEST_F(TrackFileTest, ChangedSetsContinueInANewFile) {
+  std::vector<std::string> notes;
+  InstallTrackFileRecorder(dir_.string(), {}, [&notes](const std::string& text) { notes.push_back(text); });
   auto list = makeList("Bus", {{"A", {"T0", "T1"}}, {"B", {"U"}}});
   list->SetSave(true);
-  const float v[] = {1.0f, 2.0f, 3.0f};
-  list->Sets(0)->AddEntry(v, at(1));
-  list->Sets(0)->SetTrackCount(3);
-  list->Sets(0)->AddEntry(v, at(2));
-  list->Sets(1)->AddEntry(v, at(3));
+  const float v1[] = {1.0f, 0.0f, 0.0f}, v2[] = {2.0f, 0.0f, 0.0f}, v3[] = {3.0f, 0.0f, 0.0f},
+              v4[] = {4.0f, 0.0f, 0.0f}, v5[] = {5.0f, 0.0f, 0.0f}, v6[] = {6.0f, 0.0f, 0.0f};
+  list->Sets(0)->AddEntry(v1, at(1));
+  list->Sets(0)->SetTrackCount(3);  // a burst mode switched on
+  list->Sets(0)->AddEntry(v2, at(2));
+  list->Sets(1)->AddEntry(v3, at(3));
+  // Shrunk and grown again: the set made anew is recorded too.
+  list->SetListCount(1);
+  list->SetListCount(2);
+  list->Sets(1)->SetCaption("C");
+  list->Sets(1)->SetTrackCount(1);
+  list->NotifyViewUpdate();
+  list->Sets(1)->AddEntry(v4, at(4));
+  list->Sets(0)->AddEntry(v5, at(5));
+  list->Sets(1)->SetCaption("D");  // another instrument in that place
+  list->Sets(1)->AddEntry(v6, at(6));
   list->SetSave(false);
-  EXPECT_NE(log_.find("track count"), std::string::npos) << log_;
 
-  TTrackList loaded;
-  ASSERT_EQ(load(loaded, path_), tfOk);
-  EXPECT_EQ(loaded.Sets(0)->TrackCount(), 2);
-  EXPECT_EQ(loaded.Sets(0)->EntryCount(), 1);
-  EXPECT_EQ(loaded.Sets(1)->EntryCount(), 1);
-  EXPECT_EQ(loaded.Sets(1)->Entry(0).Time, at(3));
+  const auto files = LoadRecordings(dir_);
+  std::vector<std::string> seen;
+  for (const auto& f : files) seen.push_back(Describe(*f));
+  EXPECT_EQ(seen, (std::vector<std::string>{"A:2,1 B:1", "A:3,2 B:1,3", "A:3,5 C:1,4", "A:3 D:1,6"}));
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_NE(notes[0].find("the sets of the list changed"), std::string::npos) << notes[0];
+  EXPECT_EQ(list->FileName, files.back()->FileName);
+  for (const auto& f : files) {
+    TTrackFile header(f->FileName);
+    ASSERT_EQ(header.ReadHeader(), tfOk);
+    int counted = 0;
+    for (const TTrackFileSet& set : header.Sets) counted += set.Count;
+    int loaded = 0;
+    for (int p = 0; p < f->ListCount(); ++p) loaded += f->Sets(p)->EntryCount();
+    EXPECT_EQ(counted, loaded) << "headers of a finished file count its records";
+  }
 }
 
 // A recording process killed in the middle loses nothing it had recorded.

@@ -533,12 +533,16 @@ void TMainForm::FirstActivate() {
 }
 
 TMainForm::TLoadResult TMainForm::LoadCfgFile() {
+  TLoadResult result;
   try {
-    return config_->LoadFromCfgFile() ? TLoadResult::Loaded : TLoadResult::Invalid;
+    result = config_->LoadFromCfgFile() ? TLoadResult::Loaded : TLoadResult::Invalid;
   } catch (const std::exception& e) {
     ShowException(e.what());
-    return config_->ConfigValid() ? TLoadResult::Failed : TLoadResult::Invalid;
+    result = config_->ConfigValid() ? TLoadResult::Failed : TLoadResult::Invalid;
   }
+  // Without a line no scan follows that would start them.
+  if (!FirstLine()) StartRestoredRecordings();
+  return result;
 }
 
 void TMainForm::BuildSimulatedDefault() {
@@ -781,6 +785,10 @@ void TMainForm::ToggleRecording(QToolButton* button) {
     list.SetSave(false);
   }
   button->setChecked(list.Save());
+}
+
+void TMainForm::StartRestoredRecordings() {
+  for (const auto& list : lists_) list->StartPendingSave();
 }
 
 // ---- view windows
@@ -1234,6 +1242,7 @@ void TMainForm::HandleScanReady() {
     callback();
   }
   line = FirstLine();  // the callback may have rebuilt the configuration
+  StartRestoredRecordings();
   bool initialized = false;
   for (int i = 0; line && i < line->DeviceCount(); ++i) initialized = initialized || line->Devices(i)->Initialized();
   if (initialized) {

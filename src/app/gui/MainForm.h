@@ -225,6 +225,9 @@ private:
   void GiveViewsTheirFrames();
   void WatchFirstValue(TViewForm* view);
   void ToggleRecording(QToolButton* button);
+  // Starts the recordings a loaded configuration asks for, once the scan
+  // has settled the lists.
+  void StartRestoredRecordings();
 
   TFolders folders_;
   std::unique_ptr<TViewHost> viewHost_;
