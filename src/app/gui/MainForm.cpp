@@ -166,7 +166,10 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
   MakeFolder(imagesPath_);
   WriteProgramLog("after ForceDirectories(ImagePath)");
   config_ = std::make_unique<TConfigFile>(*this, dataPath_, (configPath_ / cfgName).string());
-  InstallConfinedTrackFileRecorder(recordingsPath_.string());
+  InstallConfinedTrackFileRecorder(
+      recordingsPath_.string(),
+      [this](const std::string& fileName, const std::string& reason) { RecordingFailed(fileName, reason); },
+      [this](const std::string& text) { WriteProgramLog(text); });
 
   const TProgramTitles titles;
   title_ = titles.Title;
@@ -542,6 +545,7 @@ TMainForm::TLoadResult TMainForm::LoadCfgFile() {
   }
   // Without a line no scan follows that would start them.
   if (!FirstLine()) StartRestoredRecordings();
+  SyncStatButtons();
   return result;
 }
 
@@ -781,14 +785,39 @@ void TMainForm::ToggleRecording(QToolButton* button) {
   if (button->isChecked() && !list.Save()) {
     list.FileName = RecordingFileName(recordingsPath_.string() + "/", S(button->text()), DateTimeNow());
     list.SetSave(true);
+    ReportRefusedStart(list);
   } else if (!button->isChecked()) {
     list.SetSave(false);
   }
-  button->setChecked(list.Save());
+  SyncStatButtons();
 }
 
 void TMainForm::StartRestoredRecordings() {
-  for (const auto& list : lists_) list->StartPendingSave();
+  for (const auto& list : lists_) {
+    if (!list->SavePending()) continue;
+    list->StartPendingSave();
+    ReportRefusedStart(*list);
+  }
+  SyncStatButtons();
+}
+
+void TMainForm::SyncStatButtons() {
+  for (QToolButton* b : statButtons_) {
+    const int idx = b->property("ListIdx").toInt();
+    b->setChecked(idx >= 0 && idx < static_cast<int>(lists_.size()) && lists_[static_cast<size_t>(idx)]->Save());
+  }
+}
+
+void TMainForm::RecordingFailed(const std::string& fileName, const std::string& reason) {
+  recordingFailure_ = reason;
+  errors_->AddMessage(RecordingErrorText(fileName, reason));
+  statusBar()->showMessage(Q("Recording " + fileName + ": " + reason));
+}
+
+void TMainForm::ReportRefusedStart(const TTrackList& list) {
+  if (list.Save()) return;
+  ShowMessage(Lng(), "RecordingRefused", "Recording cannot start: #", mbOK, "Error",
+              recordingFailure_.empty() ? list.FileName : recordingFailure_);
 }
 
 // ---- view windows
