@@ -328,6 +328,14 @@ int TIniFile::ReadInteger(std::string_view section, std::string_view key, int de
   return res.ec == std::errc() && res.ptr == t.data() + t.size() && !t.empty() ? v : def;
 }
 
+int TIniFile::ReadCount(std::string_view section, std::string_view key, int max) const {
+  const int n = ReadInteger(section, key, 0);
+  if (n < 0 || n > max)
+    throw std::runtime_error(std::string(section) + ": " + std::string(key) + " " + std::to_string(n) +
+                             " is out of range (0 .. " + std::to_string(max) + ")");
+  return n;
+}
+
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
   WriteString(section, key, std::to_string(value));
 }

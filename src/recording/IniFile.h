@@ -30,6 +30,11 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// Counts a configuration may give (sets, tracks, devices, groups); more
+// would only be a damaged or hostile file that makes the program build
+// objects for minutes.
+inline constexpr int MaxConfigCount = 1000;
+
 class TIniFile {
 public:
   // Reads the file when it exists.
@@ -50,6 +55,9 @@ public:
 
   // Decimal; a value that is no integer (or out of range) gives def.
   int ReadInteger(std::string_view section, std::string_view key, int def = 0) const;
+  // A count (default 0): outside 0 .. max raises std::runtime_error
+  // "<section>: <key> <n> is out of range (0 .. <max>)".
+  int ReadCount(std::string_view section, std::string_view key, int max = MaxConfigCount) const;
   void WriteInteger(std::string_view section, std::string_view key, int value);
 
   // Written "1"/"0", read as an integer: non-zero is true.

@@ -357,7 +357,7 @@ void TTrackList::LoadStatisticWords(const TIniFile& lang, const std::string& sec
 void TTrackList::ReadFromIni(const TIniFile& ini, const std::string& section) {
   const std::string& name = ComponentName();
   SetCaption(ini.ReadString(section, "Caption"));
-  SetListCount(ini.ReadInteger(section, "ListCount", 0));
+  SetListCount(ini.ReadCount(section, "ListCount"));
   FileName = ini.ReadString(section, "FileName");
   SetUseSourceCaption(ini.ReadBool(section, name + "UseSourceCaption", true));
   SetAppendChainInfo(ini.ReadBool(section, name + "AppChainInfo", true));
