@@ -41,7 +41,8 @@ void checkName(std::string_view name, std::string_view forbidden, const char* wh
 
 // Replaces `path` by `contents`: a temporary file in the same folder, synced,
 // then renamed over the old one, so that a reader sees either file whole.
-void replaceFile(const std::string& path, std::string_view contents, mode_t createMode) {
+// fixedMode: the new file gets `mode` even when the old one had another.
+void replaceFile(const std::string& path, std::string_view contents, mode_t mode, bool fixedMode) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path target = path;
@@ -60,12 +61,13 @@ void replaceFile(const std::string& path, std::string_view contents, mode_t crea
     name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
     name.append(".").append(std::to_string(counter++)).append(".tmp");
     temp = (dir / name).string();
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : createMode);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists || fixedMode ? 0600 : mode);
     if (fd < 0 && errno != EEXIST) fail("write", target.string(), errno);
   }
   if (fd < 0) fail("write", target.string(), EEXIST);
 
-  bool ok = (!exists || ::fchmod(fd, st.st_mode & 07777) == 0) && WriteAll(fd, contents.data(), contents.size()) &&
+  const bool moded = fixedMode ? ::fchmod(fd, mode) == 0 : !exists || ::fchmod(fd, st.st_mode & 07777) == 0;
+  bool ok = moded && WriteAll(fd, contents.data(), contents.size()) &&
             ::fsync(fd) == 0;
   int err = errno;
   if (::close(fd) != 0 && ok) {
@@ -418,6 +420,6 @@ void TIniFile::UpdateFile() {
     out += s.Header + eol;
     for (const TLine& l : s.Lines) out += l.Text + eol;
   }
-  replaceFile(fileName_, out, createMode_);
+  replaceFile(fileName_, out, fileMode_, fixedMode_);
   dirty_ = false;
 }

@@ -45,9 +45,13 @@ public:
 
   const std::string& FileName() const { return fileName_; }
 
-  // Mode of a file that this object creates (umask applies); 0600 for the
-  // settings file, which holds password hashes. An existing file keeps its mode.
-  void SetCreateMode(mode_t mode) { createMode_ = mode; }
+  // The mode of the file whenever this object writes it, also of an existing
+  // file: 0600 for the settings file, which holds password hashes. Without
+  // it an existing file keeps its mode and a new one gets 0666 less umask.
+  void SetFileMode(mode_t mode) {
+    fileMode_ = mode;
+    fixedMode_ = true;
+  }
 
   std::string ReadString(std::string_view section, std::string_view key, std::string_view def = {}) const;
   // CR and LF in a value would start new lines in the file: they become blanks.
@@ -107,7 +111,8 @@ private:
   void Changed();
 
   std::string fileName_;
-  mode_t createMode_ = 0666;
+  mode_t fileMode_ = 0666;
+  bool fixedMode_ = false;
   bool crlf_ = false;
   std::list<TLine> preamble_;  // lines before the first section
   std::list<TSection> sections_;

@@ -193,13 +193,18 @@ TEST_F(IniFileTest, WriteReplacesAtomicallyAndKeepsMode) {
   EXPECT_EQ(after.st_mode & 07777, 0640u);
   EXPECT_TRUE(strays().empty());
 
-  // The settings file is created private.
+  // The settings file is private, whether new or found open to others.
   const std::string settings = (dir_ / "settings.ini").string();
-  TIniFile created(settings);
-  created.SetCreateMode(0600);
-  created.WriteString("Main", "IniID", "Vindrel Ini File");
-  ASSERT_EQ(stat(settings.c_str(), &after), 0);
-  EXPECT_EQ(after.st_mode & 07777, 0600u);
+  for (const bool existed : {false, true}) {
+    if (existed) {
+      ASSERT_EQ(chmod(settings.c_str(), 0644), 0);
+    }
+    TIniFile created(settings);
+    created.SetFileMode(0600);
+    created.WriteString("Main", "Left", existed ? "2" : "1");
+    ASSERT_EQ(stat(settings.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0600u) << existed;
+  }
 
   // Through a symbolic link the target is replaced and the link stays.
   const fs::path link = dir_ / "link.ini";
