@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -48,43 +47,28 @@ void replaceFile(const std::string& path, std::string_view contents, mode_t mode
   fs::path target = path;
   if (const fs::path real = fs::canonical(target, ec); !ec)
     target = real;  // through a symbolic link to the file itself
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
 
-  static std::atomic<unsigned> counter{0};
-  int fd = -1;
   std::string temp;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    std::string name = ".";
-    name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
-    name.append(".").append(std::to_string(counter++)).append(".tmp");
-    temp = (dir / name).string();
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists || fixedMode ? 0600 : mode);
-    if (fd < 0 && errno != EEXIST) fail("write", target.string(), errno);
-  }
-  if (fd < 0) fail("write", target.string(), EEXIST);
+  const int fd = CreateTempBeside(target.string(), exists || fixedMode ? 0600 : mode, temp);
+  if (fd < 0) fail("write", target.string(), errno);
 
   const bool moded = fixedMode ? ::fchmod(fd, mode) == 0 : !exists || ::fchmod(fd, st.st_mode & 07777) == 0;
-  bool ok = moded && WriteAll(fd, contents.data(), contents.size()) &&
-            ::fsync(fd) == 0;
+  bool ok = moded && WriteAll(fd, contents.data(), contents.size());
   int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     err = errno;
   }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+  if (ok && !ReplaceByTemp(temp, target.string())) {
     ok = false;
     err = errno;
   }
   if (!ok) {
     ::unlink(temp.c_str());
     fail("write", target.string(), err);
-  }
-  if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    ::fsync(dfd);  // the rename itself; failure here loses nothing already written
-    ::close(dfd);
   }
 }
 

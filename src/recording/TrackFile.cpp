@@ -549,8 +549,16 @@ int TTrackList::SaveToFile() {
   SetSave(false);
   TTrackFile file;
   Prepare(file, *this);
+  const std::string target = file.FileName;
+  if (target.empty()) return tfWriteFailed;
+  // Written beside it and renamed over it when whole: a save that fails
+  // keeps the file that was there.
+  std::string temp;
+  const int fd = CreateTempBeside(target, 0666, temp);
+  if (fd < 0) return tfCreateFailed;
+  ::close(fd);
+  file.FileName = temp;
   int result = file.WriteHeader();
-  if (result != tfOk) return result;
   // Pass i writes entry i of every set that has one.
   for (int i = 0; result == tfOk; ++i) {
     bool wrote = false;
@@ -563,8 +571,11 @@ int TTrackList::SaveToFile() {
     }
     if (!wrote) break;
   }
-  const int headers = file.RewriteSetHeaders();
-  return result != tfOk ? result : headers;
+  if (result == tfOk) result = file.RewriteSetHeaders();
+  file.Close();
+  if (result == tfOk && !ReplaceByTemp(temp, target)) result = tfWriteFailed;
+  if (result != tfOk) ::unlink(temp.c_str());
+  return result;
 }
 
 int TTrackList::LoadFromFile() {

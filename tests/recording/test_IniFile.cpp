@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "recording/FileIo.h"
 #include "recording/FormatProfile.h"
 
 namespace fs = std::filesystem;
@@ -256,6 +259,24 @@ TEST_F(IniFileTest, FailedWriteKeepsTheOldFile) {
   // A folder that does not exist.
   TIniFile nowhere((dir_ / "missing" / "x.ini").string());
   EXPECT_THROW(nowhere.WriteString("A", "x", "1"), EIniFileError);
+}
+
+// What a save cut off by a crash leaves is removed at the next start; a
+// save of a process still running keeps its file.
+TEST_F(IniFileTest, TemporaryFilesOfACutOffSaveAreRemoved) {
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string dead = "." + std::string("test.ini.") + std::to_string(gone) + ".3.tmp";
+  const std::string alive = ".test.ini." + std::to_string(getpid()) + ".0.tmp";
+  for (const std::string& name : {dead, alive, std::string(".x.tmp"), std::string("notes.1.2.tmp")})
+    std::ofstream(dir_ / name) << "partial";
+  EXPECT_EQ(RemoveStaleTemps(dir_.string()), 1);
+  EXPECT_FALSE(fs::exists(dir_ / dead));
+  EXPECT_TRUE(fs::exists(dir_ / alive));
+  EXPECT_TRUE(fs::exists(dir_ / ".x.tmp"));
+  EXPECT_TRUE(fs::exists(dir_ / "notes.1.2.tmp"));
 }
 
 TEST_F(IniFileTest, MissingFileIsEmptyUnreadableFileThrows) {

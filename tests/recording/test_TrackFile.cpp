@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -362,6 +363,36 @@ TEST_F(TrackFileTest, SaveToFileReportsFailures) {
   EXPECT_EQ(list->SaveToFile(), tfWriteFailed);
   list->FileName = (dir_ / "missing" / "x.trk").string();
   EXPECT_EQ(list->SaveToFile(), tfCreateFailed);
+}
+
+// A save into a file system that fills keeps the recording that was there.
+TEST_F(TrackFileTest, FailedSaveKeepsTheFileThatWasThere) {
+  auto list = makeList("L", {{"A", {"T"}}});
+  const float v[] = {1.0f};
+  for (int i = 0; i < 10; ++i) list->Sets(0)->AddEntry(v, at(i));
+  ASSERT_EQ(list->SaveToFile(), tfOk);
+  const TBytes old = bytes(path_);
+  for (int i = 10; i < 5000; ++i) list->Sets(0)->AddEntry(v, at(i));
+
+  struct rlimit limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit unlimited = limit;
+  const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = old.size() + 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const int result = list->SaveToFile();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  signal(SIGXFSZ, oldSignal);
+
+  EXPECT_EQ(result, tfWriteFailed);
+  EXPECT_EQ(bytes(path_), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "no temporary file left";
+
+  ASSERT_EQ(list->SaveToFile(), tfOk);
+  TTrackFile file(path_);
+  ASSERT_EQ(file.ReadHeader(), tfOk);
+  EXPECT_EQ(file.Sets[0].Count, 5000);
+  EXPECT_EQ(fs::file_size(path_), file.RecordsOffset() + 5000u * 14u);
 }
 
 TEST_F(TrackFileTest, ContinuousRecordingAppendsAndCountsAtStop) {

@@ -39,6 +39,7 @@
 #include "bus/BusTexts.h"
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
+#include "recording/FileIo.h"
 #include "recording/FormatProfile.h"
 #include "recording/IniFile.h"
 #include "recording/TrackFile.h"
@@ -165,6 +166,9 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
                                                                             : Lower(folders_.ExeBase()) + ".cfg";
   MakeFolder(imagesPath_);
   WriteProgramLog("after ForceDirectories(ImagePath)");
+  for (const fs::path& folder : {dataPath_, configPath_, recordingsPath_})
+    if (const int n = RemoveStaleTemps(folder.string()); n > 0)
+      WriteProgramLog("Removed " + std::to_string(n) + " files of saves cut off in " + folder.string());
   config_ = std::make_unique<TConfigFile>(*this, dataPath_, (configPath_ / cfgName).string());
   InstallConfinedTrackFileRecorder(
       recordingsPath_.string(),
