@@ -11,6 +11,14 @@ bool WriteAll(int fd, const void* data, size_t size);
 bool PreadAll(int fd, void* data, size_t size, off_t offset);
 bool PwriteAll(int fd, const void* data, size_t size, off_t offset);
 
+// Opens path for reading when it is a regular file of at most maxSize bytes,
+// without blocking on a FIFO or a device. -1 on failure with errno set: from
+// open (ENOENT, EACCES, ...), ENODEV for what is no regular file, EFBIG for a
+// larger file.
+int OpenRegularFile(const std::string& path, unsigned long long maxSize);
+// strerror, but "not a regular file" for ENODEV.
+std::string OpenErrorText(int err);
+
 // Files saved whole are written to a hidden temporary file in the same
 // folder, "." + name + "." + process id + "." + n + ".tmp", and renamed over
 // the target, so that a reader sees either file whole.

@@ -176,11 +176,6 @@ std::string DecodeText(std::string_view bytes) {
   return IsValidUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
 }
 
-std::string DecodeTextFile(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  return DecodeText(bytes);
-}
-
 // ---- TIniFile ------------------------------------------------------------------------
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) { Load(); }
@@ -188,14 +183,15 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) { Load
 TIniFile::~TIniFile() = default;
 
 void TIniFile::Load() {
-  const int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(fileName_, MaxFileSize);
   if (fd < 0) {
     if (errno == ENOENT) return;
-    fail("read", fileName_, errno);
+    throw EIniFileError("Cannot read \"" + fileName_ + "\": " + OpenErrorText(errno));
   }
   std::string bytes;
   char buf[65536];
-  for (;;) {
+  // The size checked at the open; a file that grows meanwhile is still bounded.
+  while (bytes.size() <= MaxFileSize) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -207,8 +203,10 @@ void TIniFile::Load() {
     bytes.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
+  if (bytes.size() > MaxFileSize) fail("read", fileName_, EFBIG);
 
-  const std::string text = DecodeTextFile(bytes);
+  std::string_view text = bytes;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   const size_t firstLf = text.find('\n');
   crlf_ = firstLf != std::string::npos && firstLf > 0 && text[firstLf - 1] == '\r';
 
@@ -217,9 +215,12 @@ void TIniFile::Load() {
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
-    std::string_view raw(text.data() + pos, end - pos);
+    std::string_view lineBytes = text.substr(pos, end - pos);
     pos = end + 1;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    while (!lineBytes.empty() && lineBytes.back() == '\r') lineBytes.remove_suffix(1);
+    // One line of another encoding must not turn the rest of the file.
+    const std::string decoded = DecodeText(lineBytes);
+    const std::string_view raw = decoded;
     const std::string_view t = trimmed(raw);
 
     if (!t.empty() && t[0] == '[') {

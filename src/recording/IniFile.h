@@ -10,9 +10,10 @@
 //  - Every write reaches the file at once, replacing it atomically (temporary
 //    file in the same folder, then rename; the old file's mode is kept). Group
 //    many writes between BeginUpdate and EndUpdate to write the file once.
-//  - Files are read as UTF-8 when valid, else as Windows-1252, with LF or CRLF
-//    line ends; they are written in UTF-8 with the line ends they had (LF for
-//    a new file).
+//  - Each line is read as UTF-8 when valid, else as Windows-1252, with LF or
+//    CRLF line ends (any CRs before the LF); files are written in UTF-8 with
+//    the line ends they had (LF for a new file).
+//  - Only regular files of at most MaxFileSize bytes are read.
 //  - A file that cannot be read or written raises EIniFileError; the old file
 //    stays as it was. A missing file reads as empty.
 
@@ -37,6 +38,9 @@ inline constexpr int MaxConfigCount = 1000;
 
 class TIniFile {
 public:
+  // Settings and configurations are kilobytes; anything far larger is none.
+  static constexpr unsigned long long MaxFileSize = 16 * 1024 * 1024;
+
   // Reads the file when it exists.
   explicit TIniFile(std::string fileName);
   ~TIniFile();
@@ -129,8 +133,7 @@ bool IsValidUtf8(std::string_view bytes);
 std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters Windows-1252 cannot hold become '?'.
 std::string Utf8ToCp1252(std::string_view text);
-// UTF-8 when valid, else Windows-1252 (texts from instruments and locales).
+// UTF-8 when valid, else Windows-1252 (texts from instruments, locales and
+// lines of text files).
 std::string DecodeText(std::string_view bytes);
-// Contents of a text file: a UTF-8 byte order mark is dropped, then DecodeText.
-std::string DecodeTextFile(std::string_view bytes);
 void AppendUtf8(std::string& out, char32_t c);

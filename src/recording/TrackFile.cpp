@@ -253,8 +253,10 @@ int TTrackFile::ReadHeader() {
   Sets.clear();
   descriptorSizes_.clear();
   trackCounts_.clear();
-  fd_ = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return Failed(tfOpenFailed);
+  // A FIFO or a device would block or never end (the open dialog's preview
+  // reads whatever is chosen).
+  fd_ = OpenRegularFile(FileName, ~0ULL);
+  if (fd_ < 0) return errno == ENODEV ? Failed(tfNoTrackFile, 0) : Failed(tfOpenFailed);
   auto damaged = [this] {
     Close();
     Lines.clear();

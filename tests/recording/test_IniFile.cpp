@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,16 @@ TEST_F(IniFileTest, LineEndsAndEncodings) {
        "C",
        "[S]\r\nScale=\xC2\xB0"
        "C\r\nN=1\r\n"},
+      {"CR CR LF", "[S]\r\r\nScale=C\r\r\n", "C", "[S]\r\nScale=C\r\nN=1\r\n"},
+      {"one Windows-1252 line among UTF-8 ones",
+       "[S]\nScale=\xC2\xB0"
+       "C\nOld=\xB0"
+       "F\n",
+       "\xC2\xB0"
+       "C",
+       "[S]\nScale=\xC2\xB0"
+       "C\nOld=\xC2\xB0"
+       "F\nN=1\n"},
       {"UTF-8 with BOM",
        "\xEF\xBB\xBF[S]\nScale=\xC2\xB0"
        "C\n",
@@ -284,6 +295,24 @@ TEST_F(IniFileTest, MissingFileIsEmptyUnreadableFileThrows) {
   EXPECT_TRUE(missing.ReadSections().empty());
   EXPECT_FALSE(fs::exists(path_));                       // reading creates nothing
   EXPECT_THROW(TIniFile(dir_.string()), EIniFileError);  // a folder cannot be read
+
+  // Neither blocks nor reads without end.
+  const fs::path fifo = dir_ / "fifo.ini", zero = dir_ / "zero.ini", big = dir_ / "big.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", zero);
+  std::ofstream(big) << "[A]\n" << std::string(TIniFile::MaxFileSize, ';') << "\n";
+  for (const fs::path& p : {fifo, zero, big}) {
+    SCOPED_TRACE(p.filename().string());
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      TIniFile special(p.string());
+      ADD_FAILURE() << "read";
+    } catch (const EIniFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(p == big ? "File too large" : "not a regular file"), std::string::npos)
+          << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
 }
 
 TEST(TextEncoding, Windows1252RoundTrip) {
@@ -303,8 +332,8 @@ TEST(TextEncoding, Windows1252RoundTrip) {
   EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // overlong
   EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
   EXPECT_FALSE(IsValidUtf8("\xC2"));          // cut short
-  EXPECT_EQ(DecodeTextFile("25\xB0"
-                           "C"),
+  EXPECT_EQ(DecodeText("25\xB0"
+                       "C"),
             "25\xC2\xB0"
             "C");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -308,6 +309,17 @@ TEST_F(TrackFileTest, DamagedFilesAreRejectedOrEndTheRecordsCleanly) {
 
 // Loading keeps what sets of the default capacity keep when fed every record
 // in file order, with a record of an unknown set late in the file.
+// What the open dialog's preview may be pointed at: refused, never waited on.
+TEST_F(TrackFileTest, FifoAndDevicesAreNoTrackFiles) {
+  const fs::path fifo = dir_ / "fifo.trk", zero = dir_ / "zero.trk";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", zero);
+  for (const fs::path& p : {fifo, zero}) {
+    TTrackFile file(p.string());
+    EXPECT_EQ(file.ReadHeader(), tfNoTrackFile) << p;
+  }
+}
+
 TEST_F(TrackFileTest, LoadKeepsTheNewestRecordsOfEachSet) {
   struct Case {
     const char* name;
