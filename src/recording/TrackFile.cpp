@@ -614,7 +614,10 @@ int TTrackList::LoadFromFile() {
   // Older records would only be recycled by the sets' capacity.
   const int read = file.ReadNewestRecords(
       limits,
-      [this](int set, double time, std::span<const float> values) { Sets(set)->AddEntry(values, time); },
+      [this](int set, double time, std::span<const float> values) {
+        // A time that is no time would break the order searches rely on.
+        if (std::isfinite(time)) Sets(set)->AddEntry(values, time);
+      },
       [this](std::span<const int> counts) {
         // Entries made in one go, not one by one while loading.
         for (size_t p = 0; p < counts.size(); ++p) Sets(static_cast<int>(p))->Preallocate(counts[p]);
@@ -783,7 +786,17 @@ std::string RecordingFileName(const std::string& folder, std::string_view captio
   TFormatProfile names = fp;
   names.DateSeparator.assign(1, '_');
   names.TimeSeparator.assign(1, '_');
-  std::string name = SanitizeFileName(std::string(caption) + " " + DateTimeToText(time, names)) + ".trk";
+  const std::string stamp = SanitizeFileName(" " + DateTimeToText(time, names));
+  // A file name holds 255 bytes, with room kept for ".trk" and a " (n)" that
+  // tells files of one second apart: the caption gives way, whole characters.
+  constexpr size_t kMaxNamePart = 255 - 4 - 12;
+  std::string text = SanitizeFileName(caption);
+  if (text.size() + stamp.size() > kMaxNamePart) {
+    size_t cut = kMaxNamePart > stamp.size() ? kMaxNamePart - stamp.size() : 0;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+  }
+  std::string name = text + stamp + ".trk";
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }

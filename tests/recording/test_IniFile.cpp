@@ -145,7 +145,7 @@ TEST_F(IniFileTest, LineEndsAndEncodings) {
 
 TEST_F(IniFileTest, TypedValues) {
   put("[T]\nI1=42\nI2=-7\nI3=+5\nI4=4x\nI5=\nI6=99999999999\nB1=1\nB2=0\nB3=2\nB4=yes\n"
-      "F1=1.5\nF2=1,5\nF3=-2e3\nF4=abc\nF5=1.2.3\n");
+      "F1=1.5\nF2=1,5\nF3=-2e3\nF4=abc\nF5=1.2.3\nF6=nan\nF7=inf\nF8=-Infinity\nF9=1e999\n");
   TIniFile ini(path_);
   struct IntCase {
     const char* key;
@@ -162,7 +162,8 @@ TEST_F(IniFileTest, TypedValues) {
   struct FloatCase {
     const char* key;
     double expected;
-  } floats[] = {{"F1", 1.5}, {"F2", 1.5}, {"F3", -2000.0}, {"F4", 9.0}, {"F5", 9.0}};
+  } floats[] = {{"F1", 1.5}, {"F2", 1.5}, {"F3", -2000.0}, {"F4", 9.0}, {"F5", 9.0},
+                {"F6", 9.0}, {"F7", 9.0},    {"F8", 9.0},     {"F9", 9.0}};
   for (const FloatCase& c : floats) EXPECT_EQ(ini.ReadFloat("T", c.key, 9.0), c.expected) << c.key;
 
   TFormatProfile comma = TFormatProfile::Pinned();

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "recording/FileNames.h"
+#include "recording/IniFile.h"
 
 namespace fs = std::filesystem;
 
@@ -289,6 +290,8 @@ TEST_F(TrackFileTest, DamagedFilesAreRejectedOrEndTheRecordsCleanly) {
       {"short final record", TBytes(good.begin(), good.end() - 3), 3, 2},
       {"a set index cut short", TBytes(good.begin(), good.end() - 21), 3, 2},
       {"no records", TBytes(good.begin(), good.begin() + records), 0, 0},
+      {"a NaN time", patched(records + 80 + 2, {0, 0, 0, 0, 0, 0, 0xF8, 0x7F}), 2, 3},
+      {"an infinite time", patched(records + 80 + 18 + 2, {0, 0, 0, 0, 0, 0, 0xF0, 0x7F}), 3, 2},
   };
   for (const RecordCase& c : cut) {
     SCOPED_TRACE(c.name);
@@ -655,6 +658,13 @@ TEST(TrackFileNames, SanitizeAndRecordingNames) {
   const double t = kDay + (13 * 3600 + 5 * 60 + 9) / 86400.0;
   EXPECT_EQ(RecordingFileName("/data/Recordings", "Bus 1/2", t, TFormatProfile::Pinned()),
             "/data/Recordings/Bus 1_2 29_02_2024 13_05_09.trk");
+  // A long caption is cut, at a whole character; the stamp and the extension stay.
+  std::string longCaption = "x";
+  for (int i = 0; i < 200; ++i) longCaption += "\xC2\xB0";
+  const std::string name = RecordingFileName("", longCaption, t, TFormatProfile::Pinned());
+  EXPECT_LE(name.size(), 255u - 12u);
+  EXPECT_TRUE(name.ends_with("\xC2\xB0 29_02_2024 13_05_09.trk")) << name;
+  EXPECT_TRUE(IsValidUtf8(name));
 }
 
 TEST(TrackFileDurations, TextAndBack) {
