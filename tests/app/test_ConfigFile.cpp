@@ -406,6 +406,16 @@ TEST_F(TConfigFixture, ObjectNamesFromTheFileMustBeComponentNames) {
     EXPECT_TRUE(host.Lines.empty());
   }
   for (const char* name : {"ComSocket1", "_x", "vfGraph_12"}) EXPECT_TRUE(IsValidComponentName(name)) << name;
+
+  // Two objects would read and write one section.
+  config.SetFileName(Cfg("twice.cfg", "[Main]\nIniID=Vindrel Cfg File\n[Creation]\nTL0=Shared\nTL1=shared\n").string());
+  try {
+    config.LoadFromCfgFile();
+    ADD_FAILURE() << "loaded";
+  } catch (const EConfigError& e) {
+    EXPECT_EQ(std::string(e.what()), "Creation: TL1 \"shared\" names another object already");
+  }
+  EXPECT_EQ(host.Lists.size(), 1u);
 }
 
 TEST_F(TConfigFixture, DeviceSetupFoldersStayInsideTheDataAndConfigurationFolders) {
