@@ -788,6 +788,7 @@ void TMainForm::ToggleRecording(QToolButton* button) {
   TTrackList& list = *lists_[static_cast<size_t>(idx)];
   if (button->isChecked() && !list.Save()) {
     list.FileName = RecordingFileName(recordingsPath_.string() + "/", S(button->text()), DateTimeNow());
+    recordingFailure_.clear();
     list.SetSave(true);
     ReportRefusedStart(list);
   } else if (!button->isChecked()) {
@@ -799,6 +800,7 @@ void TMainForm::ToggleRecording(QToolButton* button) {
 void TMainForm::StartRestoredRecordings() {
   for (const auto& list : lists_) {
     if (!list->SavePending()) continue;
+    recordingFailure_.clear();
     list->StartPendingSave();
     ReportRefusedStart(*list);
   }
