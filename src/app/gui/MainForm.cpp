@@ -817,7 +817,8 @@ void TMainForm::SyncStatButtons() {
 void TMainForm::RecordingFailed(const std::string& fileName, const std::string& reason) {
   recordingFailure_ = reason;
   errors_->AddMessage(RecordingErrorText(fileName, reason));
-  statusBar()->showMessage(Q("Recording " + fileName + ": " + reason));
+  // The history keeps the folder; here the reason must fit.
+  statusBar()->showMessage(Q("Recording " + fs::path(fileName).filename().string() + ": " + reason));
 }
 
 void TMainForm::ReportRefusedStart(const TTrackList& list) {
