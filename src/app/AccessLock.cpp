@@ -95,13 +95,15 @@ void TAccessLock::Revoke() {
   hold_.StopHold();
 }
 
-void TAccessLock::LoadFromIni(const TIniFile& ini, const std::string& section) {
+bool TAccessLock::LoadFromIni(const TIniFile& ini, const std::string& section) {
   hold_.SetHoldTime(ini.ReadInteger(section, "HoldTime", static_cast<int>(THoldTimer::DefaultHoldTime)));
+  bool converted = false;
   for (int i = 0; i < LevelCount; ++i) {
     const std::string n = std::to_string(i);
     if (i > 0) SetRights(i, static_cast<uint16_t>(ini.ReadInteger(section, "PWM" + n, DefaultRights[i])));
-    LoadStoredPassword(i, ini.ReadString(section, "PW" + n));
+    converted = LoadStoredPassword(i, ini.ReadString(section, "PW" + n)) || converted;
   }
+  return converted;
 }
 
 void TAccessLock::SaveToIni(TIniFile& ini, const std::string& section) const {

@@ -71,9 +71,9 @@ public:
   void Revoke();
 
   // The password settings in section of the settings file: "HoldTime",
-  // then for each level "PWM" + i (levels 1 to 3) and "PW" + i. A plain
-  // password found there is written back hashed by the next save.
-  void LoadFromIni(const TIniFile& ini, const std::string& section = "Main");
+  // then for each level "PWM" + i (levels 1 to 3) and "PW" + i. True when a
+  // plain password found there was hashed (the caller stores it so).
+  bool LoadFromIni(const TIniFile& ini, const std::string& section = "Main");
   void SaveToIni(TIniFile& ini, const std::string& section = "Main") const;
 
   THoldTimer& Hold() { return hold_; }

@@ -13,14 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int ReadCount(const TIniFile& ini, const std::string& section, const std::string& key, int max) {
-  const int n = ini.ReadInteger(section, key, 0);
-  if (n < 0 || n > max)
-    throw std::runtime_error(section + ": " + key + " " + std::to_string(n) + " is out of range (0 .. " +
-                             std::to_string(max) + ")");
-  return n;
-}
-
 // "C:\..." or "\\server\...": a path of the machine the file was made on.
 bool IsWindowsAbsolute(const std::string& s) {
   return (s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':') ||
@@ -70,13 +62,13 @@ void InitFromFile(TNexComSocket& s, TIniFile& ini, const std::string& section, c
   s.SetBaudRate(LineBaudrate(static_cast<uint32_t>(bps)));
   s.BaudRateFixed = ini.ReadBool(section, "BaudRateFixed", s.BaudRateFixed);
   s.SetProtocolName(ini.ReadString(section, "Protocol", "HART"));
-  s.SetDeviceCount(ReadCount(ini, section, "DeviceCount", MaxConfigDevices));
+  s.SetDeviceCount(ini.ReadCount(section, "DeviceCount", MaxConfigDevices));
   s.MaxRetries = ini.ReadInteger(section, "MaxRetries", 3);
   s.MaxScanIdx = ini.ReadInteger(section, "MaxScanIdx", 15);
   s.SetTrackList(FindTrackList(context.TrackLists, ini.ReadString(section, "TrackList")));
   s.DevSetupPath = ConfinedSetupFolder(ini.ReadString(section, "DevSetupPath"), s.Caption, context);
 
-  const int groups = ReadCount(ini, section, "GroupCount", MaxConfigGroups);
+  const int groups = ini.ReadCount(section, "GroupCount", MaxConfigGroups);
   TDynGroupList& list = s.DynGroupList();
   list.assign(static_cast<size_t>(groups), TDynGroupEntry{});
   for (int i = 0; i < groups; ++i) {

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-class TIniFile;
 class TNexComSocket;
 class TTrackList;
 
-// Counts a file may give; more would only be a damaged or hostile file that
-// makes the program build objects for minutes.
-inline constexpr int MaxConfigDevices = 1000;
-inline constexpr int MaxConfigGroups = 1000;
+#include "recording/IniFile.h"
+
+inline constexpr int MaxConfigDevices = MaxConfigCount;
+inline constexpr int MaxConfigGroups = MaxConfigCount;
 
 // What a line section is read against.
 struct TLineConfigContext {

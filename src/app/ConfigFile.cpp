@@ -1,5 +1,6 @@
 #include "app/ConfigFile.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "app/ComSocketConfig.h"
@@ -117,12 +118,16 @@ void TConfigFile::Load(TIniFile& ini) {
 
   // One list of the objects for the three passes.
   const std::vector<std::string> keys = ini.ReadSection(CreationSection);
+  std::vector<std::string> made;  // each name is also its object's section
   auto pass = [&](std::string_view prefix, auto&& make) {
     for (const std::string& key : keys) {
       if (!StartsWithNoCase(key, prefix)) continue;
       const std::string name = ini.ReadString(CreationSection, key);
       if (!IsValidComponentName(name))
         throw EConfigError("Creation: " + key + " \"" + name + "\" is not a valid component name");
+      if (std::any_of(made.begin(), made.end(), [&](const std::string& n) { return SameName(n, name); }))
+        throw EConfigError("Creation: " + key + " \"" + name + "\" names another object already");
+      made.push_back(name);
       make(name);
     }
   };
@@ -270,12 +275,14 @@ std::string TConfigFile::ConvertOldFormat(TIniFile& settingsIni, TProgramSetting
   return target.string();
 }
 
-void InstallConfinedTrackFileRecorder(const std::string& recordingsFolder, TRecordingFailure onFailure) {
-  TTrackList::SetRecorderFactory([folder = recordingsFolder, onFailure = std::move(onFailure)](TTrackList& list) {
+void InstallConfinedTrackFileRecorder(const std::string& recordingsFolder, TRecordingFailure onFailure,
+                                      TRecordingNote onNote) {
+  TTrackList::SetRecorderFactory([folder = recordingsFolder, onFailure = std::move(onFailure),
+                                  onNote = std::move(onNote)](TTrackList& list) {
     if (!list.FileName.empty()) {
       const fs::path stored = StoredPath(list.FileName);
       list.FileName = IsInsideFolder(stored, folder) ? stored.string() : std::string();
     }
-    return std::unique_ptr<TTrackListRecorder>(TTrackFileRecorder::Start(list, folder, onFailure));
+    return std::unique_ptr<TTrackListRecorder>(TTrackFileRecorder::Start(list, folder, onFailure, onNote));
   });
 }

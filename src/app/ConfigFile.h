@@ -96,5 +96,6 @@ private:
 // Installs the track file recorder for every track list: recordings go to
 // recordingsFolder. A list whose stored file name lies outside it (a file
 // name taken from a configuration) records into a new file there instead.
-// onFailure as for TTrackFileRecorder::Start.
-void InstallConfinedTrackFileRecorder(const std::string& recordingsFolder, TRecordingFailure onFailure = {});
+// onFailure and onNote as for TTrackFileRecorder::Start.
+void InstallConfinedTrackFileRecorder(const std::string& recordingsFolder, TRecordingFailure onFailure = {},
+                                      TRecordingNote onNote = {});

@@ -3,10 +3,14 @@
 #include "recording/FileNames.h"
 #include "recording/NameCompare.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 
@@ -22,6 +26,18 @@ std::string Lower(std::string s) {
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";
+}
+
+// $HOME, else this user's home in the user database; empty when neither
+// names one. Never a shared folder: another user could make it first.
+std::string HomeFolder() {
+  if (std::string home = Env("HOME"); !home.empty()) return home;
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+    return found->pw_dir;
+  return "";
 }
 
 // XDG_DOCUMENTS_DIR="$HOME/Documents" from the user-dirs file.
@@ -56,16 +72,20 @@ TFolders TFolders::FromExecutable() {
 
 fs::path TFolders::DefaultDataPath(const std::string& exeBase) {
   std::string docs = Env("XDG_DOCUMENTS_DIR");
-  std::string home = Env("HOME");
-  if (docs.empty() && !home.empty()) docs = UserDirsDocuments(home);
-  if (docs.empty()) docs = (home.empty() ? fs::temp_directory_path().string() : home) + "/Documents";
+  if (docs.empty()) {
+    const std::string home = HomeFolder();
+    if (home.empty())
+      throw std::runtime_error("No home folder for the data: HOME is not set and the user database names none");
+    docs = UserDirsDocuments(home);
+    if (docs.empty()) docs = home + "/Documents";
+  }
   return fs::path(docs) / exeBase;
 }
 
 std::vector<fs::path> TFolders::ResourceDirs() const {
   std::vector<fs::path> dirs{appPath_, appPath_.parent_path() / "share" / Lower(exeBase_)};
   std::string dataHome = Env("XDG_DATA_HOME");
-  if (dataHome.empty() && !Env("HOME").empty()) dataHome = Env("HOME") + "/.local/share";
+  if (const std::string home = HomeFolder(); dataHome.empty() && !home.empty()) dataHome = home + "/.local/share";
   if (!dataHome.empty()) dirs.push_back(fs::path(dataHome) / Lower(exeBase_));
   std::string dataDirs = Env("XDG_DATA_DIRS");
   if (dataDirs.empty()) dataDirs = "/usr/local/share:/usr/share";

@@ -15,7 +15,8 @@ public:
   // From the running program file and the environment.
   static TFolders FromExecutable();
   // $XDG_DOCUMENTS_DIR (environment, else ~/.config/user-dirs.dirs), else
-  // $HOME/Documents; then exeBase.
+  // ~/Documents; then exeBase. The home folder is $HOME, else the user
+  // database's; without either, std::runtime_error.
   static std::filesystem::path DefaultDataPath(const std::string& exeBase);
 
   const std::filesystem::path& AppPath() const { return appPath_; }

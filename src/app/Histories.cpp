@@ -37,6 +37,10 @@ std::string TransferErrorText(const std::string& displayName, const std::string&
   return displayName + " \t" + caption + " \t" + waitResult + " @ " + transferState + " \t" + message;
 }
 
+std::string RecordingErrorText(const std::string& fileName, const std::string& reason) {
+  return "Recording \t" + fileName + " \t" + reason;
+}
+
 std::string DeviceStatusText(const std::string& displayName, const std::string& caption,
                              const std::string& statusType, const std::string& message) {
   return displayName + " \t" + caption + " \t" + statusType + " \t" + message;

@@ -54,6 +54,8 @@ std::string TransferErrorText(const std::string& displayName, const std::string&
 // Device display name, caption, status type, message.
 std::string DeviceStatusText(const std::string& displayName, const std::string& caption,
                              const std::string& statusType, const std::string& message);
+// "Recording", the track file, why it failed.
+std::string RecordingErrorText(const std::string& fileName, const std::string& reason);
 // Track list caption, set caption, track name, alarm status.
 std::string AlarmText(const std::string& listCaption, const std::string& setCaption, const std::string& trackName,
                       const std::string& status);

@@ -1,6 +1,7 @@
 #include "app/ProgramSettings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,7 +43,10 @@ TProgramTitles ReadProgramTitles(const TIniFile* templateIni) {
 
 std::unique_ptr<TIniFile> OpenSettingsFile(const std::string& fileName) {
   auto ini = std::make_unique<TIniFile>(fileName);
-  ini->SetCreateMode(0600);
+  ini->SetFileMode(0600);
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0600)
+    ::chmod(fileName.c_str(), 0600);  // a failure shows at the first write
   return ini;
 }
 
@@ -75,7 +79,7 @@ void TProgramSettings::AddRecentFile(const std::string& file) {
   if (RecentFiles.size() > static_cast<size_t>(MaxRecentFiles)) RecentFiles.resize(MaxRecentFiles);
 }
 
-TSettingsFormat TProgramSettings::LoadFromIniFile(const TIniFile& ini, TConfigHost& host) {
+TSettingsFormat TProgramSettings::LoadFromIniFile(TIniFile& ini, TConfigHost& host) {
   const std::string id = ini.ReadString(MainSection, "IniID");
   format_ = id == SettingsIniID      ? TSettingsFormat::Current
             : id == OldSettingsIniID ? TSettingsFormat::Old
@@ -93,7 +97,14 @@ TSettingsFormat TProgramSettings::LoadFromIniFile(const TIniFile& ini, TConfigHo
   host.SetBounds(b);
   host.SetErrorPopup(ini.ReadBool(MainSection, "ErrorPopup", host.ErrorPopup()));
   host.SetAlarmPopup(ini.ReadBool(MainSection, "AlarmPopup", host.AlarmPopup()));
-  access_.LoadFromIni(ini, MainSection);
+  if (access_.LoadFromIni(ini, MainSection)) {
+    // Not left in clear until a later save that may itself need the password.
+    try {
+      access_.SaveToIni(ini, MainSection);
+    } catch (const EIniFileError& e) {
+      host.WriteProgramLog(std::string("Settings: passwords not stored hashed: ") + e.what());
+    }
+  }
 
   RecentFiles.clear();
   for (const std::string& key : ini.ReadSection(RecentSection)) {

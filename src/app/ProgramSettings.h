@@ -29,8 +29,8 @@ struct TProgramTitles {
 // Built-in titles without a template.
 TProgramTitles ReadProgramTitles(const TIniFile* templateIni);
 
-// The settings file object; a file it creates gets mode 0600, as it holds
-// password hashes.
+// The settings file object: the file is made 0600 now and at every write,
+// as it holds password hashes.
 std::unique_ptr<TIniFile> OpenSettingsFile(const std::string& fileName);
 
 // First start: when iniFile does not exist, it is made from the template
@@ -69,7 +69,8 @@ public:
   // no longer exist are dropped; a protocol that differs from the proposal
   // is given to every line; the tool bar follows through its command; the
   // language file is opened.
-  TSettingsFormat LoadFromIniFile(const TIniFile& ini, TConfigHost& host);
+  // A plain password of an older version is written back hashed at once.
+  TSettingsFormat LoadFromIniFile(TIniFile& ini, TConfigHost& host);
   // "Main" in the order: "IniID", bounds, "ErrorPopup", "AlarmPopup", the
   // proposals, the tool bar; then "ConfigFiles"; then "LanguageFile" (while
   // one is open), "HoldTime" and the passwords (hashed); then "SerialPorts".

@@ -411,7 +411,7 @@ bool TextToFloat(std::string_view text, double& out) {
   }
   double v = 0;
   const auto res = std::from_chars(s.data() + start, s.data() + s.size(), v);
-  if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return false;
+  if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }

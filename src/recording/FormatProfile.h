@@ -54,7 +54,7 @@ std::string FloatToText(float value, const TFormatProfile& fp = TFormatProfile::
 
 // Reads a number written with '.' or ',' as decimal separator (surrounding
 // blanks allowed, an exponent allowed). False, and `out` untouched, when the
-// text is not one number.
+// text is not one finite number ("nan" and "inf" are none).
 bool TextToFloat(std::string_view text, double& out);
 
 // ---- Date-times ---------------------------------------------------------------

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -41,48 +40,35 @@ void checkName(std::string_view name, std::string_view forbidden, const char* wh
 
 // Replaces `path` by `contents`: a temporary file in the same folder, synced,
 // then renamed over the old one, so that a reader sees either file whole.
-void replaceFile(const std::string& path, std::string_view contents, mode_t createMode) {
+// fixedMode: the new file gets `mode` even when the old one had another.
+void replaceFile(const std::string& path, std::string_view contents, mode_t mode, bool fixedMode) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path target = path;
   if (const fs::path real = fs::canonical(target, ec); !ec)
     target = real;  // through a symbolic link to the file itself
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
 
-  static std::atomic<unsigned> counter{0};
-  int fd = -1;
   std::string temp;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    std::string name = ".";
-    name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
-    name.append(".").append(std::to_string(counter++)).append(".tmp");
-    temp = (dir / name).string();
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : createMode);
-    if (fd < 0 && errno != EEXIST) fail("write", target.string(), errno);
-  }
-  if (fd < 0) fail("write", target.string(), EEXIST);
+  const int fd = CreateTempBeside(target.string(), exists || fixedMode ? 0600 : mode, temp);
+  if (fd < 0) fail("write", target.string(), errno);
 
-  bool ok = (!exists || ::fchmod(fd, st.st_mode & 07777) == 0) && WriteAll(fd, contents.data(), contents.size()) &&
-            ::fsync(fd) == 0;
+  const bool moded = fixedMode ? ::fchmod(fd, mode) == 0 : !exists || ::fchmod(fd, st.st_mode & 07777) == 0;
+  bool ok = moded && WriteAll(fd, contents.data(), contents.size());
   int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     err = errno;
   }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+  if (ok && !ReplaceByTemp(temp, target.string())) {
     ok = false;
     err = errno;
   }
   if (!ok) {
     ::unlink(temp.c_str());
     fail("write", target.string(), err);
-  }
-  if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    ::fsync(dfd);  // the rename itself; failure here loses nothing already written
-    ::close(dfd);
   }
 }
 
@@ -190,11 +176,6 @@ std::string DecodeText(std::string_view bytes) {
   return IsValidUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
 }
 
-std::string DecodeTextFile(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  return DecodeText(bytes);
-}
-
 // ---- TIniFile ------------------------------------------------------------------------
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) { Load(); }
@@ -202,14 +183,15 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) { Load
 TIniFile::~TIniFile() = default;
 
 void TIniFile::Load() {
-  const int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(fileName_, MaxFileSize);
   if (fd < 0) {
     if (errno == ENOENT) return;
-    fail("read", fileName_, errno);
+    throw EIniFileError("Cannot read \"" + fileName_ + "\": " + OpenErrorText(errno));
   }
   std::string bytes;
   char buf[65536];
-  for (;;) {
+  // The size checked at the open; a file that grows meanwhile is still bounded.
+  while (bytes.size() <= MaxFileSize) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -221,8 +203,10 @@ void TIniFile::Load() {
     bytes.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
+  if (bytes.size() > MaxFileSize) fail("read", fileName_, EFBIG);
 
-  const std::string text = DecodeTextFile(bytes);
+  std::string_view text = bytes;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   const size_t firstLf = text.find('\n');
   crlf_ = firstLf != std::string::npos && firstLf > 0 && text[firstLf - 1] == '\r';
 
@@ -231,9 +215,12 @@ void TIniFile::Load() {
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
-    std::string_view raw(text.data() + pos, end - pos);
+    std::string_view lineBytes = text.substr(pos, end - pos);
     pos = end + 1;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    while (!lineBytes.empty() && lineBytes.back() == '\r') lineBytes.remove_suffix(1);
+    // One line of another encoding must not turn the rest of the file.
+    const std::string decoded = DecodeText(lineBytes);
+    const std::string_view raw = decoded;
     const std::string_view t = trimmed(raw);
 
     if (!t.empty() && t[0] == '[') {
@@ -328,6 +315,14 @@ int TIniFile::ReadInteger(std::string_view section, std::string_view key, int de
   return res.ec == std::errc() && res.ptr == t.data() + t.size() && !t.empty() ? v : def;
 }
 
+int TIniFile::ReadCount(std::string_view section, std::string_view key, int max) const {
+  const int n = ReadInteger(section, key, 0);
+  if (n < 0 || n > max)
+    throw std::runtime_error(std::string(section) + ": " + std::string(key) + " " + std::to_string(n) +
+                             " is out of range (0 .. " + std::to_string(max) + ")");
+  return n;
+}
+
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
   WriteString(section, key, std::to_string(value));
 }
@@ -410,6 +405,6 @@ void TIniFile::UpdateFile() {
     out += s.Header + eol;
     for (const TLine& l : s.Lines) out += l.Text + eol;
   }
-  replaceFile(fileName_, out, createMode_);
+  replaceFile(fileName_, out, fileMode_, fixedMode_);
   dirty_ = false;
 }

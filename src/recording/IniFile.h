@@ -10,9 +10,10 @@
 //  - Every write reaches the file at once, replacing it atomically (temporary
 //    file in the same folder, then rename; the old file's mode is kept). Group
 //    many writes between BeginUpdate and EndUpdate to write the file once.
-//  - Files are read as UTF-8 when valid, else as Windows-1252, with LF or CRLF
-//    line ends; they are written in UTF-8 with the line ends they had (LF for
-//    a new file).
+//  - Each line is read as UTF-8 when valid, else as Windows-1252, with LF or
+//    CRLF line ends (any CRs before the LF); files are written in UTF-8 with
+//    the line ends they had (LF for a new file).
+//  - Only regular files of at most MaxFileSize bytes are read.
 //  - A file that cannot be read or written raises EIniFileError; the old file
 //    stays as it was. A missing file reads as empty.
 
@@ -30,8 +31,16 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// Counts a configuration may give (sets, tracks, devices, groups); more
+// would only be a damaged or hostile file that makes the program build
+// objects for minutes.
+inline constexpr int MaxConfigCount = 1000;
+
 class TIniFile {
 public:
+  // Settings and configurations are kilobytes; anything far larger is none.
+  static constexpr unsigned long long MaxFileSize = 16 * 1024 * 1024;
+
   // Reads the file when it exists.
   explicit TIniFile(std::string fileName);
   ~TIniFile();
@@ -40,9 +49,13 @@ public:
 
   const std::string& FileName() const { return fileName_; }
 
-  // Mode of a file that this object creates (umask applies); 0600 for the
-  // settings file, which holds password hashes. An existing file keeps its mode.
-  void SetCreateMode(mode_t mode) { createMode_ = mode; }
+  // The mode of the file whenever this object writes it, also of an existing
+  // file: 0600 for the settings file, which holds password hashes. Without
+  // it an existing file keeps its mode and a new one gets 0666 less umask.
+  void SetFileMode(mode_t mode) {
+    fileMode_ = mode;
+    fixedMode_ = true;
+  }
 
   std::string ReadString(std::string_view section, std::string_view key, std::string_view def = {}) const;
   // CR and LF in a value would start new lines in the file: they become blanks.
@@ -50,6 +63,9 @@ public:
 
   // Decimal; a value that is no integer (or out of range) gives def.
   int ReadInteger(std::string_view section, std::string_view key, int def = 0) const;
+  // A count (default 0): outside 0 .. max raises std::runtime_error
+  // "<section>: <key> <n> is out of range (0 .. <max>)".
+  int ReadCount(std::string_view section, std::string_view key, int max = MaxConfigCount) const;
   void WriteInteger(std::string_view section, std::string_view key, int value);
 
   // Written "1"/"0", read as an integer: non-zero is true.
@@ -99,7 +115,8 @@ private:
   void Changed();
 
   std::string fileName_;
-  mode_t createMode_ = 0666;
+  mode_t fileMode_ = 0666;
+  bool fixedMode_ = false;
   bool crlf_ = false;
   std::list<TLine> preamble_;  // lines before the first section
   std::list<TSection> sections_;
@@ -116,8 +133,7 @@ bool IsValidUtf8(std::string_view bytes);
 std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters Windows-1252 cannot hold become '?'.
 std::string Utf8ToCp1252(std::string_view text);
-// UTF-8 when valid, else Windows-1252 (texts from instruments and locales).
+// UTF-8 when valid, else Windows-1252 (texts from instruments, locales and
+// lines of text files).
 std::string DecodeText(std::string_view bytes);
-// Contents of a text file: a UTF-8 byte order mark is dropped, then DecodeText.
-std::string DecodeTextFile(std::string_view bytes);
 void AppendUtf8(std::string& out, char32_t c);

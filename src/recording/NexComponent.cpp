@@ -11,7 +11,12 @@ TNexComponent::~TNexComponent() {
 
 void TNexComponent::SetComponentOwner(TNexComponent* owner) {
   if (owner == owner_) return;
-  if (owner_) std::erase(owner_->components_, this);
+  if (owner_) {
+    // Children go newest first (a list dropping its sets): found at once from the back.
+    std::vector<TNexComponent*>& siblings = owner_->components_;
+    if (auto it = std::find(siblings.rbegin(), siblings.rend(), this); it != siblings.rend())
+      siblings.erase(std::next(it).base());
+  }
   owner_ = owner;
   if (owner_) owner_->components_.push_back(this);
 }

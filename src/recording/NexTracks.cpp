@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "recording/FormatProfile.h"
 #include "recording/IniFile.h"
@@ -21,10 +22,11 @@ const char* AlarmStatusText(TAlarmStatus status) {
 
 namespace {
 
-std::vector<std::string_view> Words(std::string_view text) {
+// At most `max` words.
+std::vector<std::string_view> Words(std::string_view text, size_t max = SIZE_MAX) {
   std::vector<std::string_view> words;
   size_t i = 0;
-  while (i < text.size()) {
+  while (i < text.size() && words.size() < max) {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     const size_t start = i;
     while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
@@ -89,7 +91,10 @@ float Converted(float v, bool toFahrenheit) {
 
 std::vector<int> ParseIndexMask(const std::string& text, const std::string& key) {
   std::vector<int> mask;
-  for (std::string_view w : Words(text)) {
+  const auto words = Words(text, MaxConfigCount + 1);
+  if (words.size() > MaxConfigCount)
+    throw ETrackError("more than " + std::to_string(MaxConfigCount) + " values (" + key + ")");
+  for (std::string_view w : words) {
     int v = 0;
     const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
     if (ec != std::errc() || end != w.data() + w.size())
@@ -613,7 +618,7 @@ void TTracks::ReadFromIni(const TIniFile& ini, const std::string& section) {
   UseSourceCaption = ini.ReadBool(section, key("UseSourceCaption"), true);
   AppendChainInfo = ini.ReadBool(section, key("AppChainInfo"), true);
   SetIndexMask(ParseIndexMask(ini.ReadString(section, key("IndexMask")), key("IndexMask")));
-  SetTrackCount(ini.ReadInteger(section, key("TrackCount"), 0));
+  SetTrackCount(ini.ReadCount(section, key("TrackCount")));
 
   for (int i = 0; i < trackCount_; ++i) {
     SetTrackName(i, ini.ReadString(section, key("TrackName", i)));

@@ -253,8 +253,10 @@ int TTrackFile::ReadHeader() {
   Sets.clear();
   descriptorSizes_.clear();
   trackCounts_.clear();
-  fd_ = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return Failed(tfOpenFailed);
+  // A FIFO or a device would block or never end (the open dialog's preview
+  // reads whatever is chosen).
+  fd_ = OpenRegularFile(FileName, ~0ULL);
+  if (fd_ < 0) return errno == ENODEV ? Failed(tfNoTrackFile, 0) : Failed(tfOpenFailed);
   auto damaged = [this] {
     Close();
     Lines.clear();
@@ -549,8 +551,16 @@ int TTrackList::SaveToFile() {
   SetSave(false);
   TTrackFile file;
   Prepare(file, *this);
+  const std::string target = file.FileName;
+  if (target.empty()) return tfWriteFailed;
+  // Written beside it and renamed over it when whole: a save that fails
+  // keeps the file that was there.
+  std::string temp;
+  const int fd = CreateTempBeside(target, 0666, temp);
+  if (fd < 0) return tfCreateFailed;
+  ::close(fd);
+  file.FileName = temp;
   int result = file.WriteHeader();
-  if (result != tfOk) return result;
   // Pass i writes entry i of every set that has one.
   for (int i = 0; result == tfOk; ++i) {
     bool wrote = false;
@@ -563,8 +573,11 @@ int TTrackList::SaveToFile() {
     }
     if (!wrote) break;
   }
-  const int headers = file.RewriteSetHeaders();
-  return result != tfOk ? result : headers;
+  if (result == tfOk) result = file.RewriteSetHeaders();
+  file.Close();
+  if (result == tfOk && !ReplaceByTemp(temp, target)) result = tfWriteFailed;
+  if (result != tfOk) ::unlink(temp.c_str());
+  return result;
 }
 
 int TTrackList::LoadFromFile() {
@@ -601,7 +614,10 @@ int TTrackList::LoadFromFile() {
   // Older records would only be recycled by the sets' capacity.
   const int read = file.ReadNewestRecords(
       limits,
-      [this](int set, double time, std::span<const float> values) { Sets(set)->AddEntry(values, time); },
+      [this](int set, double time, std::span<const float> values) {
+        // A time that is no time would break the order searches rely on.
+        if (std::isfinite(time)) Sets(set)->AddEntry(values, time);
+      },
       [this](std::span<const int> counts) {
         // Entries made in one go, not one by one while loading.
         for (size_t p = 0; p < counts.size(); ++p) Sets(static_cast<int>(p))->Preallocate(counts[p]);
@@ -613,17 +629,20 @@ int TTrackList::LoadFromFile() {
   return tfOk;
 }
 
-TTrackFileRecorder::TTrackFileRecorder(TTrackList& list, TRecordingFailure onFailure)
-    : list_(list), onFailure_(std::move(onFailure)) {}
+TTrackFileRecorder::TTrackFileRecorder(TTrackList& list, std::string folder, TRecordingFailure onFailure,
+                                       TRecordingNote onNote)
+    : list_(list), folder_(std::move(folder)), onFailure_(std::move(onFailure)), onNote_(std::move(onNote)) {}
 
 std::unique_ptr<TTrackFileRecorder> TTrackFileRecorder::Start(TTrackList& list, const std::string& recordingsFolder,
-                                                              TRecordingFailure onFailure) {
-  std::unique_ptr<TTrackFileRecorder> recorder(new TTrackFileRecorder(list, std::move(onFailure)));
-  const int result = recorder->Open(recordingsFolder);
+                                                              TRecordingFailure onFailure, TRecordingNote onNote) {
+  std::unique_ptr<TTrackFileRecorder> recorder(
+      new TTrackFileRecorder(list, recordingsFolder, std::move(onFailure), std::move(onNote)));
+  const int result = recorder->Open(false);
   if (result != tfOk) {
     recorder->Report(recorder->file_.ResultText(result) + "; recording is off");
     return nullptr;
   }
+  recorder->Subscribe();
   return recorder;
 }
 
@@ -632,14 +651,12 @@ void TTrackFileRecorder::Report(const std::string& reason) const {
   if (onFailure_) onFailure_(file_.FileName, reason);
 }
 
-int TTrackFileRecorder::Open(const std::string& recordingsFolder) {
+int TTrackFileRecorder::Open(bool renew) {
   Prepare(file_, list_);
   const std::string wanted = file_.FileName;
   // A recording restarted from a configuration must not wipe the one before.
-  const bool fresh = wanted.empty() || pathExists(wanted);
-  const std::string folder = !recordingsFolder.empty() ? recordingsFolder
-                             : wanted.empty()          ? "."
-                                                       : folderOf(wanted);
+  const bool fresh = renew || wanted.empty() || pathExists(wanted);
+  const std::string folder = !folder_.empty() ? folder_ : wanted.empty() ? "." : folderOf(wanted);
   if (fresh) {
     const std::string base = RecordingFileName(folder, list_.GetCaption(), DateTimeNow());
     file_.FileName = base;
@@ -654,54 +671,114 @@ int TTrackFileRecorder::Open(const std::string& recordingsFolder) {
     return result;
   }
   if (file_.FileName != wanted) {
-    if (!wanted.empty())
+    if (!wanted.empty() && !renew)
       list_.WriteLog("SetSave: \"" + wanted + "\" exists; recording into \"" + file_.FileName + "\"");
     list_.FileName = file_.FileName;
   }
-  sizeChanged_.assign(file_.Sets.size(), false);
+  recorded_.clear();
+  for (int p = 0; p < list_.ListCount(); ++p) recorded_.push_back({list_.Sets(p), list_.Sets(p)->DataSource()});
+  stale_ = false;
   created_ = true;
-  list_.Subscribe(tnNewData, TTrackNotifyEvent::Of<&TTrackFileRecorder::NewData>(this));
   return tfOk;
 }
 
-TTrackFileRecorder::~TTrackFileRecorder() {
-  // A start that failed may have found the name taken: that file is not ours.
+void TTrackFileRecorder::Subscribe() {
+  // Sets subscribed before keep their place among the subscribers.
+  list_.Subscribe(tnNewData, TTrackNotifyEvent::Of<&TTrackFileRecorder::NewData>(this));
+  list_.Subscribe(tnDestroyTracks, TTrackNotifyEvent::Of<&TTrackFileRecorder::SetDestroyed>(this));
+  list_.Subscribe(tnViewUpdate, TTrackNotifyEvent::Of<&TTrackFileRecorder::ViewUpdate>(this));
+}
+
+void TTrackFileRecorder::Finish() {
   if (!created_) return;
-  list_.Unsubscribe(tnNewData, TTrackNotifyEvent::Of<&TTrackFileRecorder::NewData>(this));
+  created_ = false;
   if (const int result = file_.RewriteSetHeaders(); result != tfOk)
     list_.WriteLog("SetSave: set headers of \"" + file_.FileName + "\": " + file_.ResultText(result));
 }
 
-void TTrackFileRecorder::NewData(TNexComponent* sender, int, int) {
-  const TTracks* t = static_cast<const TTracks*>(sender);
-  const int p = t->ListIndex();
-  if (p < 0 || p >= static_cast<int>(file_.Sets.size()) || t->EntryCount() == 0) return;
-  // Records carry no length: entries of another size would garble the file.
-  const bool changed = t->EntrySize() != file_.Sets[p].EntrySize();
-  if (changed != sizeChanged_[p]) {
-    sizeChanged_[p] = changed;
-    list_.WriteLog(
-        "SetSave: set " + std::to_string(p) +
-        (changed ? " changed its track count; not recorded" : " has its recorded track count again"));
-  }
-  if (changed) return;
-  const TTrackEntry e = t->Entry(t->EntryCount() - 1);
-  // A failed append is retried with the next entry; this one is lost.
-  const int result = file_.AppendRecord(p, e.Time, e.Values);
-  if (result == tfOk) return;
-  ++lost_;
-  if (reported_ && e.Time >= lastReport_ && e.Time < lastReport_ + ReportInterval) return;
-  reported_ = true;
-  lastReport_ = e.Time;
-  Report(file_.ResultText(result) + "; " + std::to_string(lost_) + (lost_ == 1 ? " sample" : " samples") +
-         " lost");
+TTrackFileRecorder::~TTrackFileRecorder() {
+  list_.Unsubscribe(tnNewData, TTrackNotifyEvent::Of<&TTrackFileRecorder::NewData>(this));
+  list_.Unsubscribe(tnDestroyTracks, TTrackNotifyEvent::Of<&TTrackFileRecorder::SetDestroyed>(this));
+  list_.Unsubscribe(tnViewUpdate, TTrackNotifyEvent::Of<&TTrackFileRecorder::ViewUpdate>(this));
+  // A start that failed may have found the name taken: that file is not ours.
+  Finish();
 }
 
-void InstallTrackFileRecorder(std::string recordingsFolder, TRecordingFailure onFailure) {
-  TTrackList::SetRecorderFactory(
-      [folder = std::move(recordingsFolder), onFailure = std::move(onFailure)](TTrackList& list) {
-        return std::unique_ptr<TTrackListRecorder>(TTrackFileRecorder::Start(list, folder, onFailure));
-      });
+bool TTrackFileRecorder::Follows(int p) const {
+  if (stale_ || static_cast<int>(recorded_.size()) != list_.ListCount() || p < 0 || p >= list_.ListCount())
+    return false;
+  const TTracks* t = list_.Sets(p);
+  const TTrackFileSet& set = file_.Sets[p];
+  return recorded_[p].Set == t && recorded_[p].Source == t->DataSource() && t->TrackCount() == set.TrackCount() &&
+         t->Caption() == set.Caption;
+}
+
+bool TTrackFileRecorder::Describes() const {
+  for (int p = 0; p < list_.ListCount(); ++p) {
+    if (!Follows(p)) return false;
+    const TTracks* t = list_.Sets(p);
+    for (int q = 0; q < t->TrackCount(); ++q) {
+      const TTrackFileTrack& track = file_.Sets[p].Tracks[q];
+      if (t->TrackName(q) != track.Name || t->ScaleStr(q) != track.ScaleStr) return false;
+    }
+  }
+  return !stale_ && static_cast<int>(recorded_.size()) == list_.ListCount();
+}
+
+int TTrackFileRecorder::Renew() {
+  const std::string old = file_.FileName;
+  const bool wasOpen = created_;
+  Finish();
+  Subscribe();  // sets that are new
+  const int result = Open(true);
+  if (result == tfOk && wasOpen) {
+    const std::string note = "SetSave: the sets of the list changed; \"" + old +
+                             "\" is finished and recording goes on in \"" + file_.FileName + "\"";
+    list_.WriteLog(note);
+    if (onNote_) onNote_("TrackList: " + note);
+  }
+  return result;
+}
+
+void TTrackFileRecorder::Failed(int result, double time) {
+  ++lost_;
+  if (reported_ && time >= lastReport_ && time < lastReport_ + ReportInterval) return;
+  reported_ = true;
+  lastReport_ = time;
+  Report(file_.ResultText(result) + "; " + std::to_string(lost_) + (lost_ == 1 ? " sample" : " samples") + " lost");
+}
+
+void TTrackFileRecorder::NewData(TNexComponent* sender, int, int) {
+  auto* t = static_cast<TTracks*>(sender);
+  const int p = t->ListIndex();
+  if (list_.Sets(p) != t) {
+    // Taken out of the list: it is no set of this recording any more.
+    t->Unsubscribe(tnNewData, TTrackNotifyEvent::Of<&TTrackFileRecorder::NewData>(this));
+    return;
+  }
+  if (t->EntryCount() == 0) return;
+  const TTrackEntry e = t->Entry(t->EntryCount() - 1);
+  if (!created_ || !Follows(p)) {
+    if (const int result = Renew(); result != tfOk) return Failed(result, e.Time);
+  }
+  // A failed append is retried with the next entry; this one is lost.
+  if (const int result = file_.AppendRecord(p, e.Time, e.Values); result != tfOk) Failed(result, e.Time);
+}
+
+void TTrackFileRecorder::SetDestroyed(TNexComponent*, int, int) { stale_ = true; }
+
+void TTrackFileRecorder::ViewUpdate(TNexComponent*, int, int) {
+  // The bus master has given the list its sets anew (after a scan).
+  if (created_ && !Describes()) {
+    if (const int result = Renew(); result != tfOk) Report(file_.ResultText(result) + "; recording waits");
+  }
+}
+
+void InstallTrackFileRecorder(std::string recordingsFolder, TRecordingFailure onFailure, TRecordingNote onNote) {
+  TTrackList::SetRecorderFactory([folder = std::move(recordingsFolder), onFailure = std::move(onFailure),
+                                  onNote = std::move(onNote)](TTrackList& list) {
+    return std::unique_ptr<TTrackListRecorder>(TTrackFileRecorder::Start(list, folder, onFailure, onNote));
+  });
 }
 
 std::string RecordingFileName(const std::string& folder, std::string_view caption, double time,
@@ -709,7 +786,17 @@ std::string RecordingFileName(const std::string& folder, std::string_view captio
   TFormatProfile names = fp;
   names.DateSeparator.assign(1, '_');
   names.TimeSeparator.assign(1, '_');
-  std::string name = SanitizeFileName(std::string(caption) + " " + DateTimeToText(time, names)) + ".trk";
+  const std::string stamp = SanitizeFileName(" " + DateTimeToText(time, names));
+  // A file name holds 255 bytes, with room kept for ".trk" and a " (n)" that
+  // tells files of one second apart: the caption gives way, whole characters.
+  constexpr size_t kMaxNamePart = 255 - 4 - 12;
+  std::string text = SanitizeFileName(caption);
+  if (text.size() + stamp.size() > kMaxNamePart) {
+    size_t cut = kMaxNamePart > stamp.size() ? kMaxNamePart - stamp.size() : 0;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+  }
+  std::string name = text + stamp + ".trk";
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }

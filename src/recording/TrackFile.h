@@ -177,11 +177,16 @@ bool TextToDuration(std::string_view text, double& days,
 // What a recording could not do: the track file and the reason, ready to
 // show ("writing failed: No space left on device; 3 samples lost").
 using TRecordingFailure = std::function<void(const std::string& fileName, const std::string& reason)>;
+// What a recording did on its own, for the program log (a new file begun).
+using TRecordingNote = std::function<void(const std::string& text)>;
 
 // Continuous recording of a list into its FileName (TTrackList::SetSave):
 // the header is written at the start, every new entry of a set is appended at
 // once (file opened and closed for each), and the set headers get their
-// counts when recording stops (the destructor).
+// counts when the file is finished. When the sets of the list change (a set
+// destroyed, added, bound to another instrument, given other tracks or
+// another caption) the file is finished and recording goes on in a new one
+// described from the sets as they are then.
 class TTrackFileRecorder : public TTrackListRecorder {
 public:
   // Starts recording; nullptr when the file cannot be created, reported
@@ -190,8 +195,9 @@ public:
   // (or beside the old file) and the list's FileName follows.
   // Failed appends go to the same two places: the first one, then at most
   // one a minute (by the entries' times) while appends keep failing.
+  // onNote hears of each new file begun because the sets changed.
   static std::unique_ptr<TTrackFileRecorder> Start(TTrackList& list, const std::string& recordingsFolder,
-                                                   TRecordingFailure onFailure = {});
+                                                   TRecordingFailure onFailure = {}, TRecordingNote onNote = {});
   ~TTrackFileRecorder() override;
 
   const TTrackFile& File() const { return file_; }
@@ -201,24 +207,48 @@ public:
   static constexpr double ReportInterval = 1.0 / (24 * 60);  // days
 
 private:
-  TTrackFileRecorder(TTrackList& list, TRecordingFailure onFailure);
-  int Open(const std::string& recordingsFolder);
+  // What makes a set the one a file's set header describes.
+  struct TRecordedSet {
+    const TTracks* Set;
+    const TNexComponent* Source;
+  };
+
+  TTrackFileRecorder(TTrackList& list, std::string folder, TRecordingFailure onFailure, TRecordingNote onNote);
+  // Creates the file from the list; `renew`: always under a fresh name.
+  int Open(bool renew);
+  // Rewrites the set headers of the file being written.
+  void Finish();
+  void Subscribe();
+  // The file still describes set p (cheap: checked for every entry), or
+  // every set, tracks included.
+  bool Follows(int p) const;
+  bool Describes() const;
+  // Finishes the file and begins a new one; tfOk or why it failed.
+  int Renew();
+  void Failed(int result, double time);
   void NewData(TNexComponent* sender, int listIndex, int tag);
+  void SetDestroyed(TNexComponent* sender, int listIndex, int tag);
+  void ViewUpdate(TNexComponent* sender, int listIndex, int tag);
   void Report(const std::string& reason) const;
 
   TTrackList& list_;
+  const std::string folder_;
   TRecordingFailure onFailure_;
+  TRecordingNote onNote_;
   TTrackFile file_;
-  std::vector<bool> sizeChanged_;  // per set: its entries no longer match its header
-  bool created_ = false;           // the file is this recorder's
+  std::vector<TRecordedSet> recorded_;  // per set of the file
+  bool stale_ = false;                  // a recorded set was destroyed
+  bool created_ = false;                // file_ is being written by this recorder
   long long lost_ = 0;
   bool reported_ = false;
   double lastReport_ = 0.0;  // entry time of the last failure reported
 };
 
 // Makes TTrackList::SetSave record into track files (the program calls this
-// once at start with its recordings folder); onFailure as for Start.
-void InstallTrackFileRecorder(std::string recordingsFolder, TRecordingFailure onFailure = {});
+// once at start with its recordings folder); onFailure and onNote as for
+// Start.
+void InstallTrackFileRecorder(std::string recordingsFolder, TRecordingFailure onFailure = {},
+                              TRecordingNote onNote = {});
 
 // folder + caption + " " + date and time in the profile's formats with "_" as
 // separators + ".trk"; the name part is sanitised.

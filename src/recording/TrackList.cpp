@@ -115,7 +115,12 @@ void TTrackList::RemoveTracks(TTracks* set) {
 
 void TTrackList::SetRecorderFactory(TTrackListRecorderFactory factory) { recorderFactory = std::move(factory); }
 
+void TTrackList::StartPendingSave() {
+  if (savePending_) SetSave(true);
+}
+
 void TTrackList::SetSave(bool on) {
+  savePending_ = false;
   if (on == Save()) return;
   if (!on) {
     trackFile_.reset();
@@ -352,7 +357,7 @@ void TTrackList::LoadStatisticWords(const TIniFile& lang, const std::string& sec
 void TTrackList::ReadFromIni(const TIniFile& ini, const std::string& section) {
   const std::string& name = ComponentName();
   SetCaption(ini.ReadString(section, "Caption"));
-  SetListCount(ini.ReadInteger(section, "ListCount", 0));
+  SetListCount(ini.ReadCount(section, "ListCount"));
   FileName = ini.ReadString(section, "FileName");
   SetUseSourceCaption(ini.ReadBool(section, name + "UseSourceCaption", true));
   SetAppendChainInfo(ini.ReadBool(section, name + "AppChainInfo", true));
@@ -368,7 +373,10 @@ void TTrackList::ReadFromIni(const TIniFile& ini, const std::string& section) {
   if (!chained) pendingChained_ = chainedName;
   RestoreSourceLink();
 
-  SetSave(ini.ReadBool(section, "Save", false));
+  // Before the scan the sets may still belong to instruments that are not there.
+  const bool save = ini.ReadBool(section, "Save", false);
+  if (!save) SetSave(false);
+  savePending_ = save && !Save();
 }
 
 void TTrackList::WriteToIni(TIniFile& ini, const std::string& section) const {
@@ -377,7 +385,7 @@ void TTrackList::WriteToIni(TIniFile& ini, const std::string& section) const {
     ini.WriteString(section, "Caption", GetCaption());
     ini.WriteInteger(section, "ListCount", ListCount());
     ini.WriteString(section, "FileName", FileName);
-    ini.WriteBool(section, "Save", Save());
+    ini.WriteBool(section, "Save", Save() || savePending_);
     ini.WriteBool(section, name + "UseSourceCaption", useSourceCaption_);
     ini.WriteBool(section, name + "AppChainInfo", appendChainInfo_);
     ini.WriteFloat(section, "Interval", interval_);

@@ -57,7 +57,12 @@ public:
   std::string FileName;
   std::vector<std::string> FileMemo;  // comment lines of track files
   bool Save() const { return trackFile_ != nullptr; }
+  // Also drops a pending start.
   void SetSave(bool on);
+  // A recording the configuration asks for waits until the list has its
+  // sets (after the configuration scan): pending until StartPendingSave.
+  bool SavePending() const { return savePending_; }
+  void StartPendingSave();
   TTrackListRecorder* TrackFile() const { return trackFile_.get(); }
   static void SetRecorderFactory(TTrackListRecorderFactory factory);
   // Whole-recording file operations, defined with the track file writer
@@ -160,6 +165,7 @@ private:
   int chainDepth_ = 0;
   double interval_ = 0.0;
   std::unique_ptr<TTrackListRecorder> trackFile_;
+  bool savePending_ = false;
   TNotifyList clearNotify_, destroyNotify_, viewUpdateNotify_;
   TDestroyGuard guard_;
 };

@@ -14,8 +14,12 @@
 #include <QToolButton>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <deque>
@@ -27,6 +31,7 @@
 #include "app/gui/PasswordDlg.h"
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
+#include "recording/FormatProfile.h"
 #include "recording/IniFile.h"
 #include "recording/TrackList.h"
 #include "views/NexDigitView.h"
@@ -486,6 +491,80 @@ TEST_F(MainProgram, RecordButtonsSwitchRecordingOfTheirTrackList) {
   f.RemoveStatButtons();
   EXPECT_TRUE(f.StatButtons().empty());
   EXPECT_TRUE(f.RecordBar()->isHidden());
+}
+
+// A file system that fills: one line in the error history and the status
+// bar while appends keep failing; a start that cannot create its file says
+// why in a message.
+TEST_F(MainProgram, RecordingFailuresReachTheOperator) {
+  TMainForm& f = StartAndActivate();
+  f.CreateLoop(1);
+  f.CreateStatButton("Rec", "Record the loop", 0);
+  auto* button = f.RecordBar()->findChild<QToolButton*>("BtnStatRec0");
+  ASSERT_NE(button, nullptr);
+  TTrackList* list = f.TrackLists().front();
+  button->click();
+  ASSERT_TRUE(list->Save());
+  TTracks& set = *list->Sets(0);
+  const std::vector<float> values(static_cast<size_t>(set.TrackCount()), 1.0f);
+  set.AddEntry(values, DateTimeNow());
+
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit full = old;
+  full.rlim_cur = static_cast<rlim_t>(fs::file_size(list->FileName));
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  const size_t before = f.ErrorBox()->ShownLines().size();
+  for (int i = 0; i < 5; ++i) set.AddEntry(values, DateTimeNow());
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+  signal(SIGXFSZ, oldSignal);
+
+  const QStringList errors = f.ErrorBox()->ShownLines();
+  ASSERT_EQ(static_cast<size_t>(errors.size()), before + 1);
+  EXPECT_TRUE(errors.back().contains("File too large; 1 sample lost")) << errors.back().toStdString();
+  EXPECT_TRUE(errors.back().contains(QString::fromStdString(list->FileName))) << errors.back().toStdString();
+  const std::string status = f.statusBar()->currentMessage().toStdString();
+  EXPECT_NE(status.find("writing failed: File too large"), std::string::npos) << status;
+  EXPECT_TRUE(button->isChecked());
+  SaveArtefact(&f, "main-window-recording-failed");
+  button->click();
+  EXPECT_FALSE(list->Save());
+
+  // The folder is gone, a file holds its name.
+  fs::remove_all(f.RecordingsPath());
+  std::ofstream(f.RecordingsPath()) << "x";
+  Messages.clear();
+  button->click();
+  EXPECT_FALSE(list->Save());
+  EXPECT_FALSE(button->isChecked());
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Recording cannot start: cannot be created: Not a directory; recording is off");
+  fs::remove(f.RecordingsPath());
+}
+
+// A configuration saved while recording records again once its scan is
+// done, and its button shows it.
+TEST_F(MainProgram, RecordButtonShowsARecordingRestoredFromTheConfiguration) {
+  std::string cfg = SimulatedConfig;
+  cfg.replace(cfg.find("[ComSocket1]"), 0, "Save=1\n[StatButtons]\nBtnStatRec0Text=Rec\nBtnStatRec0Idx=0\n");
+  fs::create_directories(data_ / "Configurations");
+  std::ofstream(data_ / "Configurations" / "rec.cfg") << cfg;
+
+  TMainForm& f = Start({"/C:rec"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.ComSockets().empty() && f.ComSockets().front()->PollDynamicData(); },
+                              60000));
+  ASSERT_EQ(f.TrackLists().size(), 1u);
+  TTrackList* list = f.TrackLists().front();
+  auto* button = f.RecordBar()->findChild<QToolButton*>("BtnStatRec0");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(list->Save());
+  EXPECT_TRUE(button->isChecked());
+  button->click();
+  EXPECT_FALSE(list->Save());
+  EXPECT_FALSE(button->isChecked());
+  f.ScanReadyCallback = nullptr;
+  f.ClearConfig();
 }
 
 TEST_F(MainProgram, StarterOpensTheOnlyRecentConfiguration) {

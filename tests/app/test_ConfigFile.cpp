@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <functional>
 
 #include "ConfigTestSupport.h"
@@ -356,6 +357,45 @@ TEST_F(TConfigFixture, AnErrorInTheFileEndsTheReadingThere) {
   }
 }
 
+// Counts at the bound load, larger ones are refused at once: neither builds
+// objects for minutes.
+TEST_F(TConfigFixture, CountsOfTheFileAreBounded) {
+  std::string mask1000, mask1001;
+  for (int i = 0; i < 1000; ++i) mask1000 += "0 ";
+  mask1001 = mask1000 + "0";
+  struct TCase {
+    std::string keys;
+    std::string error;  // empty: loads
+  };
+  const std::vector<TCase> cases = {
+      {"ListCount=1000\n", ""},
+      {"ListCount=1001\n", "TrackList1: ListCount 1001 is out of range (0 .. 1000)"},
+      {"ListCount=1000000\n", "TrackList1: ListCount 1000000 is out of range (0 .. 1000)"},
+      {"ListCount=-1\n", "TrackList1: ListCount -1 is out of range (0 .. 1000)"},
+      {"ListCount=1\nTracks1TrackCount=1000\n", ""},
+      {"ListCount=1\nTracks1TrackCount=30000000\n", "TrackList1: Tracks1TrackCount 30000000 is out of range (0 .. 1000)"},
+      {"ListCount=1\nTracks1IndexMask=" + mask1000 + "\n", ""},
+      {"ListCount=1\nTracks1IndexMask=" + mask1001 + "\n", "more than 1000 values (Tracks1IndexMask)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.keys.substr(0, 40));
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    try {
+      Load(Cfg("counts.cfg", "[Main]\nIniID=Vindrel Cfg File\n[Creation]\nTL0=TrackList1\n[TrackList1]\n" + c.keys));
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(host.Lists.at(0)->ListCount(), std::stoi(c.keys.substr(10)));
+    }
+    host.ClearConfig();
+    // Generous for sanitizer builds; the bound itself is what keeps it short.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
+}
+
 TEST_F(TConfigFixture, ObjectNamesFromTheFileMustBeComponentNames) {
   // A line's name names its communication log in the data folder.
   for (const char* name : {"../../outside", "Com Socket", "1ComSocket", ""}) {
@@ -366,6 +406,16 @@ TEST_F(TConfigFixture, ObjectNamesFromTheFileMustBeComponentNames) {
     EXPECT_TRUE(host.Lines.empty());
   }
   for (const char* name : {"ComSocket1", "_x", "vfGraph_12"}) EXPECT_TRUE(IsValidComponentName(name)) << name;
+
+  // Two objects would read and write one section.
+  config.SetFileName(Cfg("twice.cfg", "[Main]\nIniID=Vindrel Cfg File\n[Creation]\nTL0=Shared\nTL1=shared\n").string());
+  try {
+    config.LoadFromCfgFile();
+    ADD_FAILURE() << "loaded";
+  } catch (const EConfigError& e) {
+    EXPECT_EQ(std::string(e.what()), "Creation: TL1 \"shared\" names another object already");
+  }
+  EXPECT_EQ(host.Lists.size(), 1u);
 }
 
 TEST_F(TConfigFixture, DeviceSetupFoldersStayInsideTheDataAndConfigurationFolders) {
@@ -479,6 +529,8 @@ TEST_F(TConfigFixture, RecordingRestartedFromAConfigurationStaysInTheRecordingsF
                                     "Caption=Loop 1\nListCount=1\nTracks1TrackCount=1\nFileName=" + fileName +
                                     "\nSave=1\n")));
     TTrackList& list = *host.Lists.at(0);
+    ASSERT_TRUE(list.SavePending());
+    list.StartPendingSave();
     ASSERT_TRUE(list.Save());
     EXPECT_TRUE(IsInsideFolder(list.FileName, recordings)) << list.FileName;
     EXPECT_EQ(list.FileName == fileName, kept);

@@ -1,6 +1,8 @@
 #include "app/Folders.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +53,26 @@ TEST(Folders, DataPathFollowsTheDocumentsFolder) {
     setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1);
   else
     unsetenv("XDG_DOCUMENTS_DIR");
+}
+
+// Without HOME the home folder comes from the user database, never from a
+// shared temporary folder.
+TEST(Folders, DataFolderWithoutHomeIsInTheUsersHome) {
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  const char* docs = std::getenv("XDG_DOCUMENTS_DIR");
+  const std::string savedDocs = docs ? docs : "";
+  unsetenv("HOME");
+  unsetenv("XDG_DOCUMENTS_DIR");
+  if (const passwd* pw = getpwuid(getuid())) {
+    const fs::path data = TFolders::DefaultDataPath("zentavovindrel");
+    EXPECT_EQ(data.string().rfind(pw->pw_dir, 0), 0u) << data;
+    EXPECT_EQ(data.filename(), "zentavovindrel");
+  } else {
+    EXPECT_THROW(TFolders::DefaultDataPath("zentavovindrel"), std::runtime_error);  // no home at all
+  }
+  if (home) setenv("HOME", savedHome.c_str(), 1);
+  if (docs) setenv("XDG_DOCUMENTS_DIR", savedDocs.c_str(), 1);
 }
 
 TEST(Folders, SanitiseFileName) {

@@ -185,14 +185,19 @@ TEST_F(TSettingsFixture, AnOldFileKeepsItsIdentificationUntilItIsConverted) {
   EXPECT_EQ(TIniFile(iniFile.string()).ReadString("Main", "IniID"), SettingsIniID);
 }
 
-TEST_F(TSettingsFixture, PlainPasswordsOfOlderVersionsAreStoredHashedAndKeysKeepTheirPlace) {
-  ASSERT_EQ(LoadText("[Main]\nIniID=Vindrel Ini File\nPW0=admin\nHoldTime=0\nLeft=3\n", settings, host),
-            TSettingsFormat::Current);
+// At start, before anything else is saved: a file others can read becomes
+// private and a plain password of an older version is hashed on disk.
+TEST_F(TSettingsFixture, PlainPasswordsOfOlderVersionsAreStoredHashedAtOnceAndKeysKeepTheirPlace) {
+  WriteFile(iniFile, "[Main]\nIniID=Vindrel Ini File\nPW0=admin\nHoldTime=0\nLeft=3\nPW1=oper1\n");
+  ASSERT_EQ(chmod(iniFile.c_str(), 0644), 0);
+  ASSERT_EQ(settings.LoadFromIniFile(*OpenSettingsFile(iniFile.string()), host), TSettingsFormat::Current);
   EXPECT_EQ(lock.Hold().HoldTime(), 0);
-  settings.SaveToIniFile(*OpenSettingsFile(iniFile.string()), host);
+  EXPECT_EQ(ModeOf(iniFile), 0600u);
   TIniFile ini(iniFile.string());
+  EXPECT_EQ(ini.ReadString("Main", "PW1").rfind("$pbkdf2-sha256$", 0), 0u) << ini.ReadString("Main", "PW1");
+  EXPECT_TRUE(TPasswordHash::Verify(ini.ReadString("Main", "PW1"), "oper1"));
   EXPECT_TRUE(TPasswordHash::Verify(ini.ReadString("Main", "PW0"), "admin"));
-  EXPECT_TRUE(TPasswordHash::IsHashed(ini.ReadString("Main", "PW0")));
+  EXPECT_EQ(ReadFile(iniFile).find("oper1"), std::string::npos);
   // An existing key is replaced where it stands.
   const std::vector<std::string> keys = ini.ReadSection("Main");
   EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 4),

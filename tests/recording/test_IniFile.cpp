@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "recording/FileIo.h"
 #include "recording/FormatProfile.h"
 
 namespace fs = std::filesystem;
@@ -111,6 +115,16 @@ TEST_F(IniFileTest, LineEndsAndEncodings) {
        "C",
        "[S]\r\nScale=\xC2\xB0"
        "C\r\nN=1\r\n"},
+      {"CR CR LF", "[S]\r\r\nScale=C\r\r\n", "C", "[S]\r\nScale=C\r\nN=1\r\n"},
+      {"one Windows-1252 line among UTF-8 ones",
+       "[S]\nScale=\xC2\xB0"
+       "C\nOld=\xB0"
+       "F\n",
+       "\xC2\xB0"
+       "C",
+       "[S]\nScale=\xC2\xB0"
+       "C\nOld=\xC2\xB0"
+       "F\nN=1\n"},
       {"UTF-8 with BOM",
        "\xEF\xBB\xBF[S]\nScale=\xC2\xB0"
        "C\n",
@@ -131,7 +145,7 @@ TEST_F(IniFileTest, LineEndsAndEncodings) {
 
 TEST_F(IniFileTest, TypedValues) {
   put("[T]\nI1=42\nI2=-7\nI3=+5\nI4=4x\nI5=\nI6=99999999999\nB1=1\nB2=0\nB3=2\nB4=yes\n"
-      "F1=1.5\nF2=1,5\nF3=-2e3\nF4=abc\nF5=1.2.3\n");
+      "F1=1.5\nF2=1,5\nF3=-2e3\nF4=abc\nF5=1.2.3\nF6=nan\nF7=inf\nF8=-Infinity\nF9=1e999\n");
   TIniFile ini(path_);
   struct IntCase {
     const char* key;
@@ -148,7 +162,8 @@ TEST_F(IniFileTest, TypedValues) {
   struct FloatCase {
     const char* key;
     double expected;
-  } floats[] = {{"F1", 1.5}, {"F2", 1.5}, {"F3", -2000.0}, {"F4", 9.0}, {"F5", 9.0}};
+  } floats[] = {{"F1", 1.5}, {"F2", 1.5}, {"F3", -2000.0}, {"F4", 9.0}, {"F5", 9.0},
+                {"F6", 9.0}, {"F7", 9.0},    {"F8", 9.0},     {"F9", 9.0}};
   for (const FloatCase& c : floats) EXPECT_EQ(ini.ReadFloat("T", c.key, 9.0), c.expected) << c.key;
 
   TFormatProfile comma = TFormatProfile::Pinned();
@@ -193,13 +208,18 @@ TEST_F(IniFileTest, WriteReplacesAtomicallyAndKeepsMode) {
   EXPECT_EQ(after.st_mode & 07777, 0640u);
   EXPECT_TRUE(strays().empty());
 
-  // The settings file is created private.
+  // The settings file is private, whether new or found open to others.
   const std::string settings = (dir_ / "settings.ini").string();
-  TIniFile created(settings);
-  created.SetCreateMode(0600);
-  created.WriteString("Main", "IniID", "Vindrel Ini File");
-  ASSERT_EQ(stat(settings.c_str(), &after), 0);
-  EXPECT_EQ(after.st_mode & 07777, 0600u);
+  for (const bool existed : {false, true}) {
+    if (existed) {
+      ASSERT_EQ(chmod(settings.c_str(), 0644), 0);
+    }
+    TIniFile created(settings);
+    created.SetFileMode(0600);
+    created.WriteString("Main", "Left", existed ? "2" : "1");
+    ASSERT_EQ(stat(settings.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0600u) << existed;
+  }
 
   // Through a symbolic link the target is replaced and the link stays.
   const fs::path link = dir_ / "link.ini";
@@ -253,11 +273,47 @@ TEST_F(IniFileTest, FailedWriteKeepsTheOldFile) {
   EXPECT_THROW(nowhere.WriteString("A", "x", "1"), EIniFileError);
 }
 
+// What a save cut off by a crash leaves is removed at the next start; a
+// save of a process still running keeps its file.
+TEST_F(IniFileTest, TemporaryFilesOfACutOffSaveAreRemoved) {
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string dead = "." + std::string("test.ini.") + std::to_string(gone) + ".3.tmp";
+  const std::string alive = ".test.ini." + std::to_string(getpid()) + ".0.tmp";
+  for (const std::string& name : {dead, alive, std::string(".x.tmp"), std::string("notes.1.2.tmp")})
+    std::ofstream(dir_ / name) << "partial";
+  EXPECT_EQ(RemoveStaleTemps(dir_.string()), 1);
+  EXPECT_FALSE(fs::exists(dir_ / dead));
+  EXPECT_TRUE(fs::exists(dir_ / alive));
+  EXPECT_TRUE(fs::exists(dir_ / ".x.tmp"));
+  EXPECT_TRUE(fs::exists(dir_ / "notes.1.2.tmp"));
+}
+
 TEST_F(IniFileTest, MissingFileIsEmptyUnreadableFileThrows) {
   TIniFile missing(path_);
   EXPECT_TRUE(missing.ReadSections().empty());
   EXPECT_FALSE(fs::exists(path_));                       // reading creates nothing
   EXPECT_THROW(TIniFile(dir_.string()), EIniFileError);  // a folder cannot be read
+
+  // Neither blocks nor reads without end.
+  const fs::path fifo = dir_ / "fifo.ini", zero = dir_ / "zero.ini", big = dir_ / "big.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", zero);
+  std::ofstream(big) << "[A]\n" << std::string(TIniFile::MaxFileSize, ';') << "\n";
+  for (const fs::path& p : {fifo, zero, big}) {
+    SCOPED_TRACE(p.filename().string());
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      TIniFile special(p.string());
+      ADD_FAILURE() << "read";
+    } catch (const EIniFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(p == big ? "File too large" : "not a regular file"), std::string::npos)
+          << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
 }
 
 TEST(TextEncoding, Windows1252RoundTrip) {
@@ -277,8 +333,8 @@ TEST(TextEncoding, Windows1252RoundTrip) {
   EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // overlong
   EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
   EXPECT_FALSE(IsValidUtf8("\xC2"));          // cut short
-  EXPECT_EQ(DecodeTextFile("25\xB0"
-                           "C"),
+  EXPECT_EQ(DecodeText("25\xB0"
+                       "C"),
             "25\xC2\xB0"
             "C");
 }

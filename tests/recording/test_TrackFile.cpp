@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <sstream>
 
 #include "recording/FileNames.h"
+#include "recording/IniFile.h"
 
 namespace fs = std::filesystem;
 
@@ -287,6 +290,8 @@ TEST_F(TrackFileTest, DamagedFilesAreRejectedOrEndTheRecordsCleanly) {
       {"short final record", TBytes(good.begin(), good.end() - 3), 3, 2},
       {"a set index cut short", TBytes(good.begin(), good.end() - 21), 3, 2},
       {"no records", TBytes(good.begin(), good.begin() + records), 0, 0},
+      {"a NaN time", patched(records + 80 + 2, {0, 0, 0, 0, 0, 0, 0xF8, 0x7F}), 2, 3},
+      {"an infinite time", patched(records + 80 + 18 + 2, {0, 0, 0, 0, 0, 0, 0xF0, 0x7F}), 3, 2},
   };
   for (const RecordCase& c : cut) {
     SCOPED_TRACE(c.name);
@@ -307,6 +312,17 @@ TEST_F(TrackFileTest, DamagedFilesAreRejectedOrEndTheRecordsCleanly) {
 
 // Loading keeps what sets of the default capacity keep when fed every record
 // in file order, with a record of an unknown set late in the file.
+// What the open dialog's preview may be pointed at: refused, never waited on.
+TEST_F(TrackFileTest, FifoAndDevicesAreNoTrackFiles) {
+  const fs::path fifo = dir_ / "fifo.trk", zero = dir_ / "zero.trk";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", zero);
+  for (const fs::path& p : {fifo, zero}) {
+    TTrackFile file(p.string());
+    EXPECT_EQ(file.ReadHeader(), tfNoTrackFile) << p;
+  }
+}
+
 TEST_F(TrackFileTest, LoadKeepsTheNewestRecordsOfEachSet) {
   struct Case {
     const char* name;
@@ -362,6 +378,36 @@ TEST_F(TrackFileTest, SaveToFileReportsFailures) {
   EXPECT_EQ(list->SaveToFile(), tfWriteFailed);
   list->FileName = (dir_ / "missing" / "x.trk").string();
   EXPECT_EQ(list->SaveToFile(), tfCreateFailed);
+}
+
+// A save into a file system that fills keeps the recording that was there.
+TEST_F(TrackFileTest, FailedSaveKeepsTheFileThatWasThere) {
+  auto list = makeList("L", {{"A", {"T"}}});
+  const float v[] = {1.0f};
+  for (int i = 0; i < 10; ++i) list->Sets(0)->AddEntry(v, at(i));
+  ASSERT_EQ(list->SaveToFile(), tfOk);
+  const TBytes old = bytes(path_);
+  for (int i = 10; i < 5000; ++i) list->Sets(0)->AddEntry(v, at(i));
+
+  struct rlimit limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit unlimited = limit;
+  const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = old.size() + 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const int result = list->SaveToFile();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  signal(SIGXFSZ, oldSignal);
+
+  EXPECT_EQ(result, tfWriteFailed);
+  EXPECT_EQ(bytes(path_), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "no temporary file left";
+
+  ASSERT_EQ(list->SaveToFile(), tfOk);
+  TTrackFile file(path_);
+  ASSERT_EQ(file.ReadHeader(), tfOk);
+  EXPECT_EQ(file.Sets[0].Count, 5000);
+  EXPECT_EQ(fs::file_size(path_), file.RecordsOffset() + 5000u * 14u);
 }
 
 TEST_F(TrackFileTest, ContinuousRecordingAppendsAndCountsAtStop) {
@@ -461,23 +507,74 @@ TEST_F(TrackFileTest, FailedAppendsReachTheOwnerOnceAMinute) {
   list->SetSave(false);
 }
 
-TEST_F(TrackFileTest, SetWithNewTrackCountIsNoLongerAppended) {
+// The recordings in the folder, each loaded, in the order of their records.
+std::vector<std::unique_ptr<TTrackList>> LoadRecordings(const fs::path& dir) {
+  std::vector<std::unique_ptr<TTrackList>> lists;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    lists.push_back(std::make_unique<TTrackList>());
+    lists.back()->FileName = e.path().string();
+    EXPECT_EQ(lists.back()->LoadFromFile(), tfOk) << e.path();
+  }
+  auto first = [](const TTrackList& l) {
+    double a = 0, b = 0;
+    return TrackListTimeSpan(l, a, b) ? a : 0.0;
+  };
+  std::sort(lists.begin(), lists.end(), [&](const auto& a, const auto& b) { return first(*a) < first(*b); });
+  return lists;
+}
+
+// Captions of a loaded recording's sets with their entries' first values.
+std::string Describe(const TTrackList& list) {
+  std::string out;
+  for (int p = 0; p < list.ListCount(); ++p) {
+    const TTracks& t = *list.Sets(p);
+    out += (p ? " " : "") + t.Caption() + ":" + std::to_string(t.TrackCount());
+    for (int k = 0; k < t.EntryCount(); ++k) out += "," + std::to_string(static_cast<int>(t.Entry(k).Values[0]));
+  }
+  return out;
+}
+
+// Whatever changes the sets under a running recording, each entry lands in a
+// file whose header describes its set as it was when the entry came.
+TEST_F(TrackFileTest, ChangedSetsContinueInANewFile) {
+  std::vector<std::string> notes;
+  InstallTrackFileRecorder(dir_.string(), {}, [&notes](const std::string& text) { notes.push_back(text); });
   auto list = makeList("Bus", {{"A", {"T0", "T1"}}, {"B", {"U"}}});
   list->SetSave(true);
-  const float v[] = {1.0f, 2.0f, 3.0f};
-  list->Sets(0)->AddEntry(v, at(1));
-  list->Sets(0)->SetTrackCount(3);
-  list->Sets(0)->AddEntry(v, at(2));
-  list->Sets(1)->AddEntry(v, at(3));
+  const float v1[] = {1.0f, 0.0f, 0.0f}, v2[] = {2.0f, 0.0f, 0.0f}, v3[] = {3.0f, 0.0f, 0.0f},
+              v4[] = {4.0f, 0.0f, 0.0f}, v5[] = {5.0f, 0.0f, 0.0f}, v6[] = {6.0f, 0.0f, 0.0f};
+  list->Sets(0)->AddEntry(v1, at(1));
+  list->Sets(0)->SetTrackCount(3);  // a burst mode switched on
+  list->Sets(0)->AddEntry(v2, at(2));
+  list->Sets(1)->AddEntry(v3, at(3));
+  // Shrunk and grown again: the set made anew is recorded too.
+  list->SetListCount(1);
+  list->SetListCount(2);
+  list->Sets(1)->SetCaption("C");
+  list->Sets(1)->SetTrackCount(1);
+  list->NotifyViewUpdate();
+  list->Sets(1)->AddEntry(v4, at(4));
+  list->Sets(0)->AddEntry(v5, at(5));
+  list->Sets(1)->SetCaption("D");  // another instrument in that place
+  list->Sets(1)->AddEntry(v6, at(6));
   list->SetSave(false);
-  EXPECT_NE(log_.find("track count"), std::string::npos) << log_;
 
-  TTrackList loaded;
-  ASSERT_EQ(load(loaded, path_), tfOk);
-  EXPECT_EQ(loaded.Sets(0)->TrackCount(), 2);
-  EXPECT_EQ(loaded.Sets(0)->EntryCount(), 1);
-  EXPECT_EQ(loaded.Sets(1)->EntryCount(), 1);
-  EXPECT_EQ(loaded.Sets(1)->Entry(0).Time, at(3));
+  const auto files = LoadRecordings(dir_);
+  std::vector<std::string> seen;
+  for (const auto& f : files) seen.push_back(Describe(*f));
+  EXPECT_EQ(seen, (std::vector<std::string>{"A:2,1 B:1", "A:3,2 B:1,3", "A:3,5 C:1,4", "A:3 D:1,6"}));
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_NE(notes[0].find("the sets of the list changed"), std::string::npos) << notes[0];
+  EXPECT_EQ(list->FileName, files.back()->FileName);
+  for (const auto& f : files) {
+    TTrackFile header(f->FileName);
+    ASSERT_EQ(header.ReadHeader(), tfOk);
+    int counted = 0;
+    for (const TTrackFileSet& set : header.Sets) counted += set.Count;
+    int loaded = 0;
+    for (int p = 0; p < f->ListCount(); ++p) loaded += f->Sets(p)->EntryCount();
+    EXPECT_EQ(counted, loaded) << "headers of a finished file count its records";
+  }
 }
 
 // A recording process killed in the middle loses nothing it had recorded.
@@ -561,6 +658,13 @@ TEST(TrackFileNames, SanitizeAndRecordingNames) {
   const double t = kDay + (13 * 3600 + 5 * 60 + 9) / 86400.0;
   EXPECT_EQ(RecordingFileName("/data/Recordings", "Bus 1/2", t, TFormatProfile::Pinned()),
             "/data/Recordings/Bus 1_2 29_02_2024 13_05_09.trk");
+  // A long caption is cut, at a whole character; the stamp and the extension stay.
+  std::string longCaption = "x";
+  for (int i = 0; i < 200; ++i) longCaption += "\xC2\xB0";
+  const std::string name = RecordingFileName("", longCaption, t, TFormatProfile::Pinned());
+  EXPECT_LE(name.size(), 255u - 12u);
+  EXPECT_TRUE(name.ends_with("\xC2\xB0 29_02_2024 13_05_09.trk")) << name;
+  EXPECT_TRUE(IsValidUtf8(name));
 }
 
 TEST(TrackFileDurations, TextAndBack) {

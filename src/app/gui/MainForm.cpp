@@ -39,6 +39,7 @@
 #include "bus/BusTexts.h"
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
+#include "recording/FileIo.h"
 #include "recording/FormatProfile.h"
 #include "recording/IniFile.h"
 #include "recording/TrackFile.h"
@@ -165,8 +166,14 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
                                                                             : Lower(folders_.ExeBase()) + ".cfg";
   MakeFolder(imagesPath_);
   WriteProgramLog("after ForceDirectories(ImagePath)");
+  for (const fs::path& folder : {dataPath_, configPath_, recordingsPath_})
+    if (const int n = RemoveStaleTemps(folder.string()); n > 0)
+      WriteProgramLog("Removed " + std::to_string(n) + " files of saves cut off in " + folder.string());
   config_ = std::make_unique<TConfigFile>(*this, dataPath_, (configPath_ / cfgName).string());
-  InstallConfinedTrackFileRecorder(recordingsPath_.string());
+  InstallConfinedTrackFileRecorder(
+      recordingsPath_.string(),
+      [this](const std::string& fileName, const std::string& reason) { RecordingFailed(fileName, reason); },
+      [this](const std::string& text) { WriteProgramLog(text); });
 
   const TProgramTitles titles;
   title_ = titles.Title;
@@ -533,12 +540,17 @@ void TMainForm::FirstActivate() {
 }
 
 TMainForm::TLoadResult TMainForm::LoadCfgFile() {
+  TLoadResult result;
   try {
-    return config_->LoadFromCfgFile() ? TLoadResult::Loaded : TLoadResult::Invalid;
+    result = config_->LoadFromCfgFile() ? TLoadResult::Loaded : TLoadResult::Invalid;
   } catch (const std::exception& e) {
     ShowException(e.what());
-    return config_->ConfigValid() ? TLoadResult::Failed : TLoadResult::Invalid;
+    result = config_->ConfigValid() ? TLoadResult::Failed : TLoadResult::Invalid;
   }
+  // Without a line no scan follows that would start them.
+  if (!FirstLine()) StartRestoredRecordings();
+  SyncStatButtons();
+  return result;
 }
 
 void TMainForm::BuildSimulatedDefault() {
@@ -776,11 +788,43 @@ void TMainForm::ToggleRecording(QToolButton* button) {
   TTrackList& list = *lists_[static_cast<size_t>(idx)];
   if (button->isChecked() && !list.Save()) {
     list.FileName = RecordingFileName(recordingsPath_.string() + "/", S(button->text()), DateTimeNow());
+    recordingFailure_.clear();
     list.SetSave(true);
+    ReportRefusedStart(list);
   } else if (!button->isChecked()) {
     list.SetSave(false);
   }
-  button->setChecked(list.Save());
+  SyncStatButtons();
+}
+
+void TMainForm::StartRestoredRecordings() {
+  for (const auto& list : lists_) {
+    if (!list->SavePending()) continue;
+    recordingFailure_.clear();
+    list->StartPendingSave();
+    ReportRefusedStart(*list);
+  }
+  SyncStatButtons();
+}
+
+void TMainForm::SyncStatButtons() {
+  for (QToolButton* b : statButtons_) {
+    const int idx = b->property("ListIdx").toInt();
+    b->setChecked(idx >= 0 && idx < static_cast<int>(lists_.size()) && lists_[static_cast<size_t>(idx)]->Save());
+  }
+}
+
+void TMainForm::RecordingFailed(const std::string& fileName, const std::string& reason) {
+  recordingFailure_ = reason;
+  errors_->AddMessage(RecordingErrorText(fileName, reason));
+  // The history keeps the folder; here the reason must fit.
+  statusBar()->showMessage(Q("Recording " + fs::path(fileName).filename().string() + ": " + reason));
+}
+
+void TMainForm::ReportRefusedStart(const TTrackList& list) {
+  if (list.Save()) return;
+  ShowMessage(Lng(), "RecordingRefused", "Recording cannot start: #", mbOK, "Error",
+              recordingFailure_.empty() ? list.FileName : recordingFailure_);
 }
 
 // ---- view windows
@@ -1234,6 +1278,7 @@ void TMainForm::HandleScanReady() {
     callback();
   }
   line = FirstLine();  // the callback may have rebuilt the configuration
+  StartRestoredRecordings();
   bool initialized = false;
   for (int i = 0; line && i < line->DeviceCount(); ++i) initialized = initialized || line->Devices(i)->Initialized();
   if (initialized) {

@@ -226,6 +226,14 @@ private:
   void GiveViewsTheirFrames();
   void WatchFirstValue(TViewForm* view);
   void ToggleRecording(QToolButton* button);
+  // Starts the recordings a loaded configuration asks for, once the scan
+  // has settled the lists.
+  void StartRestoredRecordings();
+  // Record buttons show whether their lists record.
+  void SyncStatButtons();
+  void RecordingFailed(const std::string& fileName, const std::string& reason);
+  // A message with the reason when the list did not start recording.
+  void ReportRefusedStart(const TTrackList& list);
 
   TFolders folders_;
   std::unique_ptr<TViewHost> viewHost_;
@@ -279,6 +287,7 @@ private:
   TProgressBox* progress_ = nullptr;
   TAlarmMsgBox* alarms_ = nullptr;
   TErrorMsgBox* errors_ = nullptr;
+  std::string recordingFailure_;  // the latest reason a recording gave
   TStatusMsgBox* status_ = nullptr;
   TFileHistDlg* fileHist_ = nullptr;
   THistoryDeleteDlg* historyDelete_ = nullptr;

@@ -2,7 +2,10 @@
 // serial lines.
 
 #include <QApplication>
+#include <QMessageBox>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +16,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   const QStringList arguments = QApplication::arguments();
   for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
-  TProgram program(TFolders::FromExecutable(), args);
+  std::optional<TFolders> folders;
+  try {
+    folders = TFolders::FromExecutable();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zentavovindrel: %s\n", e.what());
+    QMessageBox::critical(nullptr, "zentavovindrel", QString::fromStdString(e.what()));
+    return 1;
+  }
+  TProgram program(*folders, args);
   program.Show();
   return app.exec();
 }
