@@ -14,7 +14,7 @@ namespace {
 using TEv = TTrackNotifyEvent;
 
 // An axis's data-to-pixel mapping with its factors taken once, for the
-// loops over many entries; the same numbers as TCustomAxis::DataToPixel.
+// loops over many entries (TCustomAxis::DataToPixel, halves rounded up).
 struct TAxisMap {
   explicit TAxisMap(const TCustomAxis& a)
       : Origin(a.DataOrigin()), Length(std::max(a.UsableLength(), 1)), Vertical(a.Vertical()) {
@@ -24,7 +24,7 @@ struct TAxisMap {
     double p = std::isnan(v) ? -1e9 : (v - Origin) * Scale;
     if (Vertical)
       p = Length - p;
-    return static_cast<int>(std::lround(std::clamp(p, -10000.0, 10000.0)));
+    return static_cast<int>(std::floor(std::clamp(p, -10000.0, 10000.0) + 0.5));
   }
   double Origin, Scale;
   int Length;
@@ -426,19 +426,28 @@ void TGraphPlot::Invalidate() {
   FDrain.Request();
 }
 
-void TGraphPlot::AppendEntries(TTrackPen& pen, const TTracks& set, int from, int to) {
+void TGraphPlot::AppendEntries(const std::vector<TTrackPen*>& pens, const TTracks& set, int from, int to) {
+  if (pens.empty())
+    return;
   const TAxisMap mx(FX), my(FY);
-  const int track = pen.TrackIdx();
   const bool autoRange = FAutoRange != arOff;
-  for (int i = from; i <= to; ++i) {
+  std::vector<TTrackPen*> open(pens);
+  // One pass over the entries feeds every pen of the set.
+  for (int i = from; i <= to && !open.empty(); ++i) {
     const TTrackEntry e = set.Entry(i);
-    const float v = e.Values[static_cast<size_t>(track)];
-    if (!pen.AddPoint(mx(e.Time), my(v)))
-      break;
-    if (autoRange && std::isfinite(v)) {
-      FValueMin = FHaveValues ? std::min(FValueMin, static_cast<double>(v)) : v;
-      FValueMax = FHaveValues ? std::max(FValueMax, static_cast<double>(v)) : v;
-      FHaveValues = true;
+    const int x = mx(e.Time);
+    for (size_t k = 0; k < open.size();) {
+      const float v = e.Values[static_cast<size_t>(open[k]->TrackIdx())];
+      if (!open[k]->AddPoint(x, my(v))) {
+        open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
+        continue;
+      }
+      if (autoRange && std::isfinite(v)) {
+        FValueMin = FHaveValues ? std::min(FValueMin, static_cast<double>(v)) : v;
+        FValueMax = FHaveValues ? std::max(FValueMax, static_cast<double>(v)) : v;
+        FHaveValues = true;
+      }
+      ++k;
     }
   }
 }
@@ -462,9 +471,11 @@ void TGraphPlot::Redraw() {
       if (first < 0)
         continue;
       // Hidden pens are drawn too: showing one again costs no rebuild.
+      std::vector<TTrackPen*> pens;
       for (int i = 0; i < FPens.Count(); ++i)
         if (FPens[i].ListIdx() == s && PenValid(FPens[i]))
-          AppendEntries(FPens[i], *set, first, last);
+          pens.push_back(&FPens[i]);
+      AppendEntries(pens, *set, first, last);
     }
   }
   FollowAutoRange();
@@ -514,26 +525,30 @@ void TGraphPlot::DrawNewData(int s, bool& drawn, bool& shifted, bool& rebuild) {
     if (set->EntryTime(from) <= FLastTime[si])
       from = newest + 1;  // nothing new
   }
+  std::vector<TTrackPen*> drawing;
   for (int i = 0; i < FPens.Count(); ++i) {
     TTrackPen& pen = FPens[i];
     if (pen.ListIdx() != s || !PenValid(pen))
       continue;
     if (!pen.Points().empty()) {
-      if (FShiftModeX) {
-        if (const int shift = FX.ShiftFor(t); shift > 0) {
-          for (int k = 0; k < FPens.Count(); ++k)
-            FPens[k].ShiftPoints(shift);
-          shifted = true;
-        }
-      }
-      AppendEntries(pen, *set, from, newest);
-      drawn = true;
+      drawing.push_back(&pen);
     } else if (pen.Visible()) {
       if (FShiftModeX && t > FX.DataEnd())
         FX.SetRange(t + FX.Range(), t);
       if (t >= FX.DataOrigin() && t <= FX.DataEnd())
         rebuild = true;
     }
+  }
+  if (!drawing.empty()) {
+    if (FShiftModeX) {
+      if (const int shift = FX.ShiftFor(t); shift > 0) {
+        for (int k = 0; k < FPens.Count(); ++k)
+          FPens[k].ShiftPoints(shift);
+        shifted = true;
+      }
+    }
+    AppendEntries(drawing, *set, from, newest);
+    drawn = true;
   }
   FFirstHint[si] = set->FindEntryBefore(FFirstHint[si], t - FX.Range());
   FLastHint[si] = set->FindEntryAfter(FLastHint[si], t);

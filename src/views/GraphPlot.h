@@ -250,8 +250,8 @@ private:
   void PensChanged(bool redraw);
   void RenamePens();
   void ResizeBuffers();
-  // Appends the set's entries after the last drawn one to the pen.
-  void AppendEntries(TTrackPen& pen, const TTracks& set, int from, int to);
+  // Adds entries from..to of the set to its pens.
+  void AppendEntries(const std::vector<TTrackPen*>& pens, const TTracks& set, int from, int to);
   void DrawNewData(int setIndex, bool& drawn, bool& shifted, bool& rebuild);
   void FollowAutoRange();
   void ResetSetState();

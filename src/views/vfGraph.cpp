@@ -139,6 +139,11 @@ TvfGraph* TvfGraph::OpenRecording(QMdiArea* area, TViewHost* host, int yCtrlOffs
                                   double first, double last) {
   // A recording of one instant still gets a range to show it in.
   TvfGraph* view = CreateNew(area, host, yCtrlOffset, list.get(), first, std::max(last, first + 1.0 / 86400));
+  // A time axis starts at a whole second (minute, hour): the range grows
+  // until the last entry is in view again.
+  TCustomAxis& x = view->FGraph->Plot().XAxis();
+  if (x.DataEnd() < last)
+    x.SetRange(x.EndVal() + (last - x.DataEnd()), x.Origin());
   view->FGraph->Plot().Title.Caption = list->GetCaption();
   view->FGraph->ApplySettings();
   view->FOwnedList = std::move(list);
