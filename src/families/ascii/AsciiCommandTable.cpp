@@ -235,7 +235,12 @@ std::optional<std::string> answerTemperature(const TAsciiCommand& c, const TAsci
 }
 
 std::optional<std::string> answerText(const TAsciiCommand& c, const TAsciiRecord& r, const TAsciiAnswerContext&) {
-  return r.Text(c.Field);
+  // A text from a setup file may hold control characters; a CR or LF would
+  // end the answer early.
+  std::string text = r.Text(c.Field);
+  for (char& ch : text)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+  return text;
 }
 
 std::optional<std::string> answerErrorBits(const TAsciiCommand& c, const TAsciiRecord& r,

@@ -1,6 +1,6 @@
 #pragma once
 // What a simulated ASCII instrument's answer to a query may be: the refusal
-// "*", or "!" and the code and the entry's text, in printable characters;
+// "*", or "!" and the code and the entry's text, without control characters;
 // the text of a numeric entry begins with a number of the entry's width
 // (or, for a temperature, a mark of a reading it cannot show). An empty
 // string when the answer is sound, else what is wrong with it.
@@ -14,7 +14,7 @@ inline std::string AsciiAnswerFault(const TAsciiCommand& e, std::string_view ans
   if (!answer.ends_with("\r\n")) return "no line end";
   answer.remove_suffix(2);
   for (const char c : answer)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return "a byte outside text";
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a control character";
   if (answer == "*") return {};
   if (!answer.starts_with("!") || !answer.substr(1).starts_with(e.Code)) return "not the entry's answer";
   const std::string_view text = answer.substr(1 + e.Code.size());

@@ -139,4 +139,9 @@ TEST(QJSimulationTest, EveryAnswerIsANumberOfItsFieldOrTheRefusal) {
   PutLEDouble(identity.data() + 24, 1e300);
   sim.SetSection(TAsciiSection::Identity, identity);
   EXPECT_EQ(ask(sim, "?XR"), "*\r\n");
+  // Texts with line ends inside (setup file bytes 143..).
+  TAsciiRecord r = sim.Record();
+  r.SetText(R::BurstStringFormat, "TI\r\nXJ");
+  sim.SetSection(TAsciiSection::Setup, r.Section(TAsciiSection::Setup));
+  EXPECT_EQ(ask(sim, "?$"), "!$TI??XJ\r\n");
 }
