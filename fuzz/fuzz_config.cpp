@@ -8,6 +8,7 @@
 #include "families/jv/JVdevice.h"
 #include "families/qj/QJdevice.h"
 #include "recording/FormatProfile.h"
+#include "recording/NameCompare.h"
 #include "serial/UiDispatcher.h"
 
 namespace {
@@ -20,7 +21,7 @@ bool hugeCount(const std::string& file) {
   for (const std::string& section : ini.ReadSections())
     for (const std::string& key : ini.ReadSection(section)) {
       std::string folded = key;
-      for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (char& c : folded) c = FoldedChar(c);
       // Entries of a set are allocated as they come.
       if (folded.find("count") != std::string::npos && folded.find("maxentrycount") == std::string::npos &&
           ini.ReadInteger(section, key, 0) > 1000)

@@ -8,6 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "recording/IniFile.h"
+#include "recording/NameCompare.h"
 
 namespace {
 
@@ -48,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TIniFile third(file);
   TContent expected = first;
   TContent now = contentOf(third);
-  std::erase_if(now, [](const auto& e) { return std::get<0>(e) == "FuzzUnrelated"; });
-  std::erase_if(expected, [](const auto& e) { return std::get<0>(e) == "FuzzUnrelated"; });
+  // The written section may be one of the file's (names compare without case).
+  auto written = [](const auto& e) { return SameName(std::get<0>(e), "FuzzUnrelated"); };
+  std::erase_if(now, written);
+  std::erase_if(expected, written);
   fuzz::Check(now == expected, "an unrelated write changed the other values");
   return 0;
 }
