@@ -3,6 +3,7 @@
 # are missing), then configures and builds the program in build/.
 #   tools/setup.sh                 install + configure + build (build/)
 #   tools/setup.sh --deps-only     only install what is missing
+#   tools/setup.sh --fuzz-deps     only what the fuzz targets need (tools/fuzz.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,9 @@ PACKAGES=(
   libjpeg62-turbo-dev libssl-dev
   libasan8 libubsan1 libtsan2
 )
+# clang with libFuzzer and the coverage tools, for tools/fuzz.sh only.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
+if [ "${1:-}" = "--fuzz-deps" ]; then PACKAGES=("${FUZZ_PACKAGES[@]}"); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -27,7 +31,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${SUDO[@]}" apt-get update -q
   "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-[ "${1:-}" = "--deps-only" ] && exit 0
+case "${1:-}" in --deps-only | --fuzz-deps) exit 0 ;; esac
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build

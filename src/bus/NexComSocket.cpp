@@ -230,15 +230,15 @@ bool TNexComSocket::ScanRunning() const { return Scan() != smScanOff; }
 
 // ---------------------------------------------------------------- commands
 
-void TNexComSocket::SendCommand(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
+bool TNexComSocket::SendCommand(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
                                 const std::string& SendFrame) {
   if (!Open() || Closing()) {
     if (LogAbove(0)) WriteLog(Closing() ? "SendCommand call when closing" : "SendCommand call when not open");
-    return;
+    return false;
   }
   if (LineLost()) RaiseTransferError(Device, LineLostText());
   std::shared_ptr<TTransferThread> t = GetTransferThread();
-  if (!t) return;
+  if (!t) return false;
   t->StartTransfer(Device, Cmd, CheckStr, SendFrame);
   if (LogAbove(9)) WriteLog("SendCommand: Transfer left");
   // On the UI thread the wait keeps serving the calls the transfer makes.
@@ -251,7 +251,8 @@ void TNexComSocket::SendCommand(TNexCustomDevice* Device, const std::string& Cmd
   const bool abandoned = t->Aborted || t->Terminated() || result == TWaitResult::Abandoned;
   // Back to the pool, also after an abandoned transfer.
   t->InUse = false;
-  if (abandoned || state == StateReady) return;
+  if (abandoned) return false;
+  if (state == StateReady) return true;
   // A transfer that the loss of the line broke off says so.
   if (LineLost()) RaiseTransferError(Device, LineLostText());
   RaiseTransferError(Device, "Result :  " + WaitResultLngText(result) + "\r\nState  :  " + TransferStateText(state));

@@ -131,7 +131,9 @@ public:
   // ---- commands
   // Sends SendFrame and waits until the answer (a frame containing CheckStr)
   // was processed by Device. Device nullptr: send only. Raises ETransferError.
-  void SendCommand(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
+  // False when no transfer took place (the line not open or closing, a
+  // requester that may not transfer, an abandoned transfer).
+  bool SendCommand(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
                    const std::string& SendFrame);
   // Abandons the transfers that the given thread started (a stopped worker).
   void AbortTransfersOf(uint32_t requesterId);

@@ -1,5 +1,6 @@
 #include "families/ascii/AsciiCommandTable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -174,7 +175,10 @@ std::optional<std::string> formatReal(const TAsciiCommand& c, const TAsciiValue&
 }
 
 std::optional<std::string> formatInteger(const TAsciiCommand& c, const TAsciiValue& v) {
-  return AsciiFormatInteger(std::llround(number(v)), c.W);
+  const double x = std::round(number(v));
+  // Beyond this no field holds it, and the conversion to an integer is safe.
+  if (!(std::fabs(x) < 1e15)) return std::nullopt;
+  return AsciiFormatInteger(static_cast<int64_t>(x), c.W);
 }
 
 std::optional<std::string> formatText(const TAsciiCommand& c, const TAsciiValue& v) {
@@ -203,8 +207,9 @@ std::optional<std::string> formatHexWords(const TAsciiCommand&, const TAsciiValu
   if (!words) return std::nullopt;
   std::string s;
   for (const double w : *words) {
+    if (!(w >= 0 && w <= 0xFFFF)) return std::nullopt;
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(std::llround(w)) & 0xFFFFu);
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(std::lround(w)));
     if (!s.empty()) s += ' ';
     s += buf;
   }
@@ -221,17 +226,30 @@ std::optional<std::string> answerTemperature(const TAsciiCommand& c, const TAsci
                                              const TAsciiAnswerContext& ctx) {
   double v = r.Number(c.Field);
   if (ctx.Fahrenheit) v = ConvertedTemperature(v, true);
-  return AsciiFormatReal(v, c.W + ctx.TemperatureExtra, c.D);
+  const int width = c.W + ctx.TemperatureExtra;
+  if (auto text = AsciiFormatReal(v, width, c.D)) return text;
+  // A reading its field cannot hold is shown as the instrument shows it.
+  std::string mark = std::isnan(v) ? "---" : v > 0 ? ">>>" : "<<<";
+  if (mark.size() < static_cast<size_t>(width)) mark.resize(static_cast<size_t>(width), ' ');
+  return mark;
 }
 
 std::optional<std::string> answerText(const TAsciiCommand& c, const TAsciiRecord& r, const TAsciiAnswerContext&) {
-  return r.Text(c.Field);
+  // A text from a setup file may hold control characters; a CR or LF would
+  // end the answer early.
+  std::string text = r.Text(c.Field);
+  for (char& ch : text)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+  return text;
 }
 
 std::optional<std::string> answerErrorBits(const TAsciiCommand& c, const TAsciiRecord& r,
                                            const TAsciiAnswerContext&) {
+  const int digits = std::clamp(c.W - 1, 1, 8);
+  const double bits = r.Number(c.Field);
+  if (!(bits >= 0 && bits < std::ldexp(1.0, 4 * digits))) return std::nullopt;
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*X", std::max(c.W - 1, 1), static_cast<unsigned>(r.Number(c.Field)));
+  std::snprintf(buf, sizeof buf, "%0*X", digits, static_cast<unsigned>(bits));
   return " " + std::string(buf);
 }
 
@@ -290,17 +308,26 @@ std::vector<std::string> TAsciiCommandTable::Misfits(const TAsciiSectionSizes& s
 
 // ---------------------------------------------------------------- helpers
 
-std::string AsciiFormatReal(double value, int w, int d, bool zeroPad) {
-  if (!std::isfinite(value)) value = 0.0;
+std::optional<std::string> AsciiFormatReal(double value, int w, int d, bool zeroPad) {
+  // A value wider than its field is refused before it is converted, so that
+  // its digits always fit the buffer.
+  if (!std::isfinite(value) || w <= 0 || !(std::fabs(value) < std::pow(10.0, w))) return std::nullopt;
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, std::max(d, 0));
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, std::clamp(d, 0, w));
+  if (r.ec != std::errc()) return std::nullopt;
   std::string digits(buf, r.ptr);
   // No "-0.0": a value that rounds to zero has no sign.
   const bool negative = value < 0 && digits.find_first_not_of("0.") != std::string::npos;
-  const size_t width = w > 0 ? static_cast<size_t>(w) : 0;
+  const size_t width = static_cast<size_t>(w);
+  const size_t sign = negative ? 1 : 0;
+  // Decimals may run past the field, as the instrument prints them; the
+  // sign, the integer part and the point must be inside it, so that the
+  // field alone still reads as the value's integer part.
+  const size_t point = digits.find('.');
+  if (sign + (point == std::string::npos ? digits.size() : point + 1) > width) return std::nullopt;
   if (zeroPad) {
-    const size_t room = negative ? (width > 0 ? width - 1 : 0) : width;
-    if (digits.size() < room) digits.insert(0, room - digits.size(), '0');
+    if (digits.size() + sign < width) digits.insert(0, width - sign - digits.size(), '0');
     return negative ? "-" + digits : digits;
   }
   if (negative) digits.insert(0, 1, '-');
@@ -308,11 +335,13 @@ std::string AsciiFormatReal(double value, int w, int d, bool zeroPad) {
   return digits;
 }
 
-std::string AsciiFormatInteger(int64_t value, int w) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
+std::optional<std::string> AsciiFormatInteger(int64_t value, int w) {
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  std::string digits = std::to_string(magnitude);
   const size_t width = w > 0 ? static_cast<size_t>(w) : 0;
-  const size_t room = value < 0 ? (width > 0 ? width - 1 : 0) : width;
-  if (digits.size() < room) digits.insert(0, room - digits.size(), '0');
+  const size_t sign = value < 0 ? 1 : 0;
+  if (digits.size() + sign > width) return std::nullopt;
+  digits.insert(0, width - sign - digits.size(), '0');
   return value < 0 ? "-" + digits : digits;
 }
 

@@ -143,10 +143,13 @@ private:
 // ---- helpers for the converters of the families
 
 // The value with d decimals, right-aligned in w characters. zeroPad: leading
-// blanks become "0" and a minus sign moves to the front («-05.0»).
-std::string AsciiFormatReal(double value, int w, int d, bool zeroPad = true);
-// An integer with leading zeros to w characters, a minus sign in front.
-std::string AsciiFormatInteger(int64_t value, int w);
+// blanks become "0" and a minus sign moves to the front («-05.0»). Decimals
+// may run past w («1000.0» in 5); nullopt when the sign, the integer part
+// and the point do not fit w characters, or for no number.
+std::optional<std::string> AsciiFormatReal(double value, int w, int d, bool zeroPad = true);
+// An integer with leading zeros to w characters, a minus sign in front;
+// nullopt when it does not fit.
+std::optional<std::string> AsciiFormatInteger(int64_t value, int w);
 // A number with the point as decimal separator; blanks around it are
 // allowed, nothing else. False (value unchanged) when it is none.
 bool AsciiParseNumber(std::string_view text, double& value);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "recording/LittleEndian.h"
 
@@ -11,6 +12,13 @@ namespace {
 int64_t toInteger(double v, double lo, double hi) {
   if (std::isnan(v)) return 0;
   return static_cast<int64_t>(std::llround(std::clamp(v, lo, hi)));
+}
+
+// Beyond the float range the conversion is undefined: such values become
+// the infinity they round to.
+float toSingle(double v) {
+  if (std::fabs(v) > std::numeric_limits<float>::max()) return static_cast<float>(std::copysign(HUGE_VAL, v));
+  return static_cast<float>(v);
 }
 
 }  // namespace
@@ -87,7 +95,7 @@ void TAsciiRecord::SetNumber(const TAsciiField& f, double value, int element) {
       PutLE32(p, static_cast<uint32_t>(static_cast<int32_t>(toInteger(value, INT32_MIN, INT32_MAX))));
       break;
     case TAsciiType::UInt32: PutLE32(p, static_cast<uint32_t>(toInteger(value, 0, UINT32_MAX))); break;
-    case TAsciiType::Single: PutLEFloat(p, static_cast<float>(value)); break;
+    case TAsciiType::Single: PutLEFloat(p, toSingle(value)); break;
     case TAsciiType::Double: PutLEDouble(p, value); break;
     default: break;
   }
@@ -100,7 +108,7 @@ double TAsciiRecord::Stored(const TAsciiField& f, double value) {
     case TAsciiType::UInt16: return static_cast<double>(toInteger(value, 0, 65535));
     case TAsciiType::Int32: return static_cast<double>(toInteger(value, INT32_MIN, INT32_MAX));
     case TAsciiType::UInt32: return static_cast<double>(toInteger(value, 0, UINT32_MAX));
-    case TAsciiType::Single: return static_cast<float>(value);
+    case TAsciiType::Single: return toSingle(value);
     case TAsciiType::Double: return value;
     default: return 0.0;
   }

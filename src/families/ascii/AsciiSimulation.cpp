@@ -56,14 +56,31 @@ std::string TAsciiSimulation::answerCommand(const std::string& command) {
     const int i = Table.FindCode(command.substr(0, eq));
     if (i <= 0 || !Table[i].Writable()) return "*";
     std::string value = command.substr(eq + 1);
-    TAsciiParseContext ctx(State);
+    TAsciiRecord next = State;
+    TAsciiParseContext ctx(next);
     Table[i].Conv->Parse(Table[i], value, ctx);
+    if (!answerable(i, next)) return "*";
+    State = std::move(next);
     return QueryAnswer(i);
   }
   const int i = Table.FindCode(command);
   if (i <= 0 || Table[i].HasField()) return "*";
   if (command == "XF") restoreLocked();
   return "!" + command;
+}
+
+bool TAsciiSimulation::answerable(int index, const TAsciiRecord& record) const {
+  const TAsciiCommand& e = Table[index];
+  return !e.HasField() || !e.Conv->Answer || e.Conv->Answer(e, record, AnswerContext(record));
+}
+
+bool TAsciiSimulation::setNumberLocked(const TAsciiField& f, double value, int element) {
+  TAsciiRecord next = State;
+  next.SetNumber(f, value, element);
+  const int i = Table.FindField(f);
+  if (i > 0 && !answerable(i, next)) return false;
+  State = std::move(next);
+  return true;
 }
 
 std::string TAsciiSimulation::QueryAnswer(int index) {
@@ -95,9 +112,9 @@ int64_t TAsciiSimulation::Address() const {
   return static_cast<int64_t>(State.Number(addressField_));
 }
 
-void TAsciiSimulation::SetAddress(int64_t address) {
+bool TAsciiSimulation::SetAddress(int64_t address) {
   std::lock_guard<std::mutex> lock(mutex_);
-  State.SetNumber(addressField_, static_cast<double>(address));
+  return setNumberLocked(addressField_, static_cast<double>(address));
 }
 
 void TAsciiSimulation::SetBaudRate(int bitsPerSecond) {
@@ -125,9 +142,9 @@ double TAsciiSimulation::Number(const TAsciiField& f, int element) const {
   return State.Number(f, element);
 }
 
-void TAsciiSimulation::SetNumber(const TAsciiField& f, double value, int element) {
+bool TAsciiSimulation::SetNumber(const TAsciiField& f, double value, int element) {
   std::lock_guard<std::mutex> lock(mutex_);
-  State.SetNumber(f, value, element);
+  return setNumberLocked(f, value, element);
 }
 
 void TAsciiSimulation::SetText(const TAsciiField& f, const std::string& text) {

@@ -4,8 +4,9 @@
 // "!" CODE and the field as the instrument renders it, a set frame by
 // storing the value (through the entry's own parse converter) and answering
 // like a query, "XF" by going back to its factory values, and anything it
-// does not know with "*". Every answer ends with CR LF and carries the
-// address the frame came with.
+// does not know with "*" (also a set frame whose value its field cannot
+// hold: the instrument keeps what it had). Every answer ends with CR LF and
+// carries the address the frame came with.
 //
 // Its dynamic readings follow a bounded random walk, advanced whenever they
 // are queried. With a fixed seed the walk is the same in every run.
@@ -39,7 +40,9 @@ public:
 
   // Address 0 takes frames without an address.
   int64_t Address() const;
-  void SetAddress(int64_t address);
+  // The setters refuse (false, nothing changes) a value that the
+  // instrument could not send back in its field.
+  bool SetAddress(int64_t address);
   void SetBaudRate(int bitsPerSecond);
 
   // The state as a whole (setup files, remote simulation).
@@ -47,7 +50,7 @@ public:
   std::vector<uint8_t> Section(TAsciiSection s) const;
   void SetSection(TAsciiSection s, std::span<const uint8_t> data);
   double Number(const TAsciiField& f, int element = 0) const;
-  void SetNumber(const TAsciiField& f, double value, int element = 0);
+  bool SetNumber(const TAsciiField& f, double value, int element = 0);
   void SetText(const TAsciiField& f, const std::string& text);
 
   // Factory values (the family's); the address and baud rate stay.
@@ -73,6 +76,9 @@ protected:
 
 private:
   std::string answerCommand(const std::string& command);
+  // True when entry index can answer its field as record holds it.
+  bool answerable(int index, const TAsciiRecord& record) const;
+  bool setNumberLocked(const TAsciiField& f, double value, int element = 0);
   void restoreLocked();
 
   const TAsciiField addressField_;

@@ -317,30 +317,34 @@ std::vector<uint8_t> TQJdevice::ReadSetup() {
   HeadCali();
   PanelLock();
   BurstMask();
-  readTables();
+  if (!readTables()) Log(-1, LogText("ReadSetup: the tables were not read"));
   // Every burst then carries the four dynamic values.
   SetBurstMask(DefaultBurstFormat);
   return Section(TAsciiSection::Setup);
 }
 
-void TQJdevice::readTables() {
+bool TQJdevice::selectTableEntry(int i) {
   TNexComSocket* s = ComSocket();
-  const int ev = Table().FindCode("EV");
-  const int sv = Table().FindCode("SV");
+  return s && s->SendCommand(this, "EP", BuildAnswerPrefix("EP"), BuildWriteFrame("EP", std::to_string(i)));
+}
+
+bool TQJdevice::tableStep(const std::string& cmd, const std::string& frame, const TAsciiField& table, int i) {
+  // Without the transfer EpsTableData still holds another entry's value.
+  TNexComSocket* s = ComSocket();
+  if (!s || !s->SendCommand(this, cmd, BuildAnswerPrefix(cmd.substr(cmd.size() - 2)), frame)) return false;
+  std::lock_guard<std::mutex> lock(RecordLock);
+  Record.SetNumber(table, Record.Number(R::EpsTableData), i);
+  return true;
+}
+
+bool TQJdevice::readTables() {
   for (int i = 0; i < 8; ++i) {
-    if (s) s->SendCommand(this, "EP", BuildAnswerPrefix("EP"), BuildWriteFrame("EP", AsciiFormatInteger(i, 1)));
-    ReadCommand(ev);
-    {
-      std::lock_guard<std::mutex> lock(RecordLock);
-      Record.SetNumber(R::EmissivityTable, Record.Number(R::EpsTableData), i);
-    }
-    ReadCommand(sv);
-    {
-      std::lock_guard<std::mutex> lock(RecordLock);
-      Record.SetNumber(R::SetpointTable, Record.Number(R::EpsTableData), i);
-    }
+    if (!selectTableEntry(i) || !tableStep("EV", BuildReadFrame("EV"), R::EmissivityTable, i) ||
+        !tableStep("SV", BuildReadFrame("SV"), R::SetpointTable, i))
+      return false;
     DoProgress();
   }
+  return true;
 }
 
 std::vector<uint8_t> TQJdevice::ReadDynamic() {
@@ -401,11 +405,10 @@ void TQJdevice::writeSetupFrom(const TAsciiRecord& img) {
   SetHeadCali(words);
   SetPanelLock(n(R::PanelLock) != 0.0);
   SetBurstMask(img.Text(R::BurstStringFormat));
-  writeTables(img);
+  if (!writeTables(img)) Log(-1, LogText("WriteSetup: the tables were not written"));
 }
 
-void TQJdevice::writeTables(const TAsciiRecord& img) {
-  TNexComSocket* s = ComSocket();
+bool TQJdevice::writeTables(const TAsciiRecord& img) {
   for (int i = 0; i < 8; ++i) {
     const double eps = img.Number(R::EmissivityTable, i);
     const double sp = img.Number(R::SetpointTable, i);
@@ -413,31 +416,26 @@ void TQJdevice::writeTables(const TAsciiRecord& img) {
     const bool spDiffers = TAsciiRecord::Stored(R::SetpointTable, sp) != Number(R::SetpointTable, i);
     if (epsDiffers || spDiffers) {
       SetupChanged = true;
-      if (s) s->SendCommand(this, "EP", BuildAnswerPrefix("EP"), BuildWriteFrame("EP", AsciiFormatInteger(i, 1)));
-      if (epsDiffers) {
-        // Five characters, three decimals; leading blanks stay blanks.
-        const std::string value = AsciiFormatReal(eps, 5, 3, false);
-        if (s) s->SendCommand(this, "?EV", BuildAnswerPrefix("EV"), BuildWriteFrame("EV", value));
-        std::lock_guard<std::mutex> lock(RecordLock);
-        Record.SetNumber(R::EmissivityTable, Record.Number(R::EpsTableData), i);
-      }
-      if (spDiffers) {
-        if (s) s->SendCommand(this, "?SV", BuildAnswerPrefix("SV"), BuildWriteFrame("SV", AsciiFormatReal(sp, 5, 1)));
-        std::lock_guard<std::mutex> lock(RecordLock);
-        Record.SetNumber(R::SetpointTable, Record.Number(R::EpsTableData), i);
-      }
+      // Five characters, three decimals; leading blanks stay blanks.
+      const auto epsText = AsciiFormatReal(eps, 5, 3, false);
+      const auto spText = AsciiFormatReal(sp, 5, 1);
+      if ((epsDiffers && !epsText) || (spDiffers && !spText)) return false;
+      if (!selectTableEntry(i)) return false;
+      if (epsDiffers && !tableStep("?EV", BuildWriteFrame("EV", *epsText), R::EmissivityTable, i)) return false;
+      if (spDiffers && !tableStep("?SV", BuildWriteFrame("SV", *spText), R::SetpointTable, i)) return false;
     }
     DoProgress();
   }
+  return true;
 }
 
-void TQJdevice::SetTables(const std::array<float, 8>& emissivity, const std::array<float, 8>& setpoint) {
+bool TQJdevice::SetTables(const std::array<float, 8>& emissivity, const std::array<float, 8>& setpoint) {
   TAsciiRecord img = RecordCopy();
   for (int i = 0; i < 8; ++i) {
     img.SetNumber(R::EmissivityTable, emissivity[static_cast<size_t>(i)], i);
     img.SetNumber(R::SetpointTable, setpoint[static_cast<size_t>(i)], i);
   }
-  writeTables(img);
+  return writeTables(img);
 }
 
 float TQJdevice::EmissivityTableEntry(int i) const { return static_cast<float>(Number(R::EmissivityTable, i)); }

@@ -129,8 +129,10 @@ public:
   // The emissivity and setpoint tables (as read with the setup).
   float EmissivityTableEntry(int i) const;
   float SetpointTableEntry(int i) const;
-  // Writes the entries that differ from the device's.
-  void SetTables(const std::array<float, 8>& emissivity, const std::array<float, 8>& setpoint);
+  // Writes the entries that differ from the device's; false when a value
+  // cannot be sent or a transfer did not take place (the line not open),
+  // which ends the writing there.
+  bool SetTables(const std::array<float, 8>& emissivity, const std::array<float, 8>& setpoint);
 
   // Dynamic values, read at most every DynamicRefreshMs.
   float TempTarget();
@@ -155,8 +157,15 @@ protected:
   void SensorInitDecoded() override { burstType_ = bt_Temp; }
 
 private:
-  void readTables();
-  void writeTables(const TAsciiRecord& image);
+  // False when a step's transfer did not take place; the entries read or
+  // written before it stay.
+  bool readTables();
+  bool writeTables(const TAsciiRecord& image);
+  // "EP": the table entry that EV and SV then go to.
+  bool selectTableEntry(int i);
+  // Sends frame expecting the answer of cmd ("EV" or "?SV" ...), then
+  // stores the answered EpsTableData into element i of table.
+  bool tableStep(const std::string& cmd, const std::string& frame, const TAsciiField& table, int i);
   void writeSetupFrom(const TAsciiRecord& image);
   void setRanges();
   void resizeDynamicValues();

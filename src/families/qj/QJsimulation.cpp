@@ -115,12 +115,20 @@ bool TQJSimulation::Special(const std::string& command, std::string& answer) {
   if (!emissivity && !setpoint) return false;
   const TAsciiField& table = emissivity ? R::EmissivityTable : R::SetpointTable;
   const int entry = std::clamp(static_cast<int>(State.Number(R::EpsTablePointer)), 0, 7);
+  const int decimals = emissivity ? 3 : 1;
   if (command[0] != '?') {
     double v;
     if (command.size() < 3 || command[2] != '=') return false;
-    if (AsciiParseNumber(std::string_view(command).substr(3), v)) State.SetNumber(table, v, entry);
+    if (AsciiParseNumber(std::string_view(command).substr(3), v)) {
+      // A value the five characters cannot hold is refused.
+      if (!AsciiFormatReal(TAsciiRecord::Stored(table, v), 5, decimals)) {
+        answer = "*";
+        return true;
+      }
+      State.SetNumber(table, v, entry);
+    }
   }
-  const double v = State.Number(table, entry);
-  answer = emissivity ? "!EV" + AsciiFormatReal(v, 5, 3) : "!SV" + AsciiFormatReal(v, 5, 1);
+  const auto text = AsciiFormatReal(State.Number(table, entry), 5, decimals);
+  answer = text ? (emissivity ? "!EV" : "!SV") + *text : "*";
   return true;
 }

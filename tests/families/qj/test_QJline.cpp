@@ -194,6 +194,34 @@ TEST_F(QJLineTest, WriteSetupRunsInTheBackgroundWithTheUnitFirst) {
       << "the device's record is what was written";
 }
 
+TEST_F(QJLineTest, TablesAreWrittenOnlyWhereTheyReachTheInstrument) {
+  std::array<float, 8> eps{}, sp{};
+  eps.fill(0.8f);
+  sp.fill(300.0f);
+  {
+    // A line that is not open: nothing is stored, the writing fails.
+    Configure(1);
+    TQJdevice probe(&line);
+    TAsciiRecord r(R::Sizes);
+    r.SetNumber(R::EpsTableData, 0.5);
+    probe.SetSection(TAsciiSection::Setup, r.Section(TAsciiSection::Setup));
+    EXPECT_FALSE(probe.SetTables(eps, sp));
+    probe.ReadSetup();
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(probe.EmissivityTableEntry(i), 0.0f) << i;
+      EXPECT_EQ(probe.SetpointTableEntry(i), 0.0f) << i;
+    }
+  }
+  Ready();
+  TQJdevice& d = QJ();
+  EXPECT_TRUE(d.SetTables(eps, sp));
+  EXPECT_FLOAT_EQ(d.EmissivityTableEntry(3), 0.8f);
+  EXPECT_FLOAT_EQ(d.SetpointTableEntry(5), 300.0f);
+  eps[2] = 1e9f;
+  EXPECT_FALSE(d.SetTables(eps, sp)) << "five characters cannot hold it";
+  EXPECT_FLOAT_EQ(d.EmissivityTableEntry(2), 0.8f);
+}
+
 TEST_F(QJLineTest, ResetToDefaultsReturnsWithTheInstrumentReadAgain) {
   Ready();
   TQJdevice& d = QJ();

@@ -11,6 +11,7 @@
 #include "families/qj/QJdevice.h"
 #include "families/qj/QJsimulation.h"
 #include "recording/IniFile.h"
+#include "recording/LittleEndian.h"
 
 namespace {
 
@@ -99,6 +100,23 @@ TEST_F(QJSetupFileTest, TheConfigurationRoundTripIsByteExact) {
   const std::string again = folder.Path() + "again.dsqj";
   ASSERT_TRUE(loaded.SaveSetupFile(again));
   EXPECT_EQ(readBytes(again), saved);
+}
+
+TEST_F(QJSetupFileTest, ARevisionNoAnswerCanHoldIsRefusedByTheSimulatedInstrument) {
+  std::vector<uint8_t> identity = Dev().Section(TAsciiSection::Identity);
+  PutLEDouble(identity.data() + 24, 1e300);
+  Dev().SetSection(TAsciiSection::Identity, identity);
+  TIniFile ini(folder.Path() + "config.cfg");
+  Dev().SaveConfig(ini, "ComSocket1");
+
+  TNexComSocket other;
+  other.Caption = "Loop 1";
+  other.DevSetupPath = line.DevSetupPath;
+  TQJdevice::PutInstruments(other, 1);
+  auto& loaded = *static_cast<TQJdevice*>(other.Devices(0));
+  loaded.LoadConfig(ini, "ComSocket1");
+  EXPECT_EQ(loaded.QJSimulation()->Number(R::RevisionCode), 1e300);
+  EXPECT_EQ(loaded.QJSimulation()->Answer("?XR\r", 9600), "*\r\n");
 }
 
 TEST_F(QJSetupFileTest, CaptionsMakeSafeFileNames) {

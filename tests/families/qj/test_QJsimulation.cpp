@@ -4,8 +4,10 @@
 
 #include <regex>
 
+#include "../ascii/AnswerCheck.h"
 #include "families/qj/QJcommands.h"
 #include "families/qj/QJsimulation.h"
+#include "recording/LittleEndian.h"
 
 namespace {
 
@@ -85,4 +87,61 @@ TEST(QJSimulationTest, TheWalkStaysInsideTheLimitsAndRepeatsWithTheSameSeed) {
   }
   EXPECT_EQ(fromA, fromB);
   EXPECT_NE(fromA, fromC);
+}
+
+TEST(QJSimulationTest, ValuesItsFieldsCannotHoldAreRefusedAndTheOldOnesKept) {
+  TQJSimulation sim;
+  struct Case {
+    const char* sent;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"XR=1e300", "*\r\n"},  {"?XR", "!XR2.070000\r\n"}, {"DO=99999", "!DO9999\r\n"},
+      {"G=-1e30", "*\r\n"},   {"?G", "!G000.0\r\n"},      {"E=1e39", "*\r\n"},   {"?E", "!E0.950\r\n"},
+      {"EV=99999", "*\r\n"},  {"SV=1e300", "*\r\n"},      {"?EV", "!EV0.950\r\n"}, {"?SV", "!SV270.0\r\n"},
+      {"XR=12.5", "!XR12.500000\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ask(sim, c.sent), c.answer) << c.sent;
+
+  EXPECT_FALSE(sim.SetNumber(R::RevisionCode, 1e300));
+  EXPECT_EQ(sim.Number(R::RevisionCode), 12.5);
+  EXPECT_FALSE(sim.SetAddress(1000)) << "three digits";
+  EXPECT_EQ(sim.Address(), 0);
+  EXPECT_TRUE(sim.SetAddress(999));
+}
+
+// State that reached the instrument as raw bytes (a setup file) is sent as
+// a number of its field, a temperature mark or the refusal, never as
+// whatever lay beside the conversion.
+TEST(QJSimulationTest, EveryAnswerIsANumberOfItsFieldOrTheRefusal) {
+  const TAsciiCommandTable& t = QJCommandTable();
+  for (const double fill : {1e300, -1e300, 1e6, -1e6, std::nan("")}) {
+    TQJSimulation sim;
+    for (TAsciiSection s : {TAsciiSection::Identity, TAsciiSection::Setup, TAsciiSection::Dynamic}) {
+      TAsciiRecord r = sim.Record();
+      for (int i = 1; i < t.Count(); ++i)
+        if (t[i].Field.Section == s && t[i].Field.Type != TAsciiType::Str)
+          for (int k = 0; k < t[i].Field.Count; ++k) r.SetNumber(t[i].Field, fill, k);
+      r.SetNumber(R::VindrelAddress, 0);
+      sim.SetSection(s, r.Section(s));
+    }
+    for (int i = 1; i < t.Count(); ++i) {
+      if (!t[i].HasField()) continue;  // actions, and the burst below
+      const std::string answer = ask(sim, "?" + std::string(t[i].Code));
+      EXPECT_EQ(AsciiAnswerFault(t[i], answer, 1), "") << fill << " ?" << t[i].Code << " " << answer;
+    }
+    const std::string burst = ask(sim, "?X$");
+    EXPECT_TRUE(std::regex_match(burst, std::regex(R"(![ -~]*\r\n)"))) << burst;
+  }
+  // The revision of a setup file, identity bytes 24..31.
+  TQJSimulation sim;
+  std::vector<uint8_t> identity = sim.Section(TAsciiSection::Identity);
+  PutLEDouble(identity.data() + 24, 1e300);
+  sim.SetSection(TAsciiSection::Identity, identity);
+  EXPECT_EQ(ask(sim, "?XR"), "*\r\n");
+  // Texts with line ends inside (setup file bytes 143..).
+  TAsciiRecord r = sim.Record();
+  r.SetText(R::BurstStringFormat, "TI\r\nXJ");
+  sim.SetSection(TAsciiSection::Setup, r.Section(TAsciiSection::Setup));
+  EXPECT_EQ(ask(sim, "?$"), "!$TI??XJ\r\n");
 }
