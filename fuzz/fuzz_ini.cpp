@@ -24,9 +24,6 @@ TContent contentOf(const TIniFile& ini) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // A line ending CR CR LF keeps a CR in its value, which a save then drops
-  // (a known fault, being mended): left out until then.
-  if (std::string_view(reinterpret_cast<const char*>(data), size).find("\r\r") != std::string_view::npos) return 0;
   const std::string file = fuzz::WriteFile("fuzz.ini", fuzz::Bytes(data, size));
   TContent first;
   try {

@@ -69,10 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sim.Init(0);
     writeTo(s.jv->SetupFileName(), bytes);
     s.jv->LoadConfig(*s.ini, "ComSocket1");
-    // The identity and the setup as the instrument sends them. The answers
-    // with the dates (13, 57) are left out until dates from a file are
-    // checked where they enter (a known fault, being mended).
-    for (const uint8_t cmd : {0, 1, 3, 12, 15, 128, 143}) {
+    // The identity, the setup and the dates as the instrument sends them.
+    for (const uint8_t cmd : {0, 1, 3, 12, 13, 15, 57, 128, 143}) {
       TJVAddress to;
       to.PollAddr = sim.PollAddr();
       sim.Answer(JVBuildRequest(to, cmd, ""));

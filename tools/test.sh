@@ -23,8 +23,10 @@ if [ -n "$tsan_targets" ]; then
   cmake --build build-tsan -j "$jobs" --target $tsan_targets
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threaded
 fi
-# Each fuzz target once over its corpus, where clang and libFuzzer are installed.
-if dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q "install ok installed"; then
+# Each fuzz target once over its corpus, where clang is present (its libFuzzer
+# runtime is installed on demand).
+if command -v clang++-14 > /dev/null || command -v clang++ > /dev/null; then
+  tools/setup.sh --fuzz-deps
   tools/fuzz.sh --corpus-only
 fi
 echo "test: all passed"
