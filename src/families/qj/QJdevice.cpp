@@ -553,6 +553,8 @@ TQJdevice::TTriggerMode TQJdevice::TriggerMode() { return static_cast<TTriggerMo
 void TQJdevice::SetTriggerMode(TTriggerMode v) { SetNumber(R::TriggerMode, v); }
 bool TQJdevice::PanelLock() { return GetNumber(R::PanelLock) != 0.0; }
 void TQJdevice::SetPanelLock(bool v) { SetNumber(R::PanelLock, v ? 1 : 0); }
+float TQJdevice::OutputCurrent() { return static_cast<float>(GetNumber(R::OutputCurrent)); }
+void TQJdevice::SetOutputCurrent(float v) { SetNumber(R::OutputCurrent, v); }
 std::string TQJdevice::BurstMask() { return GetText(R::BurstStringFormat); }
 void TQJdevice::SetBurstMask(const std::string& mask) { SetText(R::BurstStringFormat, mask); }
 

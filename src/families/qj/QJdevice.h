@@ -117,6 +117,11 @@ public:
   void SetTriggerMode(TTriggerMode v);
   bool PanelLock();
   void SetPanelLock(bool v);
+  // The output current forced in mA; OutputCurrentByUnit hands the output
+  // back to the instrument.
+  float OutputCurrent();
+  void SetOutputCurrent(float v);
+  static constexpr float OutputCurrentByUnit = 60.0f;
   std::string BurstMask();
   void SetBurstMask(const std::string& mask);
   TBurstType BurstType() const { return burstType_; }
