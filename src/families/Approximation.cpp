@@ -19,8 +19,9 @@ double TApproximation::Tolerance(double reference, bool fahrenheit) {
   return std::max(std::fabs(reference) * 0.001, fahrenheit ? 0.2 : 0.1);
 }
 
-bool TApproximation::CanStart(double reference, double head) {
-  return isTemperature(reference) && isTemperature(head) && reference != head;
+bool TApproximation::CanStart(double reference, double head, bool fahrenheit) {
+  return isTemperature(reference) && isTemperature(head) &&
+         std::fabs(reference - head) >= Tolerance(reference, fahrenheit);
 }
 
 TApproximation::TApproximation(double reference, double head, bool fahrenheit, double value,
@@ -30,7 +31,7 @@ TApproximation::TApproximation(double reference, double head, bool fahrenheit, d
       tolerance_(Tolerance(reference, fahrenheit)),
       value_(value),
       limits_(limits) {
-  if (!CanStart(reference, head)) end_ = TApproximationEnd::InstrumentError;
+  if (!CanStart(reference, head, fahrenheit)) end_ = TApproximationEnd::InstrumentError;
 }
 
 bool TApproximation::Step(double reading) {

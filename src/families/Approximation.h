@@ -38,8 +38,9 @@ public:
   // |reference| x 0.001, at least 0.1 °C (0.2 °F).
   static double Tolerance(double reference, bool fahrenheit);
   // False when no ratio can be formed: the reference is the head
-  // temperature, or either is no temperature (an instrument error code).
-  static bool CanStart(double reference, double head);
+  // temperature (within the tolerance), or either is no temperature (an
+  // instrument error code).
+  static bool CanStart(double reference, double head, bool fahrenheit);
 
   TApproximation(double reference, double head, bool fahrenheit, double value, TApproximationLimits limits);
 

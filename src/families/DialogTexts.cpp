@@ -2,6 +2,18 @@
 
 #include "recording/IniFile.h"
 
+namespace {
+
+constexpr TDialogText SetupFileMessages[] = {
+    {"FileDoesntExist", "File # doesn't exist!"},
+    {"NoSetupFile", "# is not a valid sensor setup file!"},
+    {"FileNotWritten", "File # could not be written!"},
+};
+
+}  // namespace
+
+const TDialogTexts SetupFileMessageTexts{"Messages", SetupFileMessages};
+
 std::string DialogBuiltInText(const TDialogTexts& table, const std::string& key) {
   for (const TDialogText& t : table.Texts)
     if (key == t.Key) return t.Text;

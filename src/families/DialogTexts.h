@@ -33,3 +33,6 @@ std::string DialogText(const TIniFile* lng, const TDialogTexts& table, const std
 std::vector<std::string> DialogItems(const TIniFile* lng, const TDialogTexts& table, const std::string& key);
 // Writes every text of the tables into their sections.
 void WriteDialogTexts(TIniFile& lng, std::initializer_list<const TDialogTexts*> tables);
+
+// The messages of every setup dialog's Save and Load ("Messages").
+extern const TDialogTexts SetupFileMessageTexts;

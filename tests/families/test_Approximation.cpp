@@ -78,9 +78,12 @@ TEST(Approximation, AnInstrumentThatDoesNotFollowEndsAfterTwentyFourWrites) {
 }
 
 TEST(Approximation, RefusesWhatGivesNoRatioAndWritesNoErrorCode) {
-  EXPECT_FALSE(TApproximation::CanStart(30, 30)) << "the reference is the head temperature";
-  EXPECT_FALSE(TApproximation::CanStart(500, -999.9)) << "the head reads an error code";
-  EXPECT_TRUE(TApproximation::CanStart(500, 30));
+  EXPECT_FALSE(TApproximation::CanStart(30, 30, false)) << "the reference is the head temperature";
+  EXPECT_FALSE(TApproximation::CanStart(30.1, 30.05, false)) << "as far as the readings tell";
+  EXPECT_FALSE(TApproximation::CanStart(30.1, 30, true)) << "the tolerance in °F";
+  EXPECT_TRUE(TApproximation::CanStart(30.1, 30, false));
+  EXPECT_FALSE(TApproximation::CanStart(500, -999.9, false)) << "the head reads an error code";
+  EXPECT_TRUE(TApproximation::CanStart(500, 30, false));
   EXPECT_TRUE(TApproximation(30, 30, false, 0.9, EmissivityLimits).Done());
 
   TApproximation a(500, 30, false, 0.9, EmissivityLimits);

@@ -344,11 +344,9 @@ void TQJdevice::readTables() {
 }
 
 std::vector<uint8_t> TQJdevice::ReadDynamic() {
-  TempTarget();
-  HeadAmbient();
-  BoxTemp();
-  Power();
-  Trigger();
+  // One read of the burst contents brings every value at once: single reads
+  // share one refresh time, so all but the first would keep old values.
+  if (ReadSetActive() && !DynamicFresh()) RequestDynamicData();
   return Section(TAsciiSection::Dynamic);
 }
 

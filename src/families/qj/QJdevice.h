@@ -64,6 +64,7 @@ public:
   // ---- the family's operations
   void Initialize();
   std::vector<uint8_t> ReadIdentity();
+  // The dynamic values, read together when older than DynamicRefreshMs.
   std::vector<uint8_t> ReadDynamic();
   void WriteControl(const std::vector<uint8_t>&) {}
   std::vector<uint8_t> ReadControl();

@@ -145,8 +145,6 @@ constexpr TDialogText CommonTexts[] = {
 };
 
 constexpr TDialogText MessageTexts[] = {
-    {"FileDoesntExist", "File # doesn't exist!"},
-    {"NoSetupFile", "# is not a valid sensor setup file!"},
     {"TempInTol", "Temperature in Tolerance!"},
     {"Aborted", "Aborted"},
     {"Limits", "Limits"},
@@ -172,7 +170,7 @@ const TDialogTexts QJMessageTexts{"Messages", MessageTexts};
 
 void WriteQJDialogTexts(TIniFile& lng) {
   WriteDialogTexts(lng, {&QJSetupDlgTexts, &QJCommonTexts, &QJEmissTransmDlgTexts, &QJMaintenanceDlgTexts,
-                         &QJMessageTexts});
+                         &QJMessageTexts, &SetupFileMessageTexts});
 }
 
 const std::span<const uint8_t> QJEmissModeCodes{EmissModes};
