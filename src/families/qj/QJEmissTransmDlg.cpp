@@ -33,7 +33,6 @@ TQJEmissTransmDlg::TQJEmissTransmDlg(TMode mode, QWidget* parent)
   reference_->setObjectName("EditTemperature");
   reference_->SetDecimals(1);
   status_ = ValueLabel();
-  status_->setObjectName("Status");
   approx_ = Button("ButtonApprox");
   ok_ = Button("ButtonOK");
   cancel_ = Button("ButtonCancel");
@@ -138,6 +137,7 @@ void TQJEmissTransmDlg::StartApproximation() {
                           else
                             qj->SetTransmissivity(static_cast<float>(v));
                         }};
+    started_ = true;
     thread_ = TApproximationThread::Launch(qj_->ComSocket(), approximation, std::move(io),
                                            [this](TApproximationThread& t) { Stepped(t); });
   } catch (const std::exception& e) {
@@ -184,12 +184,10 @@ void TQJEmissTransmDlg::Restore(bool keepValue) {
     qj_->SetAverageTime(static_cast<float>(rememberedAverage_));
     qj_->SetPeakHoldTime(static_cast<float>(rememberedPeak_));
     qj_->SetValleyHoldTime(static_cast<float>(rememberedValley_));
-    if (!keepValue) {
-      if (mode_ == Emissivity)
-        qj_->SetEmissivity(static_cast<float>(rememberedValue_));
-      else
-        qj_->SetTransmissivity(static_cast<float>(rememberedValue_));
-    }
+    // Written even when the record agrees: a worker stopped during its
+    // write leaves the record behind what the instrument took.
+    if (!keepValue && started_)
+      qj_->WriteCommand(mode_ == Emissivity ? R::Emissivity : R::Transmissivity, rememberedValue_);
   } catch (const std::exception& e) {
     ShowException(e.what());
   }

@@ -47,7 +47,7 @@ private:
   const TMode mode_;
   TQJdevice* qj_ = nullptr;
   std::shared_ptr<TApproximationThread> thread_;
-  bool closing_ = false, restored_ = false;
+  bool closing_ = false, restored_ = false, started_ = false;
   double rememberedValue_ = 0, rememberedAverage_ = 0, rememberedPeak_ = 0, rememberedValley_ = 0;
   double shownValue_ = 0;
 

@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -71,16 +71,24 @@ int JumperOf(int outputMode) {
 }
 
 // Table cells: digits and the decimal separator; setpoints may be negative.
+class TTableCellValidator : public QValidator {
+public:
+  TTableCellValidator(bool signedColumn, QObject* parent) : QValidator(parent), signed_(signedColumn) {}
+  State validate(QString& input, int&) const override {
+    return TableEntryTextAllowed(input.toStdString(), signed_) ? Acceptable : Invalid;
+  }
+
+private:
+  const bool signed_;
+};
+
 class TTableDelegate : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-      const bool signedColumn = index.column() == SetpointColumn;
-      edit->setValidator(new QRegularExpressionValidator(
-          QRegularExpression(signedColumn ? "-?[0-9]*[.,]?[0-9]*" : "[0-9]*[.,]?[0-9]*"), edit));
-    }
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+      edit->setValidator(new TTableCellValidator(index.column() == SetpointColumn, edit));
     return w;
   }
 };
@@ -127,6 +135,8 @@ TQJSetupDlg::TQJSetupDlg(QWidget* parent)
   pages_->addTab(BuildAdvancedPage(), Text("PageAdvanced"));
   pages_->widget(2)->setObjectName("PageAdvanced");
   auto* main = new QVBoxLayout(this);
+  // Rows appear with the choices: the dialog grows rather than squeeze them.
+  main->setSizeConstraint(QLayout::SetMinimumSize);
   main->addLayout(top);
   main->addWidget(pages_);
   main->addLayout(Buttons());
@@ -258,7 +268,6 @@ QWidget* TQJSetupDlg::BuildOutputPage() {
   ranges->addRow(Label("LabelLowerRange"), Row({lowerRange_, lowerRangeUnit_}));
   t->addRow(rangeRows_);
   jumper_ = new QLabel;
-  jumper_->setObjectName("Jumper");
   t->addRow(jumper_, Label("LabelJumperNote"));
   v->addWidget(target);
 

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <fstream>
@@ -132,6 +134,106 @@ TEST_F(QJDialogsTest, SetupShowsTheInstrumentAndOkWritesTheChangesOnOneWriter) {
   EXPECT_EQ(written.front(), Frame("U", "F")) << "the unit goes first: the temperatures after it are in it";
   EXPECT_NE(std::find(written.begin(), written.end(), Frame("E", "0.900")), written.end());
   EXPECT_EQ(qj->GetUnitCode(), UnitFahrenheit);
+}
+
+TEST_F(QJDialogsTest, SetupListsLeaveOutWhatTheOtherChoiceExcludes) {
+  TQJSetupDlg dlg;
+  dlg.SetDevice(*qj);
+  dlg.show();
+  auto* emiss = dlg.findChild<QComboBox*>("ComboEmissMode");
+  auto* amb = dlg.findChild<QComboBox*>("ComboAmbControl");
+  auto* alarm = dlg.findChild<QComboBox*>("ComboAlarmMode");
+  auto* table = dlg.findChild<QTableWidget*>("TableEmissivity");
+  auto* trigger = dlg.findChild<QComboBox*>("ComboTriggerMode");
+  auto items = [](QComboBox* c) {
+    std::vector<std::string> t;
+    for (int i = 0; i < c->count(); ++i) t.push_back(c->itemText(i).toStdString());
+    return t;
+  };
+  const std::vector<std::string> allAmbient = {"Internal", "User Input", "Analog Input"};
+  const std::vector<std::string> allEmissivity = {"Internal", "External Input", "Digital Selected"};
+  ASSERT_EQ(items(amb), allAmbient);
+
+  emiss->setCurrentIndex(2);  // Digital Selected
+  EXPECT_EQ(items(amb), (std::vector<std::string>{"Internal", "User Input"}));
+  EXPECT_TRUE(table->isVisible());
+  EXPECT_FALSE(trigger->isVisible());
+  emiss->setCurrentIndex(0);
+  EXPECT_EQ(items(amb), allAmbient);
+  EXPECT_FALSE(table->isVisible());
+  EXPECT_TRUE(trigger->isVisible());
+
+  amb->setCurrentIndex(2);  // Analog Input
+  EXPECT_EQ(items(emiss), (std::vector<std::string>{"Internal", "External Input"}));
+  amb->setCurrentIndex(0);
+  EXPECT_EQ(items(emiss), allEmissivity);
+
+  // Setpoints belong to the alarm output: greyed while it is off or "Head Amb.".
+  const int setpoint = 1;
+  EXPECT_EQ(alarm->currentText(), "Head Amb.");
+  EXPECT_EQ(table->item(0, setpoint)->flags(), Qt::NoItemFlags);
+  EXPECT_EQ(table->item(0, setpoint)->toolTip().toStdString(), DialogBuiltInText(QJSetupDlgTexts, "SetpointOffHint"));
+  alarm->setCurrentIndex(1);  // Target N.O.
+  EXPECT_TRUE(table->item(0, setpoint)->flags() & Qt::ItemIsEditable);
+  EXPECT_TRUE(dlg.findChild<TFEdit*>("EditAlarm")->isVisibleTo(dlg.findChild<QWidget*>("PageOutput")));
+
+  // A negative setpoint is taken; an emissivity cannot be.
+  table->setItem(0, setpoint, new QTableWidgetItem("-35.5"));
+  TAsciiRecord shown(R::Sizes);
+  shown.SetSection(TAsciiSection::Setup, dlg.SetupSection());
+  EXPECT_FLOAT_EQ(static_cast<float>(shown.Number(R::SetpointTable, 0)), -35.5f);
+  dlg.findChild<QTabWidget*>()->setCurrentIndex(1);
+  QTest::qWait(20);  // the layout follows the rows that came and went
+  SaveArtefact(&dlg, "qj_setup_dialog_output");
+  dlg.findChild<QTabWidget*>()->setCurrentIndex(2);
+  QTest::qWait(20);
+  SaveArtefact(&dlg, "qj_setup_dialog_advanced");
+}
+
+TEST_F(QJDialogsTest, FactoryDefaultShowsTheInstrumentAsReadAgain) {
+  qj->SetEmissivity(0.5f);
+  TQJSetupDlg dlg;
+  dlg.SetDevice(*qj);
+  ASSERT_EQ(dlg.findChild<TFEdit*>("EditEmissivity")->Value(), 0.5);
+  const size_t before = wire.Count();
+  dlg.findChild<QPushButton*>("ButtonFactoryDefault")->click();
+  EXPECT_EQ(qj->ActiveSetupWriters, 0) << "the click returns once the instrument has been read again";
+  const std::vector<std::string> sent = wire.Texts(before);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front(), Frame("XF", ""));
+  EXPECT_EQ(dlg.findChild<TFEdit*>("EditEmissivity")->Value(), 0.95);
+}
+
+// Counts the live-value refreshes it is given.
+class TCountingSetupDlg : public TQJSetupDlg {
+public:
+  void RefreshDynamic() override {
+    ++Refreshes;
+    TQJSetupDlg::RefreshDynamic();
+  }
+  int Refreshes = 0;
+};
+
+TEST_F(QJDialogsTest, LiveValuesGoToTheNewestDialogAndStopWithIt) {
+  auto outer = std::make_unique<TCountingSetupDlg>();
+  outer->SetDevice(*qj);
+  const int loaded = outer->Refreshes;
+  {
+    TQJMaintenanceDlg inner;
+    inner.SetDevice(*qj);
+    qj->OnDynamicData(qj);
+    QTest::qWait(20);
+    EXPECT_EQ(outer->Refreshes, loaded) << "the maintenance dialog has the live values now";
+  }
+  qj->OnDynamicData(qj);
+  qj->OnDynamicData(qj);  // one refresh is enough for both
+  QTest::qWait(20);
+  EXPECT_EQ(outer->Refreshes, loaded + 1) << "they came back to the setup dialog";
+
+  qj->OnDynamicData(qj);
+  outer.reset();  // with a refresh on its way
+  QTest::qWait(20);
+  EXPECT_FALSE(qj->OnDynamicData);
 }
 
 TEST_F(QJDialogsTest, SetupFilesHoldTheSetupAloneAndLoadKeepsThePollingAddress) {
@@ -301,6 +403,24 @@ TEST_F(QJDialogsTest, TransmissivityModeTakesItsTextsFromTheLanguage) {
   dlg.SetDevice(*qj);
   EXPECT_EQ(dlg.windowTitle(), "Transmissionsgrad");
   EXPECT_EQ(dlg.findChild<QLabel*>("LabelValue")->text(), "Transmission:");
+}
+
+// Every control that carries a text has it in the dialog's table, so that a
+// language file written from the tables translates the whole dialog.
+TEST(QJDialogTexts, EveryControlTextIsInItsTable) {
+  TGuiTempFolder dir;
+  TQJSetupDlg setup;
+  TQJMaintenanceDlg maintenance;
+  TQJEmissTransmDlg approximation(TQJEmissTransmDlg::Emissivity);
+  const std::pair<QWidget*, const TDialogTexts*> dialogs[] = {
+      {&setup, &QJSetupDlgTexts}, {&maintenance, &QJMaintenanceDlgTexts}, {&approximation, &QJEmissTransmDlgTexts}};
+  for (const auto& [dialog, table] : dialogs) {
+    TIniFile fromWidgets((dir.path / (std::string(table->Section) + ".lng")).string());
+    WriteTexts(dialog, &fromWidgets, table->Section);
+    for (const std::string& key : fromWidgets.ReadSection(table->Section))
+      EXPECT_EQ(fromWidgets.ReadString(table->Section, key), DialogBuiltInText(*table, key))
+          << table->Section << " " << key;
+  }
 }
 
 }  // namespace
