@@ -80,8 +80,8 @@ bool TCustomDeviceSetupDlg::LoadFromFile(const std::string& fileName) {
 }
 
 void TCustomDeviceSetupDlg::Save() {
-  const QString name = QFileDialog::getSaveFileName(this, Text("SaveDlgTitle"), Q(initDir_ + "/*" + extension_),
-                                                    QtFilter(filter_));
+  const std::string start = (initDir_.empty() ? std::string() : initDir_ + "/") + "*" + extension_;
+  const QString name = QFileDialog::getSaveFileName(this, Text("SaveDlgTitle"), Q(start), QtFilter(filter_));
   if (name.isEmpty()) return;
   RememberFolder(name.toStdString());
   SaveToFile(name.toStdString());

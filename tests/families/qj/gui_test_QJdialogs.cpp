@@ -2,6 +2,7 @@
 // the line recorded.
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -298,6 +299,39 @@ TEST_F(QJDialogsTest, SetupFilesHoldTheSetupAloneAndLoadKeepsThePollingAddress) 
   EXPECT_FALSE(dlg.LoadFromFile((dir.path / "missing.dsqj").string()));
   EXPECT_EQ(messages,
             std::vector<std::string>{"Warning: File " + (dir.path / "missing.dsqj").string() + " doesn't exist!"});
+}
+
+TEST_F(QJDialogsTest, SaveAndLoadStartInOneRememberedFolder) {
+  TGuiTempFolder dir;
+  TIniFile config((dir.path / "plant.cfg").string());
+  const std::filesystem::path folder = dir.path / "setups";
+  std::filesystem::create_directories(folder);
+  TQJSetupDlg dlg;
+  dlg.SetIniFile(&config);
+  dlg.SetDevice(*qj);
+  dlg.show();
+  QString title, startedIn;
+  auto choose = [&](const std::string& name) {
+    WhenModal([&, name](QWidget* w) {
+      auto* files = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(files, nullptr);
+      title = files->windowTitle();
+      startedIn = files->directory().absolutePath();
+      files->selectFile(QString::fromStdString((folder / name).string()));
+      QMetaObject::invokeMethod(files, "accept");
+    }, &dlg);
+  };
+  choose("kiln");
+  dlg.findChild<QPushButton*>("ButtonSave")->click();
+  EXPECT_EQ(title, "Save Device Setup");
+  EXPECT_TRUE(std::filesystem::exists(folder / "kiln.dsqj"));
+  EXPECT_EQ(config.ReadString("QJSetupDlg", "InitDir"), folder.string());
+
+  choose("kiln.dsqj");
+  dlg.findChild<QPushButton*>("ButtonLoad")->click();
+  EXPECT_EQ(title, "Load Device Setup");
+  EXPECT_EQ(startedIn.toStdString(), folder.string()) << "the open dialog starts where the save dialog ended";
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(QJDialogsTest, TheProgramOpensTheRegisteredDialogsOfTheDevice) {
