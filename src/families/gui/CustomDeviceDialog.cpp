@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "serial/ThreadAccess.h"
 #include "views/DesktopHelpViewer.h"
 
 namespace {
@@ -45,10 +46,18 @@ void TCustomDeviceDialog::FollowDynamicData() {
         [self] {
           if (!self) return;
           self->refreshPosted_ = false;
-          self->RefreshDynamic();
+          ShowGuarded([&] { self->RefreshDynamic(); });
         },
         Qt::QueuedConnection);
   };
+}
+
+void ShowGuarded(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    ShowException(e.what());
+  }
 }
 
 bool TCustomDeviceDialog::ShowHelp(const std::string& topic) const {

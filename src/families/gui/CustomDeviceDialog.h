@@ -13,6 +13,7 @@
 // the dialog it was opened from comes back).
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,10 @@ private:
   std::string helpFile_;
 };
 
+// Runs an operator's action; an error it raises (a failed transfer) goes to
+// the program's error display: nothing may leave a Qt event handler.
+void ShowGuarded(const std::function<void()>& action);
+
 // A family's dialog factory for TDeviceDialogs: creates D, gives it the
 // settings, language and help file and its device, shows it modally.
 template <class D>
@@ -84,6 +89,10 @@ void ShowDeviceDialog(const TDeviceDialogRequest& request) {
   dialog.SetIniFile(request.ConfigIni);
   dialog.SetLngFile(request.LngFile);
   dialog.SetHelpFile(request.HelpFile);
-  dialog.SetDevice(request.Device);
-  dialog.exec();
+  bool filled = false;
+  ShowGuarded([&] {
+    dialog.SetDevice(request.Device);
+    filled = true;
+  });
+  if (filled) dialog.exec();
 }

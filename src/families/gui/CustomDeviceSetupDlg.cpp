@@ -42,8 +42,10 @@ TCustomDeviceSetupDlg::TCustomDeviceSetupDlg(const TDialogTexts& texts, std::str
   buttons_->addStretch();
   for (QPushButton* b : {ok, cancel, help}) buttons_->addWidget(b);
   connect(ok, &QPushButton::clicked, this, [this] {
-    ApplyToDevice();
-    accept();
+    ShowGuarded([this] {
+      ApplyToDevice();
+      accept();
+    });
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [this] { ShowHelp(helpTopic_); });

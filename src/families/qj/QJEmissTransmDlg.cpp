@@ -180,7 +180,7 @@ void TQJEmissTransmDlg::Finished(const TApproximationThread& thread) {
 void TQJEmissTransmDlg::Restore(bool keepValue) {
   if (restored_ || !qj_) return;
   restored_ = true;
-  try {
+  ShowGuarded([&] {
     qj_->SetAverageTime(static_cast<float>(rememberedAverage_));
     qj_->SetPeakHoldTime(static_cast<float>(rememberedPeak_));
     qj_->SetValleyHoldTime(static_cast<float>(rememberedValley_));
@@ -188,9 +188,7 @@ void TQJEmissTransmDlg::Restore(bool keepValue) {
     // write leaves the record behind what the instrument took.
     if (!keepValue && started_)
       qj_->WriteCommand(mode_ == Emissivity ? R::Emissivity : R::Transmissivity, rememberedValue_);
-  } catch (const std::exception& e) {
-    ShowException(e.what());
-  }
+  });
 }
 
 void TQJEmissTransmDlg::done(int result) {

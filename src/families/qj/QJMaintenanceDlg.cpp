@@ -12,7 +12,6 @@
 #include "families/DeviceDialogRules.h"
 #include "families/qj/QJdevice.h"
 #include "families/qj/QJdialogTexts.h"
-#include "serial/ThreadAccess.h"
 #include "views/controls/MySpinEdit.h"
 
 namespace {
@@ -95,12 +94,7 @@ TQJMaintenanceDlg::TQJMaintenanceDlg(QWidget* parent) : TCustomDeviceDialog(QJMa
     WriteCustomCurrent();
   });
   auto relayMode = [this](int mode) {
-    if (!qj_) return;
-    try {
-      qj_->SetRelayMode(static_cast<Q::TRelayMode>(mode));
-    } catch (const std::exception& e) {
-      ShowException(e.what());
-    }
+    if (qj_) ShowGuarded([&] { qj_->SetRelayMode(static_cast<Q::TRelayMode>(mode)); });
   };
   connect(relayOn_, &QRadioButton::clicked, this, [relayMode] { relayMode(Q::rm_on); });
   connect(relayOff_, &QRadioButton::clicked, this, [relayMode] { relayMode(Q::rm_off); });
@@ -146,11 +140,7 @@ void TQJMaintenanceDlg::RefreshDynamic() {
 void TQJMaintenanceDlg::WriteCurrent(float mA) {
   if (!qj_) return;
   writing_ = true;
-  try {
-    qj_->SetOutputCurrent(mA);
-  } catch (const std::exception& e) {
-    ShowException(e.what());
-  }
+  ShowGuarded([&] { qj_->SetOutputCurrent(mA); });
   writing_ = false;
 }
 
@@ -170,11 +160,7 @@ void TQJMaintenanceDlg::done(int result) {
     // The setters write only what differs from the instrument's value; a
     // failed one does not keep the other from going back.
     WriteCurrent(rememberedCurrent_);
-    try {
-      qj_->SetRelayMode(static_cast<Q::TRelayMode>(rememberedRelay_));
-    } catch (const std::exception& e) {
-      ShowException(e.what());
-    }
+    ShowGuarded([this] { qj_->SetRelayMode(static_cast<Q::TRelayMode>(rememberedRelay_)); });
   }
   TCustomDeviceDialog::done(result);
 }

@@ -236,8 +236,9 @@ QWidget* TQJSetupDlg::BuildSignalPage() {
       if (!updating_) UpdateRules();
     });
   }
-  connect(apEmissivity, &QPushButton::clicked, this, [this] { OpenApproximation(true); });
-  connect(apTransmissivity, &QPushButton::clicked, this, [this] { OpenApproximation(false); });
+  connect(apEmissivity, &QPushButton::clicked, this, [this] { ShowGuarded([this] { OpenApproximation(true); }); });
+  connect(apTransmissivity, &QPushButton::clicked, this,
+          [this] { ShowGuarded([this] { OpenApproximation(false); }); });
   time_->OnValue = [this] {
     if (updating_ || postProc_->currentIndex() != ppAverage) return;
     updating_ = true;
@@ -283,7 +284,7 @@ QWidget* TQJSetupDlg::BuildOutputPage() {
   v->addStretch();
 
   connect(unitChoice_, &QComboBox::currentIndexChanged, this, [this] {
-    if (!updating_) SwitchUnit(Code(unitChoice_));
+    if (!updating_) ShowGuarded([this] { SwitchUnit(Code(unitChoice_)); });
   });
   connect(outputMode_, &QComboBox::currentIndexChanged, this, [this] {
     if (updating_) return;
@@ -344,10 +345,10 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
     e->OnValue = [this] {
       if (!updating_) UpdateRules();
     };
-  connect(apply, &QPushButton::clicked, this, [this] { ApplyAdjustment(); });
+  connect(apply, &QPushButton::clicked, this, [this] { ShowGuarded([this] { ApplyAdjustment(); }); });
 
   QPushButton* factory = Button("ButtonFactoryDefault");
-  connect(factory, &QPushButton::clicked, this, [this] { FactoryDefault(); });
+  connect(factory, &QPushButton::clicked, this, [this] { ShowGuarded([this] { FactoryDefault(); }); });
   v->addWidget(Row({factory}));
   v->addStretch();
   return page;
