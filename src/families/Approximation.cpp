@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "recording/ValueToStr.h"
@@ -55,6 +56,20 @@ bool TApproximation::Step(double reading) {
   value_ = v;
   ++writes_;
   return true;
+}
+
+std::string TApproximation::StatusText(const TApproximationTexts& texts) const {
+  switch (end_) {
+    case TApproximationEnd::InTolerance: return texts.InTolerance;
+    case TApproximationEnd::Aborted: {
+      char limits[64];
+      std::snprintf(limits, sizeof limits, ": %1.2f ... %1.2f)", limits_.Min, limits_.Max);
+      return texts.Aborted + " ! (" + texts.Limits + limits;
+    }
+    case TApproximationEnd::MaxTries: return texts.MaxTries;
+    case TApproximationEnd::InstrumentError: return texts.InstrumentError;
+    default: return {};
+  }
 }
 
 // ---------------------------------------------------------------- the worker

@@ -29,6 +29,14 @@ enum class TApproximationEnd {
   Failed,       // a transfer failed
 };
 
+// The status texts of an ended approximation, in the dialog's language.
+struct TApproximationTexts {
+  std::string InTolerance;      // "Temperature in Tolerance!"
+  std::string Aborted, Limits;  // "Aborted", "Limits": "Aborted ! (Limits: 0.10 ... 1.10)"
+  std::string MaxTries;         // "Maximum Tries are passed!"
+  std::string InstrumentError;
+};
+
 class TApproximation {
 public:
   static constexpr int MaxWrites = 24;
@@ -56,6 +64,9 @@ public:
   double Value() const { return value_; }
   int Writes() const { return writes_; }
   const TApproximationLimits& Limits() const { return limits_; }
+  // What the status line shows once it ended; empty while it runs and for
+  // a failed transfer (whose error text is shown instead).
+  std::string StatusText(const TApproximationTexts& texts) const;
 
 private:
   double reference_, head_, tolerance_, value_;

@@ -10,6 +10,7 @@
 #include "FamilyTestSupport.h"
 #include "bus/NexComSocket.h"
 #include "families/Approximation.h"
+#include "families/qj/QJdialogTexts.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct TRun {
   TApproximationEnd End;
   int Writes;
   double Value;
+  std::string Status;
 };
 
 // Steps until the approximation ends; reading() gives each reading from the
@@ -30,7 +32,7 @@ TRun RunAgainst(TApproximation a, const std::function<double(double)>& reading) 
   double written = a.Value();
   for (int guard = 0; guard < 100 && !a.Done(); ++guard)
     if (a.Step(reading(written))) written = a.Value();
-  return {a.End(), a.Writes(), written};
+  return {a.End(), a.Writes(), written, a.StatusText(QJApproximationTexts(nullptr))};
 }
 
 TEST(Approximation, TheFirstStepScalesByTheRatioOfBothDistancesFromTheHead) {
@@ -47,18 +49,23 @@ struct TEndCase {
   double Start;
   TApproximationLimits Limits;
   TApproximationEnd End;
+  const char* Status;
 };
 
 TEST(Approximation, EndsOnceWithEachOutcome) {
   const TEndCase cases[] = {
-      {"converges", {500, 30, 0.8}, 0.95, EmissivityLimits, TApproximationEnd::InTolerance},
-      {"the value falls below the limit", {500, 30, 0.05}, 0.95, EmissivityLimits, TApproximationEnd::Aborted},
-      {"the value climbs above the limit", {500, 30, 1.0}, 0.5, {0.1, 0.9}, TApproximationEnd::Aborted},
+      {"converges", {500, 30, 0.8}, 0.95, EmissivityLimits, TApproximationEnd::InTolerance,
+       "Temperature in Tolerance!"},
+      {"the value falls below the limit", {500, 30, 0.05}, 0.95, EmissivityLimits, TApproximationEnd::Aborted,
+       "Aborted ! (Limits: 0.10 ... 1.10)"},
+      {"the value climbs above the limit", {500, 30, 1.05}, 0.5, TransmissivityLimits, TApproximationEnd::Aborted,
+       "Aborted ! (Limits: 0.10 ... 1.00)"},
   };
   for (const TEndCase& c : cases) {
     const TRun r = RunAgainst(TApproximation(c.Plant.True, c.Plant.Head, false, c.Start, c.Limits),
                               [&](double e) { return c.Plant.Reading(e); });
     EXPECT_EQ(r.End, c.End) << c.Name;
+    EXPECT_EQ(r.Status, c.Status) << c.Name;
     EXPECT_LE(r.Writes, TApproximation::MaxWrites) << c.Name;
     EXPECT_GE(r.Value, c.Limits.Min) << c.Name;
     EXPECT_LE(r.Value, c.Limits.Max) << c.Name;
@@ -74,6 +81,7 @@ TEST(Approximation, EndsOnceWithEachOutcome) {
 TEST(Approximation, AnInstrumentThatDoesNotFollowEndsAfterTwentyFourWrites) {
   const TRun r = RunAgainst(TApproximation(500, 30, false, 0.95, EmissivityLimits), [](double) { return 480.0; });
   EXPECT_EQ(r.End, TApproximationEnd::MaxTries);
+  EXPECT_EQ(r.Status, "Maximum Tries are passed!");
   EXPECT_EQ(r.Writes, 24);
 }
 

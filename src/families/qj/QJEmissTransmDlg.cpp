@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "bus/NexComSocket.h"
 #include "families/DeviceDialogRules.h"
@@ -158,23 +157,10 @@ void TQJEmissTransmDlg::Stepped(TApproximationThread& thread) {
 
 void TQJEmissTransmDlg::Finished(const TApproximationThread& thread) {
   const TApproximation& a = thread.State();
-  QString text;
-  switch (a.End()) {
-    case TApproximationEnd::InTolerance: text = Text(QJMessageTexts, "TempInTol"); break;
-    case TApproximationEnd::Aborted: {
-      char limits[64];
-      std::snprintf(limits, sizeof limits, ": %1.2f ... %1.2f)", a.Limits().Min, a.Limits().Max);
-      text = Text(QJMessageTexts, "Aborted") + " ! (" + Text(QJMessageTexts, "Limits") + limits;
-      break;
-    }
-    case TApproximationEnd::MaxTries: text = Text(QJMessageTexts, "MaxTryPassed"); break;
-    case TApproximationEnd::InstrumentError: text = Text(QJMessageTexts, "InstrumentErrorCode"); break;
-    case TApproximationEnd::Failed: text = QString::fromStdString(thread.Error()); break;
-    case TApproximationEnd::Running: break;
-  }
-  status_->setText(text);
+  const bool failed = a.End() == TApproximationEnd::Failed;
+  status_->setText(QString::fromStdString(failed ? thread.Error() : a.StatusText(QJApproximationTexts(LngFile()))));
   SetBusy(false);
-  if (a.End() == TApproximationEnd::Failed) ShowException(thread.Error());
+  if (failed) ShowException(thread.Error());
 }
 
 void TQJEmissTransmDlg::Restore(bool keepValue) {

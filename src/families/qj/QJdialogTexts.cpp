@@ -173,6 +173,11 @@ void WriteQJDialogTexts(TIniFile& lng) {
                          &QJMessageTexts, &SetupFileMessageTexts});
 }
 
+TApproximationTexts QJApproximationTexts(const TIniFile* lng) {
+  auto t = [lng](const char* key) { return DialogText(lng, QJMessageTexts, key); };
+  return {t("TempInTol"), t("Aborted"), t("Limits"), t("MaxTryPassed"), t("InstrumentErrorCode")};
+}
+
 const std::span<const uint8_t> QJEmissModeCodes{EmissModes};
 const std::span<const uint8_t> QJAmbControlCodes{AmbControls};
 const std::span<const uint8_t> QJOutputModeCodes{OutputModes};

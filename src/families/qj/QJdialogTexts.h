@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "families/Approximation.h"
 #include "families/DialogTexts.h"
 
 extern const TDialogTexts QJSetupDlgTexts;        // "QJSetupDlg"
@@ -15,6 +16,8 @@ extern const TDialogTexts QJMessageTexts;         // "Messages"
 
 // Writes the texts of the three dialogs, "Common" and "Messages".
 void WriteQJDialogTexts(TIniFile& lng);
+// The approximation's status texts from "Messages".
+TApproximationTexts QJApproximationTexts(const TIniFile* lng);
 
 // List item -> the device's code (TQJdevice's enumerations, unit codes).
 extern const std::span<const uint8_t> QJEmissModeCodes;   // em_Int, em_Ext, em_Dig
