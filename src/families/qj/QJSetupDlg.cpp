@@ -380,8 +380,6 @@ void TQJSetupDlg::LoadFromDevice() {
   RefreshDynamic();
 }
 
-double TQJSetupDlg::IdentityNumber(const TAsciiField& field) const { return record_.Number(field); }
-
 QString TQJSetupDlg::Temperature(double v) const {
   const std::string text = qj_ && !qj_->ValueFormatters.empty() ? qj_->ValueFormatters[0](v) : FormatFixed(v, 1);
   return Qs(text + " " + UnitText(unit_));
@@ -391,11 +389,11 @@ void TQJSetupDlg::ShowIdentity() {
   serial_->setText(Qs(record_.Text(R::SerialNumber)));
   type_->setText(Qs(DeviceTypeDisplayText(qj_ ? qj_->DevFamily : "QJ", record_.Text(R::Identifier))));
   firmware_->setText(Qs(FormatFixed(record_.Number(R::RevisionCode), 6, 15)));
-  upperLimit_->setText(Temperature(IdentityNumber(R::UpperLimit)));
-  lowerLimit_->setText(Temperature(IdentityNumber(R::LowerLimit)));
-  minSpan_->setText(Qs(FormatFixed(IdentityNumber(R::MinSpan), 1) + " " + UnitText(unit_)));
-  analog0_->setText(Temperature(IdentityNumber(R::LowerLimit)));
-  analog5_->setText(Temperature(IdentityNumber(R::UpperLimit)));
+  upperLimit_->setText(Temperature(record_.Number(R::UpperLimit)));
+  lowerLimit_->setText(Temperature(record_.Number(R::LowerLimit)));
+  minSpan_->setText(Qs(FormatFixed(record_.Number(R::MinSpan), 1) + " " + UnitText(unit_)));
+  analog0_->setText(Temperature(record_.Number(R::LowerLimit)));
+  analog5_->setText(Temperature(record_.Number(R::UpperLimit)));
 }
 
 void TQJSetupDlg::FillChoice(QComboBox* combo, const char* key, std::span<const uint8_t> codes, int leftOut,
@@ -512,8 +510,8 @@ void TQJSetupDlg::SwitchUnit(int unit) {
 void TQJSetupDlg::ApplyLimits() {
   const bool was = updating_;
   updating_ = true;
-  const double lower = IdentityNumber(R::LowerLimit);
-  const double upper = IdentityNumber(R::UpperLimit);
+  const double lower = record_.Number(R::LowerLimit);
+  const double upper = record_.Number(R::UpperLimit);
   auto limit = [](TFEdit* e, const TValueLimits& l) {
     // Moved in the order that never puts the minimum above the maximum.
     if (l.Min > e->Model().Max()) {
@@ -533,7 +531,7 @@ void TQJSetupDlg::ApplyLimits() {
   limit(transmissivity_, {TransmissivityLimits.Min, TransmissivityLimits.Max});
   limit(gain_, {0.8, 1.2});
   limit(offset_, {-200, 200});
-  const double span = IdentityNumber(R::MinSpan);
+  const double span = record_.Number(R::MinSpan);
   for (int pass = 0; pass < 2; ++pass) {
     const TRangeLimits r = RangeLimits(lower, upper, span, lowerRange_->Value(), upperRange_->Value());
     limit(lowerRange_, r.Lower);

@@ -56,7 +56,6 @@ private:
   void FactoryDefault();
   void ApplyAdjustment();
   QString Temperature(double v) const;
-  double IdentityNumber(const TAsciiField& field) const;
 
   TQJdevice* qj_ = nullptr;
   TAsciiRecord record_;
