@@ -6,6 +6,7 @@
 
 #include "bus/BusTexts.h"
 #include "families/ProgressEnd.h"
+#include "families/qj/QJdialogTexts.h"
 #include "families/qj/QJsimulation.h"
 #include "recording/IniFile.h"
 #include "recording/NexTracks.h"
@@ -666,4 +667,5 @@ void TQJdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
   }
   lngFile.WriteString(section, "CallService", CallServiceText());
   lngFile.WriteString(section, "WrongHeadParm", WrongHeadParmText());
+  WriteQJDialogTexts(lngFile);
 }
