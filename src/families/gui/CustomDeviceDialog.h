@@ -12,6 +12,7 @@
 // gone; the handler is cleared when the dialog is destroyed (the handler of
 // the dialog it was opened from comes back).
 
+#include <QApplication>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -85,7 +86,7 @@ void ShowGuarded(const std::function<void()>& action);
 // settings, language and help file and its device, shows it modally.
 template <class D>
 void ShowDeviceDialog(const TDeviceDialogRequest& request) {
-  D dialog;
+  D dialog(QApplication::activeWindow());
   dialog.SetIniFile(request.ConfigIni);
   dialog.SetLngFile(request.LngFile);
   dialog.SetHelpFile(request.HelpFile);
