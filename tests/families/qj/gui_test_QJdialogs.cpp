@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -178,8 +179,19 @@ TEST_F(QJDialogsTest, SetupListsLeaveOutWhatTheOtherChoiceExcludes) {
   EXPECT_TRUE(table->item(0, setpoint)->flags() & Qt::ItemIsEditable);
   EXPECT_TRUE(dlg.findChild<TFEdit*>("EditAlarm")->isVisibleTo(dlg.findChild<QWidget*>("PageOutput")));
 
-  // A negative setpoint is taken; an emissivity cannot be.
-  table->setItem(0, setpoint, new QTableWidgetItem("-35.5"));
+  // A setpoint may be negative (the model reaches -40 °C); an emissivity
+  // cannot be; letters go nowhere.
+  auto typed = [&](int column, const char* keys) {
+    std::unique_ptr<QWidget> editor(
+        table->itemDelegate()->createEditor(table->viewport(), {}, table->model()->index(0, column)));
+    auto* edit = qobject_cast<QLineEdit*>(editor.get());
+    if (!edit) return std::string("(no line editor)");
+    QTest::keyClicks(edit, keys);
+    return edit->text().toStdString();
+  };
+  EXPECT_EQ(typed(setpoint, "-35.5x"), "-35.5");
+  EXPECT_EQ(typed(0, "-0.9e"), "0.9");
+  table->item(0, setpoint)->setText("-35.5");
   TAsciiRecord shown(R::Sizes);
   shown.SetSection(TAsciiSection::Setup, dlg.SetupSection());
   EXPECT_FLOAT_EQ(static_cast<float>(shown.Number(R::SetpointTable, 0)), -35.5f);
