@@ -22,6 +22,7 @@
 #include "families/qj/QJEmissTransmDlg.h"
 #include "families/qj/QJdevice.h"
 #include "families/qj/QJdialogTexts.h"
+#include "families/qj/QJsetupRules.h"
 #include "recording/FormatProfile.h"
 #include "views/controls/FEdit.h"
 #include "views/controls/MySpinEdit.h"
@@ -29,7 +30,6 @@
 namespace {
 
 using R = TQJRecord;
-using Q = TQJdevice;
 
 QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -57,17 +57,6 @@ QPixmap JumperPixmap(int n) {
     }
   }
   return pixmap;
-}
-
-// The picture of an output mode: "JUMPER1" thermocouples, "JUMPER2" mV,
-// "JUMPER3" current outputs.
-int JumperOf(int outputMode) {
-  switch (outputMode) {
-    case Q::om_TCJ:
-    case Q::om_TCK: return 1;
-    case Q::om_mV: return 2;
-    default: return 3;
-  }
 }
 
 // Table cells: digits and the decimal separator; setpoints may be negative.
@@ -146,7 +135,7 @@ TQJSetupDlg::TQJSetupDlg(QWidget* parent)
   connect(blink_, &QTimer::timeout, this, [this] {
     ++blinkCount_;
     const bool shown = blinkCount_ % 2 == 0;
-    jumper_->setPixmap(JumperPixmap(shown ? JumperOf(Code(outputMode_)) : 4));
+    jumper_->setPixmap(JumperPixmap(shown ? Jumper() : 4));
     if (blinkCount_ >= JumperBlinks) blink_->stop();
   });
 }
@@ -430,8 +419,9 @@ void TQJSetupDlg::ShowSetup(const TAsciiRecord& r) {
   }
   const int emiss = static_cast<int>(r.Number(R::ExtEmissivityInp));
   const int amb = static_cast<int>(r.Number(R::AmbientControl));
-  FillChoice(emissMode_, "ComboEmissMode", QJEmissModeCodes, amb == Q::ac_AnalogInp ? Q::em_Dig : -1, emiss);
-  FillChoice(ambControl_, "ComboAmbControl", QJAmbControlCodes, emiss == Q::em_Dig ? Q::ac_AnalogInp : -1, amb);
+  // Full lists: UpdateRules leaves out what the choices exclude.
+  FillChoice(emissMode_, "ComboEmissMode", QJEmissModeCodes, -1, emiss);
+  FillChoice(ambControl_, "ComboAmbControl", QJAmbControlCodes, -1, amb);
   emissivity_->SetValue(r.Number(R::Emissivity));
   transmissivity_->SetValue(r.Number(R::Transmissivity));
   tempAmbient_->SetValue(r.Number(R::AmbientCorrection));
@@ -473,7 +463,7 @@ void TQJSetupDlg::ShowSetup(const TAsciiRecord& r) {
   updating_ = false;
   ApplyLimits();
   UpdateRules();
-  jumper_->setPixmap(JumperPixmap(JumperOf(Code(outputMode_))));
+  jumper_->setPixmap(JumperPixmap(Jumper()));
 }
 
 void TQJSetupDlg::SwitchUnit(int unit) {
@@ -543,49 +533,46 @@ void TQJSetupDlg::ApplyLimits() {
 void TQJSetupDlg::UpdateRules() {
   const bool was = updating_;
   updating_ = true;
-  const int emiss = Code(emissMode_);
-  const int amb = Code(ambControl_);
-  FillChoice(emissMode_, "ComboEmissMode", QJEmissModeCodes, amb == Q::ac_AnalogInp ? Q::em_Dig : -1, emiss);
-  FillChoice(ambControl_, "ComboAmbControl", QJAmbControlCodes, emiss == Q::em_Dig ? Q::ac_AnalogInp : -1, amb);
-  const bool digital = emiss == Q::em_Dig;
-  emissivityRow_->setVisible(emiss == Q::em_Int);
-  extInput_->setVisible(emiss == Q::em_Ext);
-  table_->setVisible(digital);
-  triggerRow_->setVisible(!digital);
-  ambientRow_->setVisible(amb == Q::ac_ext);
-  analogRow_->setVisible(amb == Q::ac_AnalogInp);
+  const TQJSetupView v = QJSetupViewOf({Code(emissMode_), Code(ambControl_), postProc_->currentIndex(),
+                                        Code(outputMode_), Code(alarmMode_), static_cast<int>(head_[0]->Position())});
+  FillChoice(emissMode_, "ComboEmissMode", QJEmissModeCodes, v.LeftOutEmissMode, Code(emissMode_));
+  FillChoice(ambControl_, "ComboAmbControl", QJAmbControlCodes, v.LeftOutAmbControl, Code(ambControl_));
+  emissivityRow_->setVisible(v.Emissivity);
+  extInput_->setVisible(v.ExternalInput);
+  table_->setVisible(v.Table);
+  triggerRow_->setVisible(v.TriggerMode);
+  ambientRow_->setVisible(v.AmbientValue);
+  analogRow_->setVisible(v.AnalogRange);
 
-  const int post = postProc_->currentIndex();
-  const TPostProcessingFields shown = PostProcessingFields(post);
-  timeRow_->setVisible(shown.Time);
-  timeLabel_->setText(Text(QJCommonTexts, post == ppAverage ? "AvgTime" : "HoldTime"));
-  hysteresisRow_->setVisible(shown.Hysteresis);
-  advTimeRow_->setVisible(shown.AdvTime);
-  time_->SetDecimals(post == ppAverage ? 3 : 1);
+  timeRow_->setVisible(v.Hold.Time);
+  timeLabel_->setText(Text(QJCommonTexts, v.AverageTimeLabel ? "AvgTime" : "HoldTime"));
+  time_->SetDecimals(v.AverageTimeLabel ? 3 : 1);
+  hysteresisRow_->setVisible(v.Hold.Hysteresis);
+  advTimeRow_->setVisible(v.Hold.AdvTime);
 
-  const int output = Code(outputMode_);
-  const bool ranges = output == Q::om_0to20 || output == Q::om_4to20 || output == Q::om_mV;
-  rangeRows_->setVisible(ranges);
-  lowerRangeUnit_->setText(output == Q::om_mV ? "(0 V)" : output == Q::om_4to20 ? "(4 mA)" : "(0 mA)");
-  upperRangeUnit_->setText(output == Q::om_mV ? "(5 V)" : "(20 mA)");
+  rangeRows_->setVisible(v.Ranges);
+  lowerRangeUnit_->setText(v.LowerRangeUnit);
+  upperRangeUnit_->setText(v.UpperRangeUnit);
 
-  const int relay = Code(alarmMode_);
-  const bool limitRelay = relay == Q::rm_Tno || relay == Q::rm_Tnc || relay == Q::rm_Hno || relay == Q::rm_Hnc;
-  alarmRow_->setVisible(limitRelay && !digital);
-  alarmModeLabel_->setText(Text(QJCommonTexts, relay == Q::rm_HdAmb ? "SecondTempOutput" : "AlarmOutput"));
-  const bool setpoints = relay != Q::rm_off && relay != Q::rm_HdAmb;
+  alarmRow_->setVisible(v.AlarmLimit);
+  alarmModeLabel_->setText(Text(QJCommonTexts, v.SecondTempOutputLabel ? "SecondTempOutput" : "AlarmOutput"));
   for (int i = 0; i < TableRows; ++i)
     if (QTableWidgetItem* item = table_->item(i, SetpointColumn)) {
-      item->setFlags(setpoints ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags);
-      item->setToolTip(setpoints ? QString() : Text("SetpointOffHint"));
+      item->setFlags(v.Setpoints ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags);
+      item->setToolTip(v.Setpoints ? QString() : Text("SetpointOffHint"));
     }
 
-  const bool extended = (static_cast<int>(head_[0]->Position()) & 0x8000) != 0;
-  head_[2]->setEnabled(extended);
-  head_[3]->setEnabled(extended);
+  head_[2]->setEnabled(v.HeadWords34);
+  head_[3]->setEnabled(v.HeadWords34);
   apply_->setEnabled(gain_->Value() != TAsciiRecord::Stored(R::DeviceAdjGain, record_.Number(R::DeviceAdjGain)) ||
                      std::lround(offset_->Value()) != static_cast<long>(record_.Number(R::DeviceAdjOffset)));
   updating_ = was;
+}
+
+int TQJSetupDlg::Jumper() const {
+  TQJSetupChoices c;
+  c.OutputMode = Code(outputMode_);
+  return QJSetupViewOf(c).Jumper;
 }
 
 void TQJSetupDlg::BlinkJumper() {

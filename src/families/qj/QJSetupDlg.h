@@ -52,6 +52,7 @@ private:
   void FillChoice(QComboBox* combo, const char* key, std::span<const uint8_t> codes, int leftOut, int selected);
   int Code(const QComboBox* combo) const;
   void BlinkJumper();
+  int Jumper() const;
   void OpenApproximation(bool emissivity);
   void FactoryDefault();
   void ApplyAdjustment();
