@@ -15,6 +15,7 @@
 #include "app/gui/MainForm.h"
 #include "app/gui/QtUiDispatcher.h"
 #include "bus/NexCustomDevice.h"
+#include "families/gui/FamilyDialogs.h"
 #include "families/jv/JVdevice.h"
 #include "families/qj/QJdevice.h"
 #include "recording/FormatProfile.h"
@@ -50,6 +51,7 @@ TProgram::TProgram(TFolders folders, std::vector<std::string> args) {
     ShowMessage(m.LngFile, m.Key, m.Text, mbOK, m.CaptionKey.empty() ? m.Caption : m.CaptionKey, m.Param);
   });
   RegisterProgramFamilies();
+  RegisterFamilyDialogs();
   QApplication::setApplicationName(QString::fromStdString(folders.ExeBase()));
 
   form_ = std::make_unique<TMainForm>(std::move(folders), std::move(args));
