@@ -541,3 +541,35 @@ TEST_F(MainProgram, CreateNewConfigAsksBeforeItClearsTheViews) {
   EXPECT_EQ(f.ComSockets().front()->DeviceCount(), TMainForm::DefaultSimulatedSensors);
   EXPECT_EQ(LogCount("StartWizard: "), 2);
 }
+
+TEST_F(MainProgram, LoadConfigOpensTheFileChosen) {
+  TMainForm& f = StartAndActivate();
+  const std::string empty = "[Main]\nIniID=Vindrel Cfg File\n";
+  struct TCase {
+    const char* chosen;
+    const char* loaded;  // nullptr: the file is missing
+  };
+  const TCase cases[] = {
+      {"a", "a.cfg"}, {"a.cfg", "a.cfg"}, {"a.5", "a.5"}, {"a.b.cfg", "a.b.cfg"}, {"b", nullptr},
+  };
+  for (const bool neighbour : {false, true}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.chosen) + (neighbour ? " beside a.cfg" : ""));
+      TTempFolder dir;
+      if (c.loaded) dir.Write(c.loaded, empty);
+      if (neighbour) dir.Write("a.cfg", empty);
+      const QString chosen = QString::fromStdString((dir.path / c.chosen).string());
+      f.FileHistDialog()->SetFileChooser([&](QWidget*, const QString&, const QString&) { return chosen; });
+      Messages.clear();
+      f.Settings().RecentFiles.clear();  // the file dialog alone, no history list
+      f.LoadConfig();
+      if (!c.loaded) {
+        EXPECT_EQ(Messages, std::vector<std::string>{"File b.cfg doesn't exist!"});
+        continue;
+      }
+      EXPECT_TRUE(Messages.empty());
+      EXPECT_EQ(f.CfgFile(), (dir.path / c.loaded).string());
+      EXPECT_EQ(f.Settings().RecentFiles.front(), (dir.path / c.loaded).string());
+    }
+  }
+}

@@ -891,8 +891,7 @@ void TMainForm::LoadConfig() {
   // A cancelled dialog, a missing or an invalid file leave everything as it
   // was, the changed flags included.
   if (!fileHist_->Execute(settings_.RecentFiles)) return;
-  fs::path name = StoredPath(fileHist_->FileName());
-  name.replace_extension(".cfg");
+  const fs::path name = StoredPathWithExtension(fileHist_->FileName(), ".cfg");
   std::error_code ec;
   if (!fs::is_regular_file(name, ec)) {
     ShowMessage(Lng(), "FileDoesntExist", "File # doesn't exist!", mbOK, "Warning", name.filename().string());
@@ -927,8 +926,7 @@ bool TMainForm::SaveConfigAs() {
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) chosen = dlg.selectedFiles().first();
   }
   if (chosen.isEmpty()) return false;
-  fs::path name = StoredPath(S(chosen));
-  if (!name.has_extension()) name += ".cfg";
+  const fs::path name = StoredPathWithExtension(S(chosen), ".cfg");
   SetCfgFile(name.string());
   try {
     config_->SaveToCfgFile();
