@@ -951,7 +951,9 @@ void TMainForm::CreateNewConfig() {
 void TMainForm::DeleteConfigFiles() {
   if (!Allowed("acDeleteCfgFiles")) return;
   historyDelete_->SetLngFile(Lng());
-  settings_.RecentFiles = historyDelete_->Execute(settings_.RecentFiles, dataPath_);
+  std::vector<std::string> inUse;
+  for (const auto& line : lines_) inUse.push_back(line->DevSetupPath);
+  settings_.RecentFiles = historyDelete_->Execute(settings_.RecentFiles, inUse);
   SaveSettings();
 }
 
