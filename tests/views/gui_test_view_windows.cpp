@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
@@ -98,6 +99,42 @@ TEST_F(ViewWindows, TwoDigitalViewsFollowTheirTracks) {
   EXPECT_EQ(a2.substr(a2.size() - kDegC.size()), kDegC);
   EXPECT_EQ(window.findChildren<TvfDigitView*>().size(), 2);
   EXPECT_EQ(first->windowTitle(), "Device 1 Tobj");
+}
+
+// A lost instrument's codes: in the normal colour and wholly inside the
+// value area, the margins left and right of the text untouched.
+TEST_F(ViewWindows, ErrorCodesShowWhole) {
+  list->Sets(0)->SetValueToStr(0, ValueToStrOf(5));
+  TvfDigitView* view = NewView();
+  view->setGeometry(0, 0, 220, 140);
+  TCustomDigitView& logic = view->DigitView()->Logic();
+  logic.SetColTextFont(clBlack);
+  logic.SetColTextBackGround(clWhite);
+  int shot = 0;
+  for (float v : {-999.9f, 9999.0f, -999.0f, 25.0f}) {
+    SCOPED_TRACE(v);
+    Add(0, v);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->DigitView()->RefreshCount() > shot; }, 5000));
+    ++shot;
+    QTest::qWait(20);
+    QWidget* area = view->DigitView()->ValueArea();
+    const QImage img = area->grab().toImage();
+    SaveArtefact(area, "views_digital_error_" + std::to_string(shot));
+    const QRect inner = static_cast<QFrame*>(area)->contentsRect();
+    const QRgb background = img.pixel(inner.left() + 1, inner.center().y());
+    EXPECT_EQ(QColor(background), QColor(Qt::white)) << logic.Text();
+    int ink = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+      for (int x : {inner.left(), inner.left() + 1, inner.right() - 1, inner.right()})
+        EXPECT_EQ(img.pixel(x, y), background) << logic.Text() << " at " << x << "," << y;
+      for (int x = inner.left(); x <= inner.right(); ++x)
+        ink += img.pixel(x, y) != background;
+    }
+    EXPECT_GT(ink, 50) << logic.Text();
+    if (InErrorCodeBand(v)) {
+      EXPECT_EQ(logic.ValueColor(), clBlack) << logic.Text();
+    }
+  }
 }
 
 TEST_F(ViewWindows, TenNewEntriesWithin100msRefreshOnce) {
