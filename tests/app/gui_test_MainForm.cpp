@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include "app/gui/FileHistDlg.h"
 #include "app/gui/MsgBoxes.h"
 #include "app/gui/PasswordDlg.h"
+#include "app/gui/ProgressBox.h"
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
 #include "recording/IniFile.h"
@@ -572,4 +574,24 @@ TEST_F(MainProgram, LoadConfigOpensTheFileChosen) {
       EXPECT_EQ(f.Settings().RecentFiles.front(), (dir.path / c.loaded).string());
     }
   }
+}
+
+// The built-in default's start-up scan of three simulated instruments: its
+// progress box lets the views and menus be used, offers Abort after a
+// second, and Abort ends the scan with what it found so far.
+TEST_F(MainProgram, TheStartUpScanCanBeAborted) {
+  TMainForm& f = Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.ProgressBox()->isVisible(); }, 20000));
+  EXPECT_FALSE(f.ProgressBox()->isModal());
+  EXPECT_TRUE(f.Scanning());
+  EXPECT_FALSE(f.Action("acOpenCfg")->isEnabled());  // it would change the line
+  EXPECT_TRUE(f.Action("acDigital")->isEnabled());
+  EXPECT_TRUE(f.Action("acShowAlarmHistory")->isEnabled());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.ProgressBox()->AbortPanel()->isVisible(); }, 3000));
+  ASSERT_TRUE(f.Scanning());
+  f.ProgressBox()->AbortButton()->click();
+  EXPECT_FALSE(f.Scanning());
+  EXPECT_EQ(f.ComSockets().front()->Scan(), smScanOff);
+  EXPECT_TRUE(f.Action("acOpenCfg")->isEnabled());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.ProgressBox()->isVisible(); }, 5000));
 }

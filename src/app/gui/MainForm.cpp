@@ -667,7 +667,10 @@ void TMainForm::ClearConfig() {
   lines_.clear();
   lists_.clear();
   // A scan that was stopped reports no end.
-  if (progress_) progress_->End();
+  if (progress_) {
+    SetScanning(false);
+    progress_->End();
+  }
   if (Action("acPollData")) SetPollChecked(false);
 }
 
@@ -986,7 +989,8 @@ void TMainForm::BuildSensorSetupMenu() {
   const int n = line ? line->DeviceCount() : 0;
   if (n == 1) {
     command->setMenu(static_cast<QMenu*>(nullptr));
-    command->setEnabled(true);
+    sensorSetupAvailable_ = true;
+    UpdateLineCommands();
     return;
   }
   for (int i = 0; i < n; ++i) {
@@ -996,7 +1000,21 @@ void TMainForm::BuildSensorSetupMenu() {
     connect(item, &QAction::triggered, this, [this, i] { Guarded([this, i] { SensorSetup(i); }); });
   }
   command->setMenu(n > 0 ? sensorSetupMenu_ : nullptr);
-  command->setEnabled(n > 0);
+  sensorSetupAvailable_ = n > 0;
+  UpdateLineCommands();
+}
+
+void TMainForm::SetScanning(bool on) {
+  scanning_ = on;
+  progress_->SetScanRunning(on);
+  UpdateLineCommands();
+}
+
+void TMainForm::UpdateLineCommands() {
+  if (actions_.empty()) return;  // not made yet
+  for (const char* name : {"acOpenCfg", "acClearCfg", "acPollData"}) Action(name)->setEnabled(!scanning_);
+  Action("mSensorSetup")->setEnabled(!scanning_ && sensorSetupAvailable_);
+  Action("mSetOutputCurrent")->setEnabled(!scanning_);
 }
 
 void TMainForm::SensorSetup(int deviceIndex) {
@@ -1194,6 +1212,7 @@ void TMainForm::StartScan(TScanMode mode, bool findLimits) {
   if (!line) return;
   if (findLimits) FindDefaultLimits = true;
   OpenFirstLine();
+  SetScanning(true);
   line->SetScan(mode);
 }
 
@@ -1217,11 +1236,16 @@ void TMainForm::ScanStatus(TNexComSocket* sender, TScanStatus status, int devIdx
   const std::string second = ScanProgressStatusText(sender->DeviceDisplayName(device), ScanStatusText(status));
   progress_->ShowProgress(Q(sender->Caption), Q(first), sender->MaxScanIdx, pollIdx, Q(second));
   progress_->SetAbortHandler([this] {
+    // A stopped scan reports no end: what it found so far is taken as its
+    // result.
     if (TNexComSocket* line = FirstLine()) line->SetScan(smScanOff);
+    Guarded([this] { HandleScanReady(); });
   });
 }
 
 void TMainForm::HandleScanReady() {
+  if (!scanning_) return;  // aborted and handled, or its configuration cleared
+  SetScanning(false);
   BuildSensorSetupMenu();
   TNexComSocket* line = FirstLine();
   if (line && line->DeviceCount() > 0 && FindDefaultLimits) {

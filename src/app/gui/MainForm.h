@@ -134,6 +134,7 @@ public:
   // Called at every scan ready while set.
   std::function<void()> ScanReadyCallback;
   bool FindDefaultLimits = false;
+  bool Scanning() const { return scanning_; }
   void BuildSensorSetupMenu();
   void ApplyLanguage();
   // What a start without a configuration builds: a simulated loop of QJ
@@ -217,6 +218,10 @@ private:
   void ProgressInit(void* sender, const std::string& name, int number);
   void Progress(void* sender, int count);
   TNexComSocket* FirstLine() const { return lines_.empty() ? nullptr : lines_.front().get(); }
+  // While a scan runs the progress box blocks nothing, so the commands that
+  // would change the line are disabled instead.
+  void SetScanning(bool on);
+  void UpdateLineCommands();
   void SetPollChecked(bool on);
 
   // The view creation commands without their access check.
@@ -255,6 +260,8 @@ private:
   int maintenanceCount_ = 0;  // devices with maintenance when the menu was built
   bool fixed_ = false;        // "Fix Views" carries its mark
   bool pollChecked_ = false;  // "Poll Data" carries its mark
+  bool scanning_ = false;
+  bool sensorSetupAvailable_ = false;
   static constexpr int PollWatchMs = 500;
   std::vector<QToolButton*> statButtons_;
   bool activationPosted_ = false;
