@@ -28,6 +28,7 @@ TViewForm::TViewForm(const QString& componentName, TViewHost* host, QWidget* par
   auto* layout = new QVBoxLayout(FClient);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FPanel);
+  FClient->setMinimumSize(MinimumClientWidth, MinimumClientHeight);
   setWidget(FClient);
   resize(200, 150);
   FNormalBounds = geometry();
@@ -136,6 +137,10 @@ void TViewForm::GeometryChanged() {
   FNormalBounds = now;
   if (!FReading && isVisible())
     FSetupChanged = true;
+}
+
+QSize TViewForm::sizeHint() const {
+  return FNormalBounds.isValid() ? FNormalBounds.size().expandedTo(minimumSizeHint()) : QSize(200, 150);
 }
 
 void TViewForm::moveEvent(QMoveEvent* e) {

@@ -137,6 +137,29 @@ TEST_F(ViewWindows, ErrorCodesShowWhole) {
   }
 }
 
+// The area's arrangements keep every view readable: cascading gives each its
+// own size back, tiling never squeezes one below its usable client area.
+TEST_F(ViewWindows, CascadeAndTileLeaveTheViewsReadable) {
+  std::vector<TvfDigitView*> views;
+  for (int i = 0; i < 4; ++i) {
+    views.push_back(NewView());
+    views.back()->setGeometry(20 * i, 10 * i, 200 + 10 * i, 140);
+  }
+  area->cascadeSubWindows();
+  for (size_t i = 0; i < views.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(views[i]->size(), QSize(200 + 10 * static_cast<int>(i), 140));
+    EXPECT_GE(views[i]->DigitView()->height(), TViewForm::MinimumClientHeight);
+  }
+  window.resize(300, 200);  // too small for four
+  QTest::qWait(20);
+  area->tileSubWindows();
+  for (TvfDigitView* v : views) {
+    EXPECT_GE(v->widget()->height(), TViewForm::MinimumClientHeight);
+    EXPECT_GE(v->widget()->width(), TViewForm::MinimumClientWidth);
+  }
+}
+
 TEST_F(ViewWindows, TenNewEntriesWithin100msRefreshOnce) {
   TvfDigitView* view = NewView();
   QTest::qWait(200);
