@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QMdiArea>
 #include <QPushButton>
@@ -236,7 +237,7 @@ TEST_F(MainProgram, GuardedCommandsAskWithinTheRightsOfThePassword) {
   EXPECT_FALSE(f.Action("acFixViews")->isChecked());
   // A right the password does not hold is asked for; a cancel denies it.
   responder.Password.clear();
-  f.Action("mSetOutputCurrent")->trigger();
+  f.Maintenance();  // its menu item waits for a maintenance dialog
   EXPECT_EQ(responder.Asked, 2);
   EXPECT_TRUE(Messages.empty());  // denied before the "no communication" message
 
@@ -386,11 +387,34 @@ TEST_F(MainProgram, MaintenanceAndSensorSetupMenusFollowTheDevices) {
                                                 "Currently no Device Maintenance available",
                                                 "Device " + caption + " not initialized!\r\nRun Scan first!"}));
 
+  // No family dialogs registered: the commands are disabled, and asked for
+  // anyway they say so.
   f.BuildSensorSetupMenu();
   EXPECT_EQ(f.Action("mSensorSetup")->menu(), nullptr);
+  EXPECT_FALSE(f.Action("mSensorSetup")->isEnabled());
+  EXPECT_FALSE(f.Action("mSetOutputCurrent")->isEnabled());
+  const std::string family = "Test family";
+  f.ComSockets().front()->Devices(0)->DevFamily = family;
+  f.SensorSetup(0);
+  const std::string missing = "No setup dialog for " + caption + " (" + family + ")";
+  EXPECT_EQ(f.statusBar()->currentMessage().toStdString(), missing);
+  EXPECT_TRUE(LogHas(missing));
+  // Registered, they light up.
+  TDeviceDialogs::Register(family, TDeviceDialogKind::Setup, [](const TDeviceDialogRequest&) {});
+  TDeviceDialogs::Register(family, TDeviceDialogKind::Maintenance, [](const TDeviceDialogRequest&) {});
+  f.BuildSensorSetupMenu();
   EXPECT_TRUE(f.Action("mSensorSetup")->isEnabled());
+  EXPECT_TRUE(f.Action("mSetOutputCurrent")->isEnabled());
   f.ClearConfig();
   f.CreateLoop(3);
+  f.ComSockets().front()->Devices(1)->DevFamily = family;
+  f.BuildSensorSetupMenu();
+  EXPECT_TRUE(f.Action("mSensorSetup")->isEnabled());
+  QList<bool> enabled;
+  for (QAction* a : f.SensorSetupMenu()->actions()) enabled << a->isEnabled();
+  EXPECT_EQ(enabled, (QList<bool>{false, true, false}));
+  TDeviceDialogs::Register(family, TDeviceDialogKind::Setup, nullptr);
+  TDeviceDialogs::Register(family, TDeviceDialogKind::Maintenance, nullptr);
   f.BuildSensorSetupMenu();
   ASSERT_EQ(f.Action("mSensorSetup")->menu(), f.SensorSetupMenu());
   QStringList items;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -290,6 +291,9 @@ TEST_F(ViewWindows, WithoutTheRightNothingHappens) {
   EXPECT_FALSE(opened);
   view->SensorSetupItem()->trigger();  // asks for right 4 and stops
   EXPECT_EQ(host.Asked.back(), 4);
+  // No instrument with a setup dialog behind the set: the item is disabled.
+  emit view->PopupMenu1()->aboutToShow();
+  EXPECT_FALSE(view->SensorSetupItem()->isEnabled());
 }
 
 TEST_F(ViewWindows, SetupDialogNeedsADigitalViewAsOwner) {

@@ -59,6 +59,11 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
+// A device command lights up once its family's dialog is registered.
+bool HasDialog(const TNexCustomDevice* device, TDeviceDialogKind kind) {
+  return device && TDeviceDialogs::Has(device->DevFamily, kind);
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -176,6 +181,10 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
 
   helpFile_ = HelpFolder() / DefaultHelpFile;
   TDeviceDialogs::SetHelpFolder(HelpFolder().string());
+  TDeviceDialogs::SetMissingDialogReport([this](const std::string& text) {
+    WriteProgramLog(text);
+    statusBar()->showMessage(Q(text), StatusMessageMs);
+  });
 
   CreateProgramWindows();
   CreateActions();
@@ -212,6 +221,7 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
 }
 
 TMainForm::~TMainForm() {
+  TDeviceDialogs::SetMissingDialogReport(nullptr);
   try {
     ClearConfig();
   } catch (const std::exception& e) {
@@ -281,7 +291,7 @@ void TMainForm::CreateActions() {
   Command("acErrorHistory", [this] { errors_->RequestPopup(); });
   Command("acShowAlarmHistory", [this] { alarms_->RequestPopup(); });
   Command("acShowDeviceStatusHistory", [this] { status_->RequestPopup(); });
-  Command("mSetOutputCurrent", [this] { Maintenance(); });
+  Command("mSetOutputCurrent", [this] { Maintenance(); })->setEnabled(false);
   Command("acTile", [this] {
     if (Allowed("acTile")) area_->tileSubWindows();
   });
@@ -987,9 +997,14 @@ void TMainForm::BuildSensorSetupMenu() {
   QAction* command = Action("mSensorSetup");
   TNexComSocket* line = FirstLine();
   const int n = line ? line->DeviceCount() : 0;
+  sensorSetupAvailable_ = false;
+  maintenanceAvailable_ = false;
+  for (int i = 0; i < n; ++i) {
+    sensorSetupAvailable_ = sensorSetupAvailable_ || HasDialog(line->Devices(i), TDeviceDialogKind::Setup);
+    maintenanceAvailable_ = maintenanceAvailable_ || HasDialog(line->Devices(i), TDeviceDialogKind::Maintenance);
+  }
   if (n == 1) {
     command->setMenu(static_cast<QMenu*>(nullptr));
-    sensorSetupAvailable_ = true;
     UpdateLineCommands();
     return;
   }
@@ -997,10 +1012,10 @@ void TMainForm::BuildSensorSetupMenu() {
     QAction* item = sensorSetupMenu_->addAction(Q(line->Devices(i)->Caption()));
     item->setObjectName(Q("mSensorSetup" + std::to_string(i)));
     item->setData(i);
+    item->setEnabled(HasDialog(line->Devices(i), TDeviceDialogKind::Setup));
     connect(item, &QAction::triggered, this, [this, i] { Guarded([this, i] { SensorSetup(i); }); });
   }
   command->setMenu(n > 0 ? sensorSetupMenu_ : nullptr);
-  sensorSetupAvailable_ = n > 0;
   UpdateLineCommands();
 }
 
@@ -1014,7 +1029,7 @@ void TMainForm::UpdateLineCommands() {
   if (actions_.empty()) return;  // not made yet
   for (const char* name : {"acOpenCfg", "acClearCfg", "acPollData"}) Action(name)->setEnabled(!scanning_);
   Action("mSensorSetup")->setEnabled(!scanning_ && sensorSetupAvailable_);
-  Action("mSetOutputCurrent")->setEnabled(!scanning_);
+  Action("mSetOutputCurrent")->setEnabled(!scanning_ && maintenanceAvailable_);
 }
 
 void TMainForm::SensorSetup(int deviceIndex) {
@@ -1042,6 +1057,7 @@ void TMainForm::BuildMaintenanceMenu() {
     QAction* item = maintenanceMenu_->addAction(Q(line->Devices(i)->Caption()));
     item->setObjectName(Q("mSetOutputCurrent" + std::to_string(k)));
     item->setData(i);
+    item->setEnabled(HasDialog(line->Devices(i), TDeviceDialogKind::Maintenance));
     connect(item, &QAction::triggered, this, [this, i] {
       maintenanceTag_ = i;
       Guarded([this] { Maintenance(); });

@@ -261,7 +261,10 @@ private:
   bool fixed_ = false;        // "Fix Views" carries its mark
   bool pollChecked_ = false;  // "Poll Data" carries its mark
   bool scanning_ = false;
+  // Some device of the first line has its family's dialog.
   bool sensorSetupAvailable_ = false;
+  bool maintenanceAvailable_ = false;
+  static constexpr int StatusMessageMs = 10000;
   static constexpr int PollWatchMs = 500;
   std::vector<QToolButton*> statButtons_;
   bool activationPosted_ = false;
