@@ -619,3 +619,12 @@ TEST_F(MainProgram, TheStartUpScanCanBeAborted) {
   EXPECT_TRUE(f.Action("acOpenCfg")->isEnabled());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !f.ProgressBox()->isVisible(); }, 5000));
 }
+
+TEST_F(MainProgram, AMissingHelpPageIsReported) {
+  TMainForm& f = StartAndActivate();  // no help beside this program
+  f.Action("acContents")->trigger();
+  ASSERT_EQ(Messages.size(), 1u);
+  const std::string page = (app_ / "Help" / "English" / "html" / "engl0qem.htm").string();
+  EXPECT_EQ(Messages[0], "The help page " + page + " is missing.");
+  EXPECT_TRUE(LogHas("Help page not shown: " + page));
+}
