@@ -193,7 +193,7 @@ void TViewForm::LoadLanguage() {
   const TIniFile* lng = FHost ? FHost->LanguageFile() : nullptr;
   for (QAction* a : FPopup->actions())
     if (!a->objectName().isEmpty())
-      a->setText(LngText(lng, "PopupMenus", a->objectName(), a->text()));
+      a->setText(BuiltInLngText(a, lng, "PopupMenus", a->objectName(), a->text()));
 }
 
 void TViewForm::SaveLanguage(TIniFile*) {}

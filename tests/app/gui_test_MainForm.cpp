@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/gui/FileHistDlg.h"
@@ -464,13 +465,94 @@ TEST_F(MainProgram, LanguageFilesFromTheHelpFolder) {
   ASSERT_EQ(f.LanguageMenu()->actions().size(), 1);
   EXPECT_EQ(f.LanguageMenu()->actions().front()->text(), "Deutsch");
   EXPECT_TRUE(f.LanguageMenu()->actions().front()->isChecked());
-  EXPECT_EQ(fs::path(f.LanguageFile()).filename(), "German.LNG");
+  EXPECT_EQ(fs::path(f.LanguageInUse()).filename(), "German.LNG");
 
   f.ScanReadyCallback = nullptr;
   f.ClearConfig();
   f.close();
+  // "/L" holds for its run: the settings keep their own language.
   TIniFile ini((data_ / "zentavovindrel.ini").string());
-  EXPECT_EQ(ini.ReadString("Main", "LanguageFile"), f.LanguageFile());
+  EXPECT_EQ(ini.ReadString("Main", "LanguageFile"), "");
+}
+
+TEST_F(MainProgram, TheCommandLineLanguageWinsOverTheSettings) {
+  fs::create_directories(app_ / "Help");
+  std::ofstream(app_ / "Help" / "German.LNG") << "[Main]\nIniID=Vindrel Language File\nLanguage=Deutsch\n"
+                                                 "[ActionList]\nacExit=Beenden\n";
+  std::ofstream(app_ / "Help" / "French.LNG") << "[Main]\nIniID=Vindrel Language File\nLanguage=Francais\n"
+                                                 "[ActionList]\nacExit=Quitter\n";
+  fs::create_directories(data_);
+  const std::string french = (app_ / "Help" / "French.LNG").string();
+  std::ofstream(data_ / "zentavovindrel.ini") << "[Main]\nIniID=Vindrel Ini File\nLanguageFile=" << french << "\n";
+  TMainForm& f = Start({"/Lgerman.lng"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("nach LoadFromIniFile"); }, 20000));
+  EXPECT_EQ(f.Action("acExit")->text(), "Beenden");
+  f.ScanReadyCallback = nullptr;
+  f.ClearConfig();
+  f.close();
+  EXPECT_EQ(TIniFile((data_ / "zentavovindrel.ini").string()).ReadString("Main", "LanguageFile"), french);
+}
+
+namespace {
+
+// Every action's text, tool tip and status tip and every menu item's text.
+std::map<std::string, std::string> ShownTexts(TMainForm& f) {
+  std::map<std::string, std::string> texts;
+  for (QAction* a : f.findChildren<QAction*>()) {
+    if (a->objectName().isEmpty()) continue;
+    const std::string n = a->objectName().toStdString();
+    texts[n] = a->text().toStdString();
+    texts[n + "Hint"] = a->statusTip().toStdString();  // the tool tip shows it, or the text
+  }
+  return texts;
+}
+
+}  // namespace
+
+// A language goes over the built-in texts: what a second, partial file lacks
+// shows in English, never in the first file's language; the English file
+// shipped with the program is the built-in texts.
+TEST_F(MainProgram, LanguagesGoOverTheBuiltInTexts) {
+  fs::create_directories(app_ / "Help");
+  const fs::path shipped = fs::path(ZENTAVOVINDREL_EXE).parent_path() / "Help" / "English.LNG";
+  ASSERT_TRUE(fs::exists(shipped));
+  fs::copy_file(shipped, app_ / "Help" / "English.LNG");
+  // The full file: every key of the English one, in capitals.
+  std::string full = "[Main]\nIniID=Vindrel Language File\nLanguage=Loud\n";
+  {
+    const TIniFile english(shipped.string());
+    for (const char* section : {"MainMenu", "ActionList"}) {
+      full += std::string("[") + section + "]\n";
+      for (const std::string& key : english.ReadSection(section))
+        full += key + "=" + QString::fromStdString(english.ReadString(section, key)).toUpper().toStdString() + "\n";
+    }
+  }
+  std::ofstream(app_ / "Help" / "Loud.LNG") << full;
+  std::ofstream(app_ / "Help" / "Partial.LNG")
+      << "[Main]\nIniID=Vindrel Language File\nLanguage=Partial\n[MainMenu]\nmFile=Fichier\n"
+         "[ActionList]\nacExit=Quitter\nacOpenCfgHint=Ouvrir\n";
+  TMainForm& f = StartAndActivate();
+  const std::map<std::string, std::string> builtIn = ShownTexts(f);
+  ASSERT_EQ(f.LanguageMenu()->actions().size(), 3);
+  auto choose = [&](const QString& name) {
+    for (QAction* item : f.LanguageMenu()->actions())
+      if (item->text() == name) item->trigger();
+  };
+
+  choose("English");
+  for (const auto& [key, text] : ShownTexts(f)) EXPECT_EQ(text, builtIn.at(key)) << key;
+
+  choose("Loud");
+  EXPECT_EQ(f.Action("acOpenCfg")->text(), "LOAD CONFIG");
+  EXPECT_EQ(f.Action("acOpenCfg")->statusTip(), "LOAD CONFIGURATION");
+  EXPECT_EQ(f.Action("acOpenCfg")->toolTip(), "LOAD CONFIGURATION");
+  choose("Partial");
+  std::map<std::string, std::string> expected = builtIn;
+  expected["mFile"] = "Fichier";
+  expected["acExit"] = "Quitter";
+  expected["acOpenCfgHint"] = "Ouvrir";
+  const std::map<std::string, std::string> shown = ShownTexts(f);
+  for (const auto& [key, text] : expected) EXPECT_EQ(shown.at(key), text) << key;
 }
 
 TEST_F(MainProgram, ALanguageChosenFromTheMenuIsApplied) {

@@ -204,7 +204,7 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
   Action("mDiagnostic")->setVisible(cmd_.Diagnostic);
   if (cmd_.LanguageFile) {
     const auto file = folders_.FindResource("Help/" + *cmd_.LanguageFile);
-    OpenLanguage(file ? file->string() : (HelpFolder() / *cmd_.LanguageFile).string());
+    UseLanguage(file ? file->string() : (HelpFolder() / *cmd_.LanguageFile).string());
   }
 
   WriteProgramLog("vor Comport-Suche");
@@ -1165,6 +1165,13 @@ void TMainForm::ShowAbout() {
 // ============================================================== languages
 
 void TMainForm::OpenLanguage(const std::string& fileName) {
+  // The settings' language; "/L" wins for this run, and the settings keep theirs.
+  savedLanguageFile_ = fileName;
+  if (!cmd_.LanguageFile) UseLanguage(fileName);
+}
+
+void TMainForm::UseLanguage(const std::string& fileName) {
+  const bool had = lng_ != nullptr;
   std::unique_ptr<const TIniFile> lng;
   if (!fileName.empty()) {
     lng = OpenLanguageFile(fileName);
@@ -1174,7 +1181,7 @@ void TMainForm::OpenLanguage(const std::string& fileName) {
   lngPtr_ = lng_.get();
   lngFileName_ = lng_ ? fileName : std::string();
   languageName_ = LanguageName(lng_.get());
-  if (lng_) ApplyLanguage();
+  if (lng_ || had) ApplyLanguage();  // without a file: the built-in texts again
 }
 
 fs::path TMainForm::HelpFolder() const {
@@ -1199,17 +1206,17 @@ void TMainForm::BuildLanguageMenu() {
 
 void TMainForm::ChooseLanguage(const TLanguageEntry& entry) {
   const TLanguageEntry chosen = entry;  // the menu is rebuilt below
-  OpenLanguage(chosen.File.string());
+  UseLanguage(chosen.File.string());
+  savedLanguageFile_ = lngFileName_;
   for (QAction* item : languageMenu_->actions()) item->setChecked(S(item->text()) == chosen.Name);
 }
 
 void TMainForm::ApplyLanguage() {
-  if (!lng_) return;
   helpFile_ = LanguageHelpFile(HelpFolder(), lng_.get());
   viewSetupMenu_->clear();
   for (QAction* top : menuBar()->actions()) {
     if (!top->objectName().isEmpty())
-      top->setText(LngText(Lng(), "MainMenu", top->objectName(), top->text()));
+      top->setText(BuiltInLngText(top, Lng(), "MainMenu", top->objectName(), top->text()));
     ApplyMenuTexts(top->menu(), Lng(), "MainMenu");
   }
   QList<QAction*> actions;
@@ -1217,7 +1224,7 @@ void TMainForm::ApplyLanguage() {
   ApplyActionTexts(actions, Lng(), "ActionList");
   for (TIniLngDialog* box : std::initializer_list<TIniLngDialog*>{progress_, alarms_, errors_, status_, fileHist_})
     box->SetLngFile(Lng());
-  TTrackList::LoadStatisticWords(*lng_, "TrackList");
+  if (lng_) TTrackList::LoadStatisticWords(*lng_, "TrackList");
   for (const auto& line : lines_) {
     line->LoadLanguage(Lng(), "ComSocket");
     line->CustomizeTrackList();

@@ -171,8 +171,11 @@ public:
   int ToolBarLeft() const override { return toolBarLeft_; }
   int ToolBarTop() const override { return toolBarTop_; }
   void SetToolBarPosition(int left, int top) override;
-  std::string LanguageFile() const override { return lngFileName_; }
+  // The settings' language file (a "/L" file is used for one run only).
+  std::string LanguageFile() const override { return savedLanguageFile_; }
   void OpenLanguage(const std::string& fileName) override;
+  // The language file in use; empty for the built-in texts.
+  const std::string& LanguageInUse() const { return lngFileName_; }
   void BuildLanguageMenu() override;
 
   // ---- what the view windows see of the main window
@@ -206,6 +209,8 @@ private:
   // Language and help files: beside the program, or in the shared folders.
   std::filesystem::path HelpFolder() const;
   void ChooseLanguage(const TLanguageEntry& entry);
+  // Opens and applies a language file (empty or unreadable: the built-in texts).
+  void UseLanguage(const std::string& fileName);
   void SaveSettings();
 
   void OpenFirstLine();
@@ -245,6 +250,7 @@ private:
   std::unique_ptr<const TIniFile> lng_;
   const TIniFile* lngPtr_ = nullptr;  // what the password prompt reads
   std::string lngFileName_;
+  std::string savedLanguageFile_;
   std::string languageName_ = DefaultLanguageName;
   std::vector<TLanguageEntry> languages_;
   std::filesystem::path helpFile_;
