@@ -161,6 +161,42 @@ TEST_F(ViewWindows, CascadeAndTileLeaveTheViewsReadable) {
   }
 }
 
+// A warning-high value in the stored yellow on the light background gets a
+// dark outline; the setup shows every level as it will be drawn.
+TEST_F(ViewWindows, WarningColoursReadWithAnOutline) {
+  list->Sets(0)->SetTrackAlarms(0, {0, 10, 40, 450});
+  TvfDigitView* view = NewView();
+  view->setGeometry(0, 0, 220, 140);
+  TCustomDigitView& logic = view->DigitView()->Logic();
+  logic.SetColTextBackGround(clWhite);
+  Add(0, 100.0f);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !logic.Text().empty(); }, 5000));
+  ASSERT_EQ(logic.AlarmLevel(), asWarningHigh);
+  EXPECT_EQ(logic.ValueColor(), clYellow);  // the stored colour is kept
+  QWidget* area = view->DigitView()->ValueArea();
+  const QImage img = area->grab().toImage();
+  SaveArtefact(area, "views_digital_warning_high");
+  int dark = 0, yellow = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      dark += c.lightness() < 60;
+      yellow += c.red() > 240 && c.green() > 240 && c.blue() < 40;
+    }
+  EXPECT_GT(dark, 100);
+  EXPECT_GT(yellow, 100);
+
+  TDigitViewSetupDlg dlg(view);
+  dlg.AlarmMode()->setCurrentIndex(acBackGround);
+  dlg.resize(360, dlg.sizeHint().height());
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  SaveArtefact(&dlg, "views_digital_setup_alarm_preview");
+  const QImage preview = dlg.AlarmPreview()->grab().toImage();
+  // the alarm-low cell: the blue background is kept
+  EXPECT_EQ(preview.pixelColor(3, 3), QColor(Qt::blue));
+}
+
 TEST_F(ViewWindows, TenNewEntriesWithin100msRefreshOnce) {
   TvfDigitView* view = NewView();
   QTest::qWait(200);
