@@ -82,3 +82,8 @@ std::string ScanProgressAddressText(const std::string& scanPrefix, const std::st
 std::string ScanProgressStatusText(const std::string& deviceDisplayName, const std::string& status) {
   return deviceDisplayName + ":    " + status;
 }
+
+std::string PollingStatusText(int instruments, const std::string& lineCaption) {
+  return "Polling " + std::to_string(instruments) + (instruments == 1 ? " instrument" : " instruments") + " on " +
+         lineCaption;
+}

@@ -710,3 +710,29 @@ TEST_F(MainProgram, AMissingHelpPageIsReported) {
   EXPECT_EQ(Messages[0], "The help page " + page + " is missing.");
   EXPECT_TRUE(LogHas("Help page not shown: " + page));
 }
+
+// A newcomer's first minute: the built-in default fills the screen with one
+// digital view per simulated instrument, and the status bar tells what goes on.
+TEST_F(MainProgram, TheBuiltInDefaultShowsEveryInstrument) {
+  TMainForm& f = Start();
+  EXPECT_TRUE(f.isMaximized());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.Scanning(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.statusBar()->currentMessage().startsWith("Scanning"); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas(TMainForm::FirstValueShownLine); }, 60000));
+  QTest::qWait(3000);
+  SaveArtefact(&f, "main-window-built-in-default");
+  EXPECT_TRUE(f.isMaximized());
+  EXPECT_EQ(f.statusBar()->currentMessage(), "Polling 3 instruments on Loop 1");
+  const QList<TViewForm*> views = f.ViewForms();
+  ASSERT_EQ(views.size(), TMainForm::DefaultSimulatedSensors);
+  QRect covered;
+  for (int i = 0; i < views.size(); ++i) {
+    auto* digit = qobject_cast<TvfDigitView*>(views[i]);
+    ASSERT_NE(digit, nullptr);
+    EXPECT_EQ(digit->DigitView()->Logic().ListIdx(), i);
+    EXPECT_FALSE(digit->DigitView()->Logic().Text().empty());
+    for (int k = 0; k < i; ++k) EXPECT_FALSE(views[k]->geometry().intersects(views[i]->geometry()));
+    covered |= views[i]->geometry();
+  }
+  EXPECT_GE(covered.width(), f.Area()->viewport()->width() - 3);
+}

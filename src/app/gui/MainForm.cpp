@@ -879,8 +879,12 @@ void TMainForm::CreateDefaultViews() {
   auto place = [](TViewForm* view, const TViewPlace& p) {
     if (view) view->setGeometry(p.Left, p.Top, p.Width, p.Height);
   };
-  // Only the digital view exists of the default set so far.
-  place(CreateNewView(TViewKind::Digital), layout.Digital);
+  // One digital view per instrument, side by side over the graph's place
+  // (each shows the set its name's number gives).
+  const int n = std::max(devices, 1);
+  const int width = room.width() / n;
+  for (int i = 0; i < n; ++i)
+    place(CreateNewView(TViewKind::Digital), {i * width, 0, width - 1, layout.Graph.Top - 1});
   access_.Revoke();
 }
 
@@ -986,6 +990,7 @@ void TMainForm::PrinterSetup() {
 }
 
 void TMainForm::SetPollChecked(bool on) {
+  if (pollChecked_ && !on) statusBar()->clearMessage();  // it told what is polled
   pollChecked_ = on;
   Action("acPollData")->setChecked(on);
 }
@@ -1266,6 +1271,7 @@ void TMainForm::ScanStatus(TNexComSocket* sender, TScanStatus status, int devIdx
       ScanProgressAddressText(prefix, device->GetDevAddrStr(), sender->ProtocolName(), sender->BaudRateBps());
   const std::string second = ScanProgressStatusText(sender->DeviceDisplayName(device), ScanStatusText(status));
   progress_->ShowProgress(Q(sender->Caption), Q(first), sender->MaxScanIdx, pollIdx, Q(second));
+  statusBar()->showMessage(Q(first + "   " + second));
   progress_->SetAbortHandler([this] {
     // A stopped scan reports no end: what it found so far is taken as its
     // result.
@@ -1289,11 +1295,14 @@ void TMainForm::HandleScanReady() {
     callback();
   }
   line = FirstLine();  // the callback may have rebuilt the configuration
-  bool initialized = false;
-  for (int i = 0; line && i < line->DeviceCount(); ++i) initialized = initialized || line->Devices(i)->Initialized();
-  if (initialized) {
+  int initialized = 0;
+  for (int i = 0; line && i < line->DeviceCount(); ++i) initialized += line->Devices(i)->Initialized();
+  if (initialized > 0) {
     line->SetPollDynamicData(true);
     SetPollChecked(true);
+    statusBar()->showMessage(Q(PollingStatusText(initialized, line->Caption)));
+  } else {
+    statusBar()->clearMessage();
   }
   progress_->End();
 }
