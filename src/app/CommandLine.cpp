@@ -13,22 +13,15 @@ bool StartsWithUpper(const std::string& arg, const char* option) {
   return true;
 }
 
-// Stored and typed paths may use "\" as well.
-std::filesystem::path WithExtension(const std::string& text, const char* extension) {
-  std::filesystem::path p = StoredPath(text);
-  if (!p.has_extension()) p += extension;
-  return p;
-}
-
 }  // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::filesystem::path& configPath) {
   TCommandLine c;
   for (const std::string& arg : args) {
     if (StartsWithUpper(arg, "/I:")) {
-      c.IniFile = WithExtension(arg.substr(3), ".ini").string();
+      c.IniFile = StoredPathWithExtension(arg.substr(3), ".ini").string();
     } else if (StartsWithUpper(arg, "/C:")) {
-      std::filesystem::path p = WithExtension(arg.substr(3), ".cfg");
+      std::filesystem::path p = StoredPathWithExtension(arg.substr(3), ".cfg");
       if (!p.has_parent_path()) p = configPath / p;
       c.CfgFile = p.string();
     } else if (StartsWithUpper(arg, "/D:")) {

@@ -141,6 +141,12 @@ fs::path StoredPath(const std::string& text) {
   return fs::path(s);
 }
 
+fs::path StoredPathWithExtension(const std::string& text, const char* extension) {
+  fs::path p = StoredPath(text);
+  if (!p.has_extension()) p += extension;
+  return p;
+}
+
 bool IsInsideFolder(const fs::path& path, const fs::path& folder) {
   std::error_code ec;
   fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);

@@ -50,3 +50,6 @@ bool IsInsideFolder(const std::filesystem::path& path, const std::filesystem::pa
 
 // A stored path with "\" read as "/".
 std::filesystem::path StoredPath(const std::string& text);
+// A stored or typed file name; extension (".cfg") is added only to a name
+// without one, so that the file chosen is the file used.
+std::filesystem::path StoredPathWithExtension(const std::string& text, const char* extension);

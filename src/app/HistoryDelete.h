@@ -12,11 +12,15 @@
 // family code, version 1, and blocks that the file holds in full.
 bool IsDeviceSetupFile(const std::filesystem::path& file);
 
+// The folder of a configuration's own device setup files: its name without
+// extension + "_devices", beside it (as saving names it).
+std::filesystem::path OwnSetupFolder(const std::filesystem::path& cfgFile);
+
 class THistoryDelete {
 public:
-  // recent: the recent configuration files; dataPath: the program's data
-  // folder.
-  THistoryDelete(std::vector<std::string> recent, std::filesystem::path dataPath);
+  // recent: the recent configuration files; inUse: the device setup folders
+  // of the configuration that is loaded (never deleted).
+  THistoryDelete(std::vector<std::string> recent, std::vector<std::string> inUse = {});
 
   const std::vector<std::string>& Entries() const { return entries_; }
 
@@ -24,18 +28,22 @@ public:
   // its entry then stays in the list and its device setup files stay too.
   std::function<void(const std::string& file)> OnCantDelete;
 
+  // What Delete(selected) removes, in its order: each configuration file,
+  // each followed by its device setup folder when that goes too.
+  std::vector<std::string> WhatGoes(std::vector<size_t> selected) const;
+
   // Deletes the entries at the given indexes, from the last to the first:
-  // the configuration file, then in its device setup folder ("DevSetupPath"
-  // of "ComSocket1") every device setup file, then the folder when it is
-  // empty. A device setup folder is only touched when it lies below the
-  // configuration's folder or the data folder and is neither the
-  // configuration's folder nor holds it, so that a configuration file cannot
-  // steer the deletion elsewhere. Deleted entries leave the list.
+  // the configuration file, then in its own setup folder (OwnSetupFolder)
+  // every device setup file, then the folder when it is empty. The folder is
+  // left alone when the loaded configuration or another entry of the list
+  // names it ("DevSetupPath" of "ComSocket1"): a copied configuration still
+  // names its original's folder. Deleted entries leave the list.
   void Delete(std::vector<size_t> selected);
 
 private:
-  void DeleteDeviceSetups(const std::filesystem::path& cfgFile, const std::string& devSetupPath);
+  // The setup folder that goes with entry i, or empty when it stays.
+  std::filesystem::path FolderToDelete(const std::vector<std::string>& entries, size_t i) const;
 
   std::vector<std::string> entries_;
-  std::filesystem::path dataPath_;
+  std::vector<std::string> inUse_;
 };

@@ -28,7 +28,7 @@ constexpr std::array<TMainCommand, 33> Commands{{
     {"acVindrelList", "Vindrel List", "Show a new Vindrel List", arViews},
     {"acInstrumentView", "Instrument View", "Show a new Instrument View", arViews},
     {"acSetValueView", "SetValue View", "Show a new SetValue View", arViews},
-    {"acTemperatureProfileView", "Thermo Profile", "Show a new Thermo Profile ", arViews},
+    {"acTemperatureProfileView", "Thermo Profile", "Show a new Thermo Profile", arViews},
     {"acVideoView", "Video View", "Show a new Video View", arViews},
     {"acFixViews", "Fix Views", "", arViews},
     {"acShowToolbar", "Show Toolbar", "", arViews},
@@ -81,4 +81,9 @@ std::string ScanProgressAddressText(const std::string& scanPrefix, const std::st
 
 std::string ScanProgressStatusText(const std::string& deviceDisplayName, const std::string& status) {
   return deviceDisplayName + ":    " + status;
+}
+
+std::string PollingStatusText(int instruments, const std::string& lineCaption) {
+  return "Polling " + std::to_string(instruments) + (instruments == 1 ? " instrument" : " instruments") + " on " +
+         lineCaption;
 }

@@ -32,3 +32,5 @@ std::string ScanProgressAddressText(const std::string& scanPrefix, const std::st
                                     const std::string& protocol, uint32_t bitsPerSecond);
 // The second: the device's display name and the status text.
 std::string ScanProgressStatusText(const std::string& deviceDisplayName, const std::string& status);
+// The status bar once polling runs: "Polling 3 instruments on Loop 1".
+std::string PollingStatusText(int instruments, const std::string& lineCaption);

@@ -42,9 +42,11 @@ void TProgressState::ProgressInit(const std::string& lineText, const std::string
   lineText_ = lineText;
   deviceText_ = deviceText;
   actionText_ = name;
-  abortHandler_ = nullptr;
-  abortPanelAt_.reset();
-  abortPanel_ = false;
+  if (!scanRunning_) {
+    abortHandler_ = nullptr;
+    abortPanelAt_.reset();
+    abortPanel_ = false;
+  }
   Start(steps);
 }
 

@@ -28,7 +28,9 @@ public:
   void ShowProgress(const std::string& lineText, const std::string& deviceText, int steps,
                     int position, const std::string& actionText);
   // A line's progress notification: an empty name or 0 steps ends; else
-  // the texts are set, the abort handler removed and steps started.
+  // the texts are set, the abort handler removed (not while a scan runs: a
+  // device's progress inside the scan keeps the scan's handler) and steps
+  // started.
   void ProgressInit(const std::string& lineText, const std::string& deviceText,
                     const std::string& name, int steps);
 
@@ -37,6 +39,11 @@ public:
   void SetAbortHandler(std::function<void()> handler);
   // The "Abort" button: disables itself, calls the handler and ends.
   void Abort();
+  // A scan of the line runs: its devices' progress keeps the scan's abort
+  // handler, and the box need not block the window (nothing the operator
+  // may still do changes the line).
+  void SetScanRunning(bool on) { scanRunning_ = on; }
+  bool ScanRunning() const { return scanRunning_; }
 
   // Applies the delays that have run out; returns true when anything changed.
   bool Tick();
@@ -63,6 +70,7 @@ private:
   std::optional<int64_t> abortPanelAt_;
   bool abortPanel_ = false;
   bool abortEnabled_ = true;
+  bool scanRunning_ = false;
   std::string lineText_, deviceText_, actionText_;
 };
 

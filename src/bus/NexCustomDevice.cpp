@@ -23,6 +23,7 @@ struct TDialogRegistry {
   std::mutex mutex;
   std::map<std::pair<std::string, TDeviceDialogKind>, TDeviceDialogFactory> factories;
   TDeviceMessageBox messageBox;
+  std::function<void(const std::string&)> missingReport;
   std::string helpFolder;
 };
 
@@ -65,7 +66,24 @@ void TDeviceDialogs::Clear() {
   std::lock_guard<std::mutex> lock(r.mutex);
   r.factories.clear();
   r.messageBox = nullptr;
+  r.missingReport = nullptr;
   r.helpFolder.clear();
+}
+
+void TDeviceDialogs::SetMissingDialogReport(std::function<void(const std::string& text)> report) {
+  TDialogRegistry& r = dialogRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.missingReport = std::move(report);
+}
+
+void TDeviceDialogs::ReportMissingDialog(const std::string& text) {
+  std::function<void(const std::string&)> report;
+  {
+    TDialogRegistry& r = dialogRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    report = r.missingReport;
+  }
+  if (report) report(text);
 }
 
 void TDeviceDialogs::SetMessageBox(TDeviceMessageBox box) {
@@ -463,9 +481,14 @@ bool warnNotInitialized(TNexCustomDevice& device, const TIniFile* lngFile) {
 
 void TNexCustomDevice::ShowSetupDialog(TIniFile* configIni, const TIniFile* lngFile) {
   CheckMainThread("ShowSetupDialog");
+  auto factory = TDeviceDialogs::Find(DevFamily, TDeviceDialogKind::Setup);
+  if (!factory) {
+    TDeviceDialogs::ReportMissingDialog("No setup dialog for " + caption_ +
+                                        (DevFamily.empty() ? std::string() : " (" + DevFamily + ")"));
+    return;
+  }
   if (warnNotInitialized(*this, lngFile)) return;
-  if (auto factory = TDeviceDialogs::Find(DevFamily, TDeviceDialogKind::Setup))
-    showDeviceDialog(*this, std::move(factory), configIni, lngFile);
+  showDeviceDialog(*this, std::move(factory), configIni, lngFile);
 }
 
 void TNexCustomDevice::ShowMaintenanceDialog(TIniFile* configIni, const TIniFile* lngFile) {

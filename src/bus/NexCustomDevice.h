@@ -62,7 +62,12 @@ class TDeviceDialogs {
 public:
   static void Register(const std::string& family, TDeviceDialogKind kind, TDeviceDialogFactory factory);
   static TDeviceDialogFactory Find(const std::string& family, TDeviceDialogKind kind);
+  static bool Has(const std::string& family, TDeviceDialogKind kind) { return static_cast<bool>(Find(family, kind)); }
   static void Clear();
+  // Where a request for a dialog that no family registered is told (the
+  // program log and the status bar); without one it goes unsaid.
+  static void SetMissingDialogReport(std::function<void(const std::string& text)> report);
+  static void ReportMissingDialog(const std::string& text);
   // Without a registered message box the text goes to the exception display.
   static void SetMessageBox(TDeviceMessageBox box);
   static void ShowMessage(const TDeviceMessage& message);

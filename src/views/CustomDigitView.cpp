@@ -7,6 +7,7 @@
 #include "recording/FormatProfile.h"
 #include "recording/IniFile.h"
 #include "recording/TrackList.h"
+#include "views/ShownValue.h"
 #include "views/ViewHost.h"
 #include "views/controls/FontIni.h"
 
@@ -240,26 +241,18 @@ void TCustomDigitView::SetUseTrackName(bool b) {
 // ---- value --------------------------------------------------------------
 
 void TCustomDigitView::SetValue(double v) {
-  std::string text;
-  if (!std::isfinite(v)) {
-    text = "????";
-  } else {
-    const TValueToStrFunc f = FFormatter ? FFormatter : ValueToStrOf(ValueToStrDefault);
-    try {
-      text = f(v);
-    } catch (...) {
-      text = "????";
-    }
-    double back = 0;
-    if (TextToFloat(text, back))
-      text += FScaleStr;  // error words such as "EEEE" stand alone
-  }
+  const TShownValue shown = ShownValue(v, FFormatter, FScaleStr);
   FValue = static_cast<float>(v);
   FHaveValue = true;
-  if (text != FText) {
-    FText = text;
+  const bool colors = shown.Error != FShownError;
+  FShownError = shown.Error;
+  if (shown.Text != FText) {
+    FText = shown.Text;
+    Fit();
     Changed(OnTextChanged);
   }
+  if (colors)
+    Changed(OnColorsChanged);
 }
 
 void TCustomDigitView::SetScaleStr(const std::string& raw) {
@@ -347,11 +340,11 @@ void TCustomDigitView::SetLevel(int level) {
 }
 
 TColor TCustomDigitView::ValueColor() const {
-  return FMode == acFontColor ? FColors[static_cast<size_t>(FLevel)] : FTextFont.Color;
+  return FMode == acFontColor && !FShownError ? FColors[static_cast<size_t>(FLevel)] : FTextFont.Color;
 }
 
 TColor TCustomDigitView::ValueBackground() const {
-  return FMode == acBackGround ? FColors[static_cast<size_t>(FLevel)] : FColTextBackGround;
+  return FMode == acBackGround && !FShownError ? FColors[static_cast<size_t>(FLevel)] : FColTextBackGround;
 }
 
 void TCustomDigitView::SetAlarmColorMode(TAlarmColorMode m) {
@@ -411,8 +404,9 @@ void TCustomDigitView::SetSize(int width, int height) {
   Fit();
 }
 
-// The largest value font in which DigitCount eights with the unit fit the
-// window. On a tiny or minimised window the font stays at 1 pixel.
+// The largest value font in which DigitCount eights with the unit, and the
+// text shown, fit the window. On a tiny or minimised window the font stays
+// at 1 pixel.
 void TCustomDigitView::Fit() {
   if (!FMetrics)
     return;
@@ -421,10 +415,11 @@ void TCustomDigitView::Fit() {
   const int availH = height - titleH - 10;
   const int availW = FWidth;
   const std::string sample = std::string(static_cast<size_t>(FDigitCount), '8') + FScaleStr + " ";
+  const std::string shown = FText + " ";
   TFontRecord f = FTextFont;
   auto width = [&](int px) {
     f.PixelHeight = px;
-    return FMetrics->TextWidth(f, sample) + 6;
+    return std::max(FMetrics->TextWidth(f, sample), FText.empty() ? 0 : FMetrics->TextWidth(f, shown)) + 6;
   };
   int px = std::max(FTextFont.PixelHeight > 0 ? FTextFont.PixelHeight : FTextFont.PixelSize(), 1);
   while (width(px) < availW && px < availH)

@@ -75,7 +75,8 @@ public:
   // ---- value
   const std::string& Text() const { return FText; }
   float Value() const { return FValue; }
-  // Shows v with the track's formatter; the unit follows numbers only.
+  // Shows v as every view does (ShownValue): an instrument error code as its
+  // text, without unit and in the normal colours.
   void SetValue(double v);
   const std::string& ScaleStr() const { return FScaleStr; }
   // A change between °C and °F converts the view's own limits.
@@ -106,7 +107,8 @@ public:
   void SetColTitleBackGround(TColor c);
   void SetColTextBackGround(TColor c);
   void SetColTextFont(TColor c);
-  // The displayed level (TAlarmStatus code) and the colours it gives.
+  // The displayed level (TAlarmStatus code) and the colours it gives (the
+  // normal ones while the text is no reading).
   int AlarmLevel() const { return FLevel; }
   TColor ValueColor() const;
   TColor ValueBackground() const;
@@ -173,6 +175,7 @@ private:
   std::string FText;
   float FValue = 0.0f;
   bool FHaveValue = false;  // nothing shown yet: the first value is not damped
+  bool FShownError = false;  // the text is no reading: normal colours
   std::string FScaleStr;
   TFontRecord FTextFont;
   int FDigitCount = 4;

@@ -6,10 +6,15 @@
 
 #include "views/HelpTopic.h"
 
-bool TDesktopHelpViewer::ShowTopic(const std::string& topic) const {
-  const std::filesystem::path page = HelpTopicPage(FHelpFile, topic);
+std::filesystem::path TDesktopHelpViewer::Page(const std::string& topic) const {
+  return HelpTopicPage(FHelpFile, topic);
+}
+
+TDesktopHelpViewer::TResult TDesktopHelpViewer::ShowTopic(const std::string& topic) const {
+  const std::filesystem::path page = Page(topic);
   std::error_code ec;
   if (page.empty() || !std::filesystem::is_regular_file(page, ec))
-    return false;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+    return TResult::Missing;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string()))) ? TResult::Shown
+                                                                                                : TResult::NotOpened;
 }

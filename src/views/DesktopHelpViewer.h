@@ -9,8 +9,10 @@ class TDesktopHelpViewer {
 public:
   explicit TDesktopHelpViewer(std::filesystem::path helpFile = {}) : FHelpFile(std::move(helpFile)) {}
 
-  // False when the topic's page does not exist or could not be opened.
-  bool ShowTopic(const std::string& topic) const;
+  // The topic's page (HelpTopicPage); empty for a topic without one.
+  std::filesystem::path Page(const std::string& topic) const;
+  enum class TResult { Shown, Missing, NotOpened };
+  TResult ShowTopic(const std::string& topic) const;
 
 private:
   std::filesystem::path FHelpFile;

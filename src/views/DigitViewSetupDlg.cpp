@@ -1,5 +1,7 @@
 #include "views/DigitViewSetupDlg.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -9,12 +11,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "views/NexDigitView.h"
 #include "views/SourceChoosers.h"
+#include "views/ValueText.h"
 #include "views/ViewHost.h"
 #include "views/controls/QtTextMetrics.h"
 #include "views/vfDigitView.h"
@@ -33,6 +37,36 @@ W* Named(W* w, const char* name) {
   w->setObjectName(name);
   return w;
 }
+
+// The five alarm levels as the view will draw them with the chosen colours
+// and mode, outline included.
+class TAlarmPreview : public QWidget {
+public:
+  TAlarmPreview(const TDigitViewSetup& setup, const TCustomDigitView& view) : FSetup(setup), FView(view) {
+    setObjectName("pnlAlarmPreview");
+    setMinimumHeight(32);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const TDigitViewSetup::TSettings& v = FSetup.Settings();
+    QFont font = ToQFont(FView.TextFont());
+    font.setPixelSize(std::max(height() - 10, 8));
+    const int w = width() / 5;
+    for (int level = 0; level < 5; ++level) {
+      const TColor alarm = level == asNoAlarm ? (v.Mode == acFontColor ? v.TextColor : v.TextBackGround)
+                                              : FView.AlarmColors()[static_cast<size_t>(level)];
+      const TColor text = v.Mode == acFontColor ? alarm : v.TextColor;
+      const TColor back = v.Mode == acBackGround ? alarm : v.TextBackGround;
+      PaintValueText(p, QRect(level * w + 1, 1, w - 2, height() - 2), "88.8", font, ToQColor(text), ToQColor(back));
+    }
+  }
+
+private:
+  const TDigitViewSetup& FSetup;
+  const TCustomDigitView& FView;
+};
 
 }  // namespace
 
@@ -71,6 +105,8 @@ TDigitViewSetupDlg::TDigitViewSetupDlg(QWidget* owner)
   auto* alarmLayout = new QVBoxLayout(alarm);
   FMode->addItems({"Alarm Off", "Font Color Change", "Background Color"});
   alarmLayout->addWidget(FMode);
+  FPreview = new TAlarmPreview(*FSetup, FView->DigitView()->Logic());
+  alarmLayout->addWidget(FPreview);
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {FOk, FCancel, FHelp, FApply}) {
@@ -115,6 +151,7 @@ TDigitViewSetupDlg::TDigitViewSetupDlg(QWidget* owner)
   connect(FMode, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i >= acOff && i <= acBackGround)
       FSetup->SetMode(static_cast<TAlarmColorMode>(i));
+    FPreview->update();
   });
   connect(FFont, &QPushButton::clicked, this, [this] {
     bool ok = false;
@@ -168,6 +205,7 @@ void TDigitViewSetupDlg::Show() {
   ShowColorButton(FDigitColor, v.TextColor);
   ShowColorButton(FTitleBack, v.TitleBackGround);
   ShowColorButton(FDigitBack, v.TextBackGround);
+  FPreview->update();
 }
 
 void TDigitViewSetupDlg::ShowColorButton(QPushButton* b, TColor c) {
@@ -183,6 +221,7 @@ void TDigitViewSetupDlg::ChooseColor(QPushButton* b, TColor current, void (TDigi
     return;
   (FSetup.get()->*set)(FromQColor(c));
   ShowColorButton(b, FromQColor(c));
+  FPreview->update();
 }
 
 void TDigitViewSetupDlg::Apply() {

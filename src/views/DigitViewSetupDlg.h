@@ -36,6 +36,8 @@ public:
   QPushButton* OkButton() const { return FOk; }
   QPushButton* CancelButton() const { return FCancel; }
   QPushButton* HelpButton() const { return FHelp; }
+  // The alarm levels drawn as the view will draw them.
+  QWidget* AlarmPreview() const { return FPreview; }
 
 private:
   void Show();  // the working copies into the widgets
@@ -57,6 +59,7 @@ private:
   QPushButton* FTitleBack;
   QPushButton* FDigitBack;
   QComboBox* FMode;
+  QWidget* FPreview;
   QPushButton* FOk;
   QPushButton* FCancel;
   QPushButton* FHelp;

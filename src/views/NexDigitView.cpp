@@ -6,6 +6,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "views/ValueText.h"
+
 namespace {
 
 // The value area: the text centred in a lowered bevel, in the colours of
@@ -21,10 +23,8 @@ protected:
   void paintEvent(QPaintEvent* e) override {
     {
       QPainter p(this);
-      p.fillRect(contentsRect(), ToQColor(FLogic.ValueBackground()));
-      p.setFont(ToQFont(FLogic.TextFont()));
-      p.setPen(ToQColor(FLogic.ValueColor()));
-      p.drawText(contentsRect(), Qt::AlignCenter, ToQString(FLogic.Text()));
+      PaintValueText(p, contentsRect(), ToQString(FLogic.Text()), ToQFont(FLogic.TextFont()),
+                     ToQColor(FLogic.ValueColor()), ToQColor(FLogic.ValueBackground()));
     }
     QFrame::paintEvent(e);
   }

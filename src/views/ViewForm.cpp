@@ -28,6 +28,7 @@ TViewForm::TViewForm(const QString& componentName, TViewHost* host, QWidget* par
   auto* layout = new QVBoxLayout(FClient);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FPanel);
+  FClient->setMinimumSize(MinimumClientWidth, MinimumClientHeight);
   setWidget(FClient);
   resize(200, 150);
   FNormalBounds = geometry();
@@ -138,6 +139,10 @@ void TViewForm::GeometryChanged() {
     FSetupChanged = true;
 }
 
+QSize TViewForm::sizeHint() const {
+  return FNormalBounds.isValid() ? FNormalBounds.size().expandedTo(minimumSizeHint()) : QSize(200, 150);
+}
+
 void TViewForm::moveEvent(QMoveEvent* e) {
   QMdiSubWindow::moveEvent(e);
   GeometryChanged();
@@ -188,7 +193,7 @@ void TViewForm::LoadLanguage() {
   const TIniFile* lng = FHost ? FHost->LanguageFile() : nullptr;
   for (QAction* a : FPopup->actions())
     if (!a->objectName().isEmpty())
-      a->setText(LngText(lng, "PopupMenus", a->objectName(), a->text()));
+      a->setText(BuiltInLngText(a, lng, "PopupMenus", a->objectName(), a->text()));
 }
 
 void TViewForm::SaveLanguage(TIniFile*) {}

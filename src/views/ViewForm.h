@@ -72,6 +72,13 @@ public:
   virtual void BeforeFrameChange() {}
   virtual void AfterFrameChange() {}
 
+  // Its saved or default size, so that the area's arrangements (cascade)
+  // keep the view readable.
+  QSize sizeHint() const override;
+  // The smallest client area in which a view still shows something.
+  static constexpr int MinimumClientWidth = 80;
+  static constexpr int MinimumClientHeight = 48;
+
   // The view windows of an area, in its order.
   static QList<TViewForm*> Views(QMdiArea* area);
   // kindName, or kindName + "_n" with the first free n.

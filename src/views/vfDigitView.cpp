@@ -27,6 +27,16 @@ TvfDigitView::TvfDigitView(const QString& componentName, TViewHost* host, QWidge
   FSensorSetup = PopupMenu1()->addAction("Sensor Setup");
   FSensorSetup->setObjectName("pmSensorSetup");
   connect(FSensorSetup, &QAction::triggered, this, [this] { SensorSetup(); });
+  // Enabled only where there is a dialog to open.
+  connect(PopupMenu1(), &QMenu::aboutToShow, this, [this] {
+    const TNexCustomDevice* device = SourceDevice();
+    FSensorSetup->setEnabled(device && TDeviceDialogs::Has(device->DevFamily, TDeviceDialogKind::Setup));
+  });
+}
+
+TNexCustomDevice* TvfDigitView::SourceDevice() const {
+  const TTracks* set = FDigit->Logic().BoundSet();
+  return dynamic_cast<TNexCustomDevice*>(set ? set->RootSource() : nullptr);
 }
 
 void TvfDigitView::ReadFromIni(TIniFile& ini, const std::string& section) {
@@ -59,8 +69,7 @@ void TvfDigitView::SaveLanguage(TIniFile* lng) { WriteText(lng, "DigitView", "Ti
 void TvfDigitView::SensorSetup() {
   if (!Host() || !Host()->CheckAccess(arSensorSetup))
     return;
-  const TTracks* set = FDigit->Logic().BoundSet();
-  if (auto* device = dynamic_cast<TNexCustomDevice*>(set ? set->RootSource() : nullptr))
+  if (TNexCustomDevice* device = SourceDevice())
     device->ShowSetupDialog(CfgFile(), Host()->LanguageFile());
 }
 

@@ -169,30 +169,29 @@ TEST(HistoryDeleteDlg, DeletesTheSelectedAndReturnsTheRest) {
   recent.push_back((folder.path / "Configurations" / "busy.cfg").string());  // cannot be deleted
 
   THistoryDeleteDlg dlg;
-  QString refused;
-  InstallQtMessageBox();
+  std::vector<std::string> asked;
+  SetMessageBoxHandler([&](const std::string& text, const std::string&, int buttons) {
+    asked.push_back(text);
+    return buttons == mbYesNo ? int(idYes) : int(idOK);
+  });
   WhenModal([&](QWidget*) {
     QListWidget* list = dlg.List();
     EXPECT_TRUE(list->item(0)->isSelected());
     list->item(0)->setSelected(false);
     list->item(1)->setSelected(true);
     list->item(3)->setSelected(true);
-    WhenModal(
-        [&](QWidget* box) {
-          refused = static_cast<QMessageBox*>(box)->text();
-          static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
-        },
-        &dlg);
     Click(&dlg, "DeleteBtn");
     EXPECT_EQ(list->count(), 3);
     Click(&dlg, "CloseBtn");
   });
-  std::vector<std::string> remaining = dlg.Execute(recent, folder.path);
+  std::vector<std::string> remaining = dlg.Execute(recent, {});
   SetMessageBoxHandler(nullptr);
   EXPECT_EQ(remaining, (std::vector<std::string>{recent[0], recent[2], recent[3]}));
   EXPECT_FALSE(std::filesystem::exists(recent[1]));
   EXPECT_TRUE(std::filesystem::exists(recent[0]));
-  EXPECT_EQ(refused, "Can't delete File " + QString::fromStdString(recent[3]));
+  // The question names what goes, last entry first; then the refusal.
+  EXPECT_EQ(asked, (std::vector<std::string>{"Delete these files and folders?\r\n" + recent[3] + "\r\n" + recent[1],
+                                             "Can't delete File " + recent[3]}));
 }
 
 TEST(AboutDlg, ShowsTheFourTexts) {

@@ -7,10 +7,12 @@
 #include "GuiTestSupport.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QMdiArea>
 #include <QPushButton>
@@ -24,11 +26,13 @@
 #include <algorithm>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/gui/FileHistDlg.h"
 #include "app/gui/MsgBoxes.h"
 #include "app/gui/PasswordDlg.h"
+#include "app/gui/ProgressBox.h"
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
 #include "recording/FormatProfile.h"
@@ -239,7 +243,7 @@ TEST_F(MainProgram, GuardedCommandsAskWithinTheRightsOfThePassword) {
   EXPECT_FALSE(f.Action("acFixViews")->isChecked());
   // A right the password does not hold is asked for; a cancel denies it.
   responder.Password.clear();
-  f.Action("mSetOutputCurrent")->trigger();
+  f.Maintenance();  // its menu item waits for a maintenance dialog
   EXPECT_EQ(responder.Asked, 2);
   EXPECT_TRUE(Messages.empty());  // denied before the "no communication" message
 
@@ -389,11 +393,34 @@ TEST_F(MainProgram, MaintenanceAndSensorSetupMenusFollowTheDevices) {
                                                 "Currently no Device Maintenance available",
                                                 "Device " + caption + " not initialized!\r\nRun Scan first!"}));
 
+  // No family dialogs registered: the commands are disabled, and asked for
+  // anyway they say so.
   f.BuildSensorSetupMenu();
   EXPECT_EQ(f.Action("mSensorSetup")->menu(), nullptr);
+  EXPECT_FALSE(f.Action("mSensorSetup")->isEnabled());
+  EXPECT_FALSE(f.Action("mSetOutputCurrent")->isEnabled());
+  const std::string family = "Test family";
+  f.ComSockets().front()->Devices(0)->DevFamily = family;
+  f.SensorSetup(0);
+  const std::string missing = "No setup dialog for " + caption + " (" + family + ")";
+  EXPECT_EQ(f.statusBar()->currentMessage().toStdString(), missing);
+  EXPECT_TRUE(LogHas(missing));
+  // Registered, they light up.
+  TDeviceDialogs::Register(family, TDeviceDialogKind::Setup, [](const TDeviceDialogRequest&) {});
+  TDeviceDialogs::Register(family, TDeviceDialogKind::Maintenance, [](const TDeviceDialogRequest&) {});
+  f.BuildSensorSetupMenu();
   EXPECT_TRUE(f.Action("mSensorSetup")->isEnabled());
+  EXPECT_TRUE(f.Action("mSetOutputCurrent")->isEnabled());
   f.ClearConfig();
   f.CreateLoop(3);
+  f.ComSockets().front()->Devices(1)->DevFamily = family;
+  f.BuildSensorSetupMenu();
+  EXPECT_TRUE(f.Action("mSensorSetup")->isEnabled());
+  QList<bool> enabled;
+  for (QAction* a : f.SensorSetupMenu()->actions()) enabled << a->isEnabled();
+  EXPECT_EQ(enabled, (QList<bool>{false, true, false}));
+  TDeviceDialogs::Register(family, TDeviceDialogKind::Setup, nullptr);
+  TDeviceDialogs::Register(family, TDeviceDialogKind::Maintenance, nullptr);
   f.BuildSensorSetupMenu();
   ASSERT_EQ(f.Action("mSensorSetup")->menu(), f.SensorSetupMenu());
   QStringList items;
@@ -443,13 +470,94 @@ TEST_F(MainProgram, LanguageFilesFromTheHelpFolder) {
   ASSERT_EQ(f.LanguageMenu()->actions().size(), 1);
   EXPECT_EQ(f.LanguageMenu()->actions().front()->text(), "Deutsch");
   EXPECT_TRUE(f.LanguageMenu()->actions().front()->isChecked());
-  EXPECT_EQ(fs::path(f.LanguageFile()).filename(), "German.LNG");
+  EXPECT_EQ(fs::path(f.LanguageInUse()).filename(), "German.LNG");
 
   f.ScanReadyCallback = nullptr;
   f.ClearConfig();
   f.close();
+  // "/L" holds for its run: the settings keep their own language.
   TIniFile ini((data_ / "zentavovindrel.ini").string());
-  EXPECT_EQ(ini.ReadString("Main", "LanguageFile"), f.LanguageFile());
+  EXPECT_EQ(ini.ReadString("Main", "LanguageFile"), "");
+}
+
+TEST_F(MainProgram, TheCommandLineLanguageWinsOverTheSettings) {
+  fs::create_directories(app_ / "Help");
+  std::ofstream(app_ / "Help" / "German.LNG") << "[Main]\nIniID=Vindrel Language File\nLanguage=Deutsch\n"
+                                                 "[ActionList]\nacExit=Beenden\n";
+  std::ofstream(app_ / "Help" / "French.LNG") << "[Main]\nIniID=Vindrel Language File\nLanguage=Francais\n"
+                                                 "[ActionList]\nacExit=Quitter\n";
+  fs::create_directories(data_);
+  const std::string french = (app_ / "Help" / "French.LNG").string();
+  std::ofstream(data_ / "zentavovindrel.ini") << "[Main]\nIniID=Vindrel Ini File\nLanguageFile=" << french << "\n";
+  TMainForm& f = Start({"/Lgerman.lng"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("nach LoadFromIniFile"); }, 20000));
+  EXPECT_EQ(f.Action("acExit")->text(), "Beenden");
+  f.ScanReadyCallback = nullptr;
+  f.ClearConfig();
+  f.close();
+  EXPECT_EQ(TIniFile((data_ / "zentavovindrel.ini").string()).ReadString("Main", "LanguageFile"), french);
+}
+
+namespace {
+
+// Every action's text, tool tip and status tip and every menu item's text.
+std::map<std::string, std::string> ShownTexts(TMainForm& f) {
+  std::map<std::string, std::string> texts;
+  for (QAction* a : f.findChildren<QAction*>()) {
+    if (a->objectName().isEmpty()) continue;
+    const std::string n = a->objectName().toStdString();
+    texts[n] = a->text().toStdString();
+    texts[n + "Hint"] = a->statusTip().toStdString();  // the tool tip shows it, or the text
+  }
+  return texts;
+}
+
+}  // namespace
+
+// A language goes over the built-in texts: what a second, partial file lacks
+// shows in English, never in the first file's language; the English file
+// shipped with the program is the built-in texts.
+TEST_F(MainProgram, LanguagesGoOverTheBuiltInTexts) {
+  fs::create_directories(app_ / "Help");
+  const fs::path shipped = fs::path(ZENTAVOVINDREL_EXE).parent_path() / "Help" / "English.LNG";
+  ASSERT_TRUE(fs::exists(shipped));
+  fs::copy_file(shipped, app_ / "Help" / "English.LNG");
+  // The full file: every key of the English one, in capitals.
+  std::string full = "[Main]\nIniID=Vindrel Language File\nLanguage=Loud\n";
+  {
+    const TIniFile english(shipped.string());
+    for (const char* section : {"MainMenu", "ActionList"}) {
+      full += std::string("[") + section + "]\n";
+      for (const std::string& key : english.ReadSection(section))
+        full += key + "=" + QString::fromStdString(english.ReadString(section, key)).toUpper().toStdString() + "\n";
+    }
+  }
+  std::ofstream(app_ / "Help" / "Loud.LNG") << full;
+  std::ofstream(app_ / "Help" / "Partial.LNG")
+      << "[Main]\nIniID=Vindrel Language File\nLanguage=Partial\n[MainMenu]\nmFile=Fichier\n"
+         "[ActionList]\nacExit=Quitter\nacOpenCfgHint=Ouvrir\n";
+  TMainForm& f = StartAndActivate();
+  const std::map<std::string, std::string> builtIn = ShownTexts(f);
+  ASSERT_EQ(f.LanguageMenu()->actions().size(), 3);
+  auto choose = [&](const QString& name) {
+    for (QAction* item : f.LanguageMenu()->actions())
+      if (item->text() == name) item->trigger();
+  };
+
+  choose("English");
+  for (const auto& [key, text] : ShownTexts(f)) EXPECT_EQ(text, builtIn.at(key)) << key;
+
+  choose("Loud");
+  EXPECT_EQ(f.Action("acOpenCfg")->text(), "LOAD CONFIG");
+  EXPECT_EQ(f.Action("acOpenCfg")->statusTip(), "LOAD CONFIGURATION");
+  EXPECT_EQ(f.Action("acOpenCfg")->toolTip(), "LOAD CONFIGURATION");
+  choose("Partial");
+  std::map<std::string, std::string> expected = builtIn;
+  expected["mFile"] = "Fichier";
+  expected["acExit"] = "Quitter";
+  expected["acOpenCfgHint"] = "Ouvrir";
+  const std::map<std::string, std::string> shown = ShownTexts(f);
+  for (const auto& [key, text] : expected) EXPECT_EQ(shown.at(key), text) << key;
 }
 
 TEST_F(MainProgram, ALanguageChosenFromTheMenuIsApplied) {
@@ -619,4 +727,91 @@ TEST_F(MainProgram, CreateNewConfigAsksBeforeItClearsTheViews) {
   ASSERT_EQ(f.ComSockets().size(), 1u);
   EXPECT_EQ(f.ComSockets().front()->DeviceCount(), TMainForm::DefaultSimulatedSensors);
   EXPECT_EQ(LogCount("StartWizard: "), 2);
+}
+
+TEST_F(MainProgram, LoadConfigOpensTheFileChosen) {
+  TMainForm& f = StartAndActivate();
+  const std::string empty = "[Main]\nIniID=Vindrel Cfg File\n";
+  struct TCase {
+    const char* chosen;
+    const char* loaded;  // nullptr: the file is missing
+  };
+  const TCase cases[] = {
+      {"a", "a.cfg"}, {"a.cfg", "a.cfg"}, {"a.5", "a.5"}, {"a.b.cfg", "a.b.cfg"}, {"b", nullptr},
+  };
+  for (const bool neighbour : {false, true}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.chosen) + (neighbour ? " beside a.cfg" : ""));
+      TTempFolder dir;
+      if (c.loaded) dir.Write(c.loaded, empty);
+      if (neighbour) dir.Write("a.cfg", empty);
+      const QString chosen = QString::fromStdString((dir.path / c.chosen).string());
+      f.FileHistDialog()->SetFileChooser([&](QWidget*, const QString&, const QString&) { return chosen; });
+      Messages.clear();
+      f.Settings().RecentFiles.clear();  // the file dialog alone, no history list
+      f.LoadConfig();
+      if (!c.loaded) {
+        EXPECT_EQ(Messages, std::vector<std::string>{"File b.cfg doesn't exist!"});
+        continue;
+      }
+      EXPECT_TRUE(Messages.empty());
+      EXPECT_EQ(f.CfgFile(), (dir.path / c.loaded).string());
+      EXPECT_EQ(f.Settings().RecentFiles.front(), (dir.path / c.loaded).string());
+    }
+  }
+}
+
+// The built-in default's start-up scan of three simulated instruments: its
+// progress box lets the views and menus be used, offers Abort after a
+// second, and Abort ends the scan with what it found so far.
+TEST_F(MainProgram, TheStartUpScanCanBeAborted) {
+  TMainForm& f = Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.ProgressBox()->isVisible(); }, 20000));
+  EXPECT_FALSE(f.ProgressBox()->isModal());
+  EXPECT_TRUE(f.Scanning());
+  EXPECT_FALSE(f.Action("acOpenCfg")->isEnabled());  // it would change the line
+  EXPECT_TRUE(f.Action("acDigital")->isEnabled());
+  EXPECT_TRUE(f.Action("acShowAlarmHistory")->isEnabled());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.ProgressBox()->AbortPanel()->isVisible(); }, 3000));
+  ASSERT_TRUE(f.Scanning());
+  f.ProgressBox()->AbortButton()->click();
+  EXPECT_FALSE(f.Scanning());
+  EXPECT_EQ(f.ComSockets().front()->Scan(), smScanOff);
+  EXPECT_TRUE(f.Action("acOpenCfg")->isEnabled());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.ProgressBox()->isVisible(); }, 5000));
+}
+
+TEST_F(MainProgram, AMissingHelpPageIsReported) {
+  TMainForm& f = StartAndActivate();  // no help beside this program
+  f.Action("acContents")->trigger();
+  ASSERT_EQ(Messages.size(), 1u);
+  const std::string page = (app_ / "Help" / "English" / "html" / "engl0qem.htm").string();
+  EXPECT_EQ(Messages[0], "The help page " + page + " is missing.");
+  EXPECT_TRUE(LogHas("Help page not shown: " + page));
+}
+
+// A newcomer's first minute: the built-in default fills the screen with one
+// digital view per simulated instrument, and the status bar tells what goes on.
+TEST_F(MainProgram, TheBuiltInDefaultShowsEveryInstrument) {
+  TMainForm& f = Start();
+  EXPECT_TRUE(f.isMaximized());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.Scanning(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.statusBar()->currentMessage().startsWith("Scanning"); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas(TMainForm::FirstValueShownLine); }, 60000));
+  QTest::qWait(3000);
+  SaveArtefact(&f, "main-window-built-in-default");
+  EXPECT_TRUE(f.isMaximized());
+  EXPECT_EQ(f.statusBar()->currentMessage(), "Polling 3 instruments on Loop 1");
+  const QList<TViewForm*> views = f.ViewForms();
+  ASSERT_EQ(views.size(), TMainForm::DefaultSimulatedSensors);
+  QRect covered;
+  for (int i = 0; i < views.size(); ++i) {
+    auto* digit = qobject_cast<TvfDigitView*>(views[i]);
+    ASSERT_NE(digit, nullptr);
+    EXPECT_EQ(digit->DigitView()->Logic().ListIdx(), i);
+    EXPECT_FALSE(digit->DigitView()->Logic().Text().empty());
+    for (int k = 0; k < i; ++k) EXPECT_FALSE(views[k]->geometry().intersects(views[i]->geometry()));
+    covered |= views[i]->geometry();
+  }
+  EXPECT_GE(covered.width(), f.Area()->viewport()->width() - 3);
 }

@@ -79,6 +79,42 @@ TEST_F(ProgressBoxGui, AbortPanelOneSecondAfterTheHandler) {
   EXPECT_FALSE(box.isVisible());
 }
 
+// The start-up scan: its devices report their own progress more often than
+// the panel's delay; inside the scan that keeps the scan's handler, and the
+// box leaves the window usable.
+TEST_F(ProgressBoxGui, ADeviceProgressInsideAScanKeepsTheAbort) {
+  int aborted = 0;
+  box.SetScanRunning(true);
+  box.ShowProgress("Loop 1", "Scanning Polling-Addr: 1", 15, 1, "Device 1:    Identify");
+  box.SetAbortHandler([&] { ++aborted; });
+  Deliver();
+  EXPECT_FALSE(box.isModal());
+  int waited = 0;
+  while (!box.AbortPanel()->isVisible() && waited < 1200) {
+    box.OnProgressInit("Loop 1", "Device 1", "Read Setup", 58);
+    box.OnProgress(waited / 10);
+    Deliver();
+    Pass(100);
+    waited += 100;
+  }
+  ASSERT_TRUE(box.AbortPanel()->isVisible());
+  EXPECT_LE(waited, 1200);
+  box.AbortButton()->click();
+  EXPECT_EQ(aborted, 1);
+  Pass(500);
+  EXPECT_FALSE(box.isVisible());
+
+  // Outside a scan a device's progress has no abort, and the box is modal.
+  box.SetScanRunning(false);
+  box.ShowProgress("Loop 1", "", 15, 1, "x");
+  box.SetAbortHandler([&] { ++aborted; });
+  box.OnProgressInit("Loop 1", "Device 1", "Write Setup", 8);
+  Deliver();
+  EXPECT_TRUE(box.isModal());
+  Pass(2000);
+  EXPECT_FALSE(box.AbortPanel()->isVisible());
+}
+
 TEST(ProgressBoxTimer, HidesOnItsOwnTimer) {
   TProgressBox box;  // the real clock and the box's own timer
   box.Start(2);

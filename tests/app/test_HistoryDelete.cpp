@@ -57,7 +57,7 @@ struct HistoryDelete : ::testing::Test {
   THistoryDelete Deleter(std::vector<fs::path> files) {
     std::vector<std::string> names;
     for (const fs::path& f : files) names.push_back(f.string());
-    return THistoryDelete(names, dir / "data");
+    return THistoryDelete(names);
   }
 };
 
@@ -101,11 +101,13 @@ TEST_F(HistoryDelete, DeletesOnlyDeviceSetupFilesAndAnEmptyFolder) {
   Write(devs / "Loop 1_Oven.dszkv", SetupFile("ZKV", {2, 2}));
   Write(devs / "notes.txt", "keep me");
 
-  fs::path other = dir / "data" / "Loop 2 Devices";  // absolute, in the data folder
-  fs::path cfgB = Config("two.cfg", other.string() + "/");
-  Write(other / "Loop 2_A.dsqj", SetupFile("QJ", {8}));
+  fs::path own = dir / "data" / "Configurations" / "two.5_devices";
+  fs::path cfgB = Config("two.5.cfg", own.string() + "/");  // absolute
+  Write(own / "Loop 2_A.dsqj", SetupFile("QJ", {8}));
 
   THistoryDelete del = Deleter({cfgA, cfgB});
+  EXPECT_EQ(del.WhatGoes({0, 1}), (std::vector<std::string>{cfgB.string(), own.string(), cfgA.string(),
+                                                             devs.string()}));
   del.Delete({0, 1});
   EXPECT_TRUE(del.Entries().empty());
   EXPECT_FALSE(fs::exists(cfgA));
@@ -113,9 +115,11 @@ TEST_F(HistoryDelete, DeletesOnlyDeviceSetupFilesAndAnEmptyFolder) {
   EXPECT_FALSE(fs::exists(devs / "Loop 1_Kiln.dsqj"));
   EXPECT_FALSE(fs::exists(devs / "Loop 1_Oven.dszkv"));
   EXPECT_TRUE(fs::exists(devs / "notes.txt"));  // so the folder stays
-  EXPECT_FALSE(fs::exists(other));              // emptied, so removed
+  EXPECT_FALSE(fs::exists(own));                // emptied, so removed
 }
 
+// Only a configuration's own folder ("<name>_devices" beside it) can go,
+// whatever the file names, and never through a link.
 TEST_F(HistoryDelete, ConfigurationCannotSteerTheDeletionElsewhere) {
   fs::path victim = Write(dir / "outside" / "precious.dsqj", SetupFile("QJ", {8}));
   fs::path victim2 = Write(dir / "data" / "Configurations" / "other.dsqj", SetupFile("QJ", {8}));
@@ -123,7 +127,7 @@ TEST_F(HistoryDelete, ConfigurationCannotSteerTheDeletionElsewhere) {
   const std::string paths[] = {
       (dir / "outside").string(),
       "../../outside",
-      "run_devices/../../../outside",
+      "run_devices",
       "link_devices",
       ".",  // the configuration folder itself
       (dir / "data").string(),
@@ -131,9 +135,7 @@ TEST_F(HistoryDelete, ConfigurationCannotSteerTheDeletionElsewhere) {
   std::vector<fs::path> cfgs;
   for (size_t i = 0; i < std::size(paths); ++i)
     cfgs.push_back(Config("c" + std::to_string(i) + ".cfg", paths[i]));
-  // Not a configuration: its "DevSetupPath" means nothing.
-  cfgs.push_back(Write(dir / "data" / "Configurations" / "fake.cfg",
-                       "[Main]\nIniID=Other\n[ComSocket1]\nDevSetupPath=run_devices\n"));
+  cfgs.push_back(Config("link.cfg", "link_devices"));
   fs::path devs = dir / "data" / "Configurations" / "run_devices";
   Write(devs / "x.dsqj", SetupFile("QJ", {8}));
 
@@ -147,6 +149,29 @@ TEST_F(HistoryDelete, ConfigurationCannotSteerTheDeletionElsewhere) {
   EXPECT_TRUE(fs::exists(victim2));
   EXPECT_TRUE(fs::exists(devs / "x.dsqj"));
   EXPECT_TRUE(fs::exists(dir / "outside"));
+}
+
+// A hand-made copy names its original's folder as its own does.
+TEST_F(HistoryDelete, AFolderAnotherConfigurationNamesStays) {
+  fs::path devs = dir / "data" / "Configurations" / "orig_devices";
+  fs::path setup = Write(devs / "Loop 1_Kiln.dsqj", SetupFile("QJ", {8}));
+  fs::path orig = Config("orig.cfg", devs.string() + "/");
+  fs::path copy = Config("orig.5", devs.string() + "/");  // its own folder is orig_devices too
+
+  // The original loaded, not in the list: deleting the copy leaves the folder.
+  THistoryDelete loaded({copy.string()}, {devs.string() + "/"});
+  EXPECT_EQ(loaded.WhatGoes({0}), std::vector<std::string>{copy.string()});
+  loaded.Delete({0});
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_TRUE(fs::exists(setup));
+
+  // The original only in the list: the same; once it goes itself, the folder goes.
+  copy = Config("orig.5", "orig_devices");
+  THistoryDelete listed = Deleter({orig, copy});
+  listed.Delete({1});
+  EXPECT_TRUE(fs::exists(setup));
+  listed.Delete({0});
+  EXPECT_FALSE(fs::exists(devs));
 }
 
 TEST_F(HistoryDelete, SelectedEntriesGoTheOthersStay) {

@@ -24,4 +24,6 @@ TEST(ScanProgress, AddressAndRateForAsciiLines) {
   EXPECT_EQ(ScanProgressAddressText("Scanning Tag-Address:", "TT-101", "HART", 1200),
             "Scanning Tag-Address: TT-101");
   EXPECT_EQ(ScanProgressStatusText("Device 2", "Device found"), "Device 2:    Device found");
+  EXPECT_EQ(PollingStatusText(3, "Loop 1"), "Polling 3 instruments on Loop 1");
+  EXPECT_EQ(PollingStatusText(1, "Kiln line"), "Polling 1 instrument on Kiln line");
 }

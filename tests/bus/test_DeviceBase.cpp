@@ -281,6 +281,19 @@ TEST(DeviceBase, DialogsNeedAnInitialisedDevice) {
   ready->ShowMaintenanceDialog(nullptr, &german);  // the family has no maintenance
   const std::vector<std::string> want{"setup " + dir.file("TD_Deutsch.chm"), "setup " + dir.file("TD_English.chm")};
   EXPECT_EQ(opened, want);
+
+  // A family without its setup dialog says so instead of doing nothing.
+  std::vector<std::string> missing;
+  TDeviceDialogs::SetMissingDialogReport([&](const std::string& text) { missing.push_back(text); });
+  TDeviceDialogs::Register("TD", TDeviceDialogKind::Setup, nullptr);
+  EXPECT_FALSE(TDeviceDialogs::Has("TD", TDeviceDialogKind::Setup));
+  EXPECT_TRUE(TDeviceDialogs::Has("TD", TDeviceDialogKind::Maintenance));
+  ready->SetCaption("Oven");
+  ready->ShowSetupDialog(nullptr, &german);
+  device->ShowSetupDialog(nullptr, &german);  // not initialised either: the missing dialog is what counts
+  EXPECT_EQ(missing, (std::vector<std::string>{"No setup dialog for Oven (TD)", "No setup dialog for Kiln (TD)"}));
+  EXPECT_EQ(opened, want);
+  EXPECT_EQ(shown.size(), 1u);
   TDeviceDialogs::Clear();
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
 #include <QFile>
+#include <QUrl>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,6 +14,7 @@
 #include "../app/GuiTestSupport.h"
 #include "recording/FormatProfile.h"
 #include "views/DesktopHelpViewer.h"
+#include "views/DigitViewSetupDlg.h"
 #include "views/controls/Axis.h"
 #include "views/controls/FEdit.h"
 #include "views/controls/MySpinEdit.h"
@@ -194,9 +197,35 @@ TEST(OrbDrawWidget, PreviewAndPdf) {
   EXPECT_GT(f.size(), 1000);
 }
 
-TEST(HelpViewer, MissingPageOpensNothing) {
+// Takes the place of the desktop's browser.
+class TOpenedUrls : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> urls;
+  Q_INVOKABLE void open(const QUrl& url) { urls << url; }
+};
+
+// The help shipped with the program (copied beside the test programs): a
+// page for every topic the windows open, handed to the desktop as a file.
+TEST(HelpViewer, EveryTopicHasItsPage) {
+  TOpenedUrls opened;
+  QDesktopServices::setUrlHandler("file", &opened, "open");
+  const std::filesystem::path help =
+      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Help" / "English.chm";
+  TDesktopHelpViewer viewer(help);
+  for (const char* topic : {"0qem", TDigitViewSetupDlg::HelpTopic}) {
+    SCOPED_TRACE(topic);
+    EXPECT_EQ(viewer.ShowTopic(topic), TDesktopHelpViewer::TResult::Shown);
+    ASSERT_FALSE(opened.urls.isEmpty());
+    EXPECT_EQ(opened.urls.back().toLocalFile().toStdString(), viewer.Page(topic).string());
+  }
+  QDesktopServices::unsetUrlHandler("file");
+
   TTempFolder dir;
-  TDesktopHelpViewer viewer(dir.path / "English.chm");
-  EXPECT_FALSE(viewer.ShowTopic("4853"));
-  EXPECT_FALSE(viewer.ShowTopic(""));
+  TDesktopHelpViewer none(dir.path / "English.chm");
+  EXPECT_EQ(none.ShowTopic("4853"), TDesktopHelpViewer::TResult::Missing);
+  EXPECT_EQ(none.ShowTopic(""), TDesktopHelpViewer::TResult::Missing);
+  EXPECT_EQ(opened.urls.size(), 2);
 }
+
+#include "gui_test_controls.moc"

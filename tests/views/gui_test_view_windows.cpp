@@ -4,10 +4,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +100,101 @@ TEST_F(ViewWindows, TwoDigitalViewsFollowTheirTracks) {
   EXPECT_EQ(a2.substr(a2.size() - kDegC.size()), kDegC);
   EXPECT_EQ(window.findChildren<TvfDigitView*>().size(), 2);
   EXPECT_EQ(first->windowTitle(), "Device 1 Tobj");
+}
+
+// A lost instrument's codes: in the normal colour and wholly inside the
+// value area, the margins left and right of the text untouched.
+TEST_F(ViewWindows, ErrorCodesShowWhole) {
+  list->Sets(0)->SetValueToStr(0, ValueToStrOf(5));
+  TvfDigitView* view = NewView();
+  view->setGeometry(0, 0, 220, 140);
+  TCustomDigitView& logic = view->DigitView()->Logic();
+  logic.SetColTextFont(clBlack);
+  logic.SetColTextBackGround(clWhite);
+  int shot = 0;
+  for (float v : {-999.9f, 9999.0f, -999.0f, 25.0f}) {
+    SCOPED_TRACE(v);
+    Add(0, v);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->DigitView()->RefreshCount() > shot; }, 5000));
+    ++shot;
+    QTest::qWait(20);
+    QWidget* area = view->DigitView()->ValueArea();
+    const QImage img = area->grab().toImage();
+    SaveArtefact(area, "views_digital_error_" + std::to_string(shot));
+    const QRect inner = static_cast<QFrame*>(area)->contentsRect();
+    const QRgb background = img.pixel(inner.left() + 1, inner.center().y());
+    EXPECT_EQ(QColor(background), QColor(Qt::white)) << logic.Text();
+    int ink = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+      for (int x : {inner.left(), inner.left() + 1, inner.right() - 1, inner.right()})
+        EXPECT_EQ(img.pixel(x, y), background) << logic.Text() << " at " << x << "," << y;
+      for (int x = inner.left(); x <= inner.right(); ++x)
+        ink += img.pixel(x, y) != background;
+    }
+    EXPECT_GT(ink, 50) << logic.Text();
+    if (InErrorCodeBand(v)) {
+      EXPECT_EQ(logic.ValueColor(), clBlack) << logic.Text();
+    }
+  }
+}
+
+// The area's arrangements keep every view readable: cascading gives each its
+// own size back, tiling never squeezes one below its usable client area.
+TEST_F(ViewWindows, CascadeAndTileLeaveTheViewsReadable) {
+  std::vector<TvfDigitView*> views;
+  for (int i = 0; i < 4; ++i) {
+    views.push_back(NewView());
+    views.back()->setGeometry(20 * i, 10 * i, 200 + 10 * i, 140);
+  }
+  area->cascadeSubWindows();
+  for (size_t i = 0; i < views.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(views[i]->size(), QSize(200 + 10 * static_cast<int>(i), 140));
+    EXPECT_GE(views[i]->DigitView()->height(), TViewForm::MinimumClientHeight);
+  }
+  window.resize(300, 200);  // too small for four
+  QTest::qWait(20);
+  area->tileSubWindows();
+  for (TvfDigitView* v : views) {
+    EXPECT_GE(v->widget()->height(), TViewForm::MinimumClientHeight);
+    EXPECT_GE(v->widget()->width(), TViewForm::MinimumClientWidth);
+  }
+}
+
+// A warning-high value in the stored yellow on the light background gets a
+// dark outline; the setup shows every level as it will be drawn.
+TEST_F(ViewWindows, WarningColoursReadWithAnOutline) {
+  list->Sets(0)->SetTrackAlarms(0, {0, 10, 40, 450});
+  TvfDigitView* view = NewView();
+  view->setGeometry(0, 0, 220, 140);
+  TCustomDigitView& logic = view->DigitView()->Logic();
+  logic.SetColTextBackGround(clWhite);
+  Add(0, 100.0f);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !logic.Text().empty(); }, 5000));
+  ASSERT_EQ(logic.AlarmLevel(), asWarningHigh);
+  EXPECT_EQ(logic.ValueColor(), clYellow);  // the stored colour is kept
+  QWidget* area = view->DigitView()->ValueArea();
+  const QImage img = area->grab().toImage();
+  SaveArtefact(area, "views_digital_warning_high");
+  int dark = 0, yellow = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      dark += c.lightness() < 60;
+      yellow += c.red() > 240 && c.green() > 240 && c.blue() < 40;
+    }
+  EXPECT_GT(dark, 100);
+  EXPECT_GT(yellow, 100);
+
+  TDigitViewSetupDlg dlg(view);
+  dlg.AlarmMode()->setCurrentIndex(acBackGround);
+  dlg.resize(360, dlg.sizeHint().height());
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  SaveArtefact(&dlg, "views_digital_setup_alarm_preview");
+  const QImage preview = dlg.AlarmPreview()->grab().toImage();
+  // the alarm-low cell: the blue background is kept
+  EXPECT_EQ(preview.pixelColor(3, 3), QColor(Qt::blue));
 }
 
 TEST_F(ViewWindows, TenNewEntriesWithin100msRefreshOnce) {
@@ -230,6 +327,9 @@ TEST_F(ViewWindows, WithoutTheRightNothingHappens) {
   EXPECT_FALSE(opened);
   view->SensorSetupItem()->trigger();  // asks for right 4 and stops
   EXPECT_EQ(host.Asked.back(), 4);
+  // No instrument with a setup dialog behind the set: the item is disabled.
+  emit view->PopupMenu1()->aboutToShow();
+  EXPECT_FALSE(view->SensorSetupItem()->isEnabled());
 }
 
 TEST_F(ViewWindows, SetupDialogNeedsADigitalViewAsOwner) {

@@ -59,7 +59,7 @@ TEST_F(DigitViewTest, DampingAndErrorTexts) {
       {25.3f, "25.0" + kDegC},   // within 0.4: 25.03 shown
       {26.0f, "26.0" + kDegC},   // beyond: at once
       {-999.9f, "EEEE"},         // an error code: its word without unit
-      {-999.5f, "-999.5" + kDegC},  // not blended with the error code
+      {-999.5f, "-999.5"},       // in the error band: no reading, no unit, not blended
       {-999.9f, "EEEE"},
       {25.0f, "25.0" + kDegC},
       {nan, "????"},             // a value the formatter cannot show
@@ -78,6 +78,31 @@ TEST_F(DigitViewTest, DampingAndErrorTexts) {
 
   view.SetValue(123.45);
   EXPECT_EQ(view.Text(), "123.5" + kDegC);
+}
+
+// An instrument that is lost reports error codes; whatever the track's
+// formatter and alarm state, they show as codes in the normal colours.
+TEST_F(DigitViewTest, ErrorCodesAreNoReadings) {
+  list->Sets(0)->SetValueToStr(0, ValueToStrOf(5));  // what devices give their values
+  list->Sets(0)->SetTrackAlarms(0, {20, 30, 70, 80});
+  host.Colors = TAlarmColors();
+  Bind();
+  view.SetColTextFont(clBlack);
+  view.SetColTextBackGround(clWhite);
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {{-999.9f, "EEEE"}, {9999.0f, "EHHH"}, {-999.0f, "EUUU"}, {-950.0f, "-950.0"}};
+  for (TAlarmColorMode mode : {acFontColor, acBackGround})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text);
+      view.SetAlarmColorMode(mode);
+      EXPECT_EQ(Show(c.value), c.text);
+      EXPECT_EQ(view.ValueColor(), clBlack);
+      EXPECT_EQ(view.ValueBackground(), clWhite);
+    }
+  Show(10.0f);  // a reading again: alarm low
+  EXPECT_EQ(view.ValueBackground(), clBlue);
 }
 
 TEST_F(DigitViewTest, UnboundViewUsesTheErrorCodeFormatter) {
@@ -261,6 +286,14 @@ TEST(DigitViewFit, FontFitsTheWindowAndStaysPositiveOnTinyOnes) {
   }
   v.SetTitleVisible(true);
   EXPECT_EQ(v.MinimumHeight(), 30);
+
+  // A text wider than the sample is what the font is fitted to.
+  v.SetSize(200, 100);
+  v.SetValue(-123456.0);
+  EXPECT_LE(metrics.TextWidth(v.TextFont(), v.Text() + " ") + 6, 200) << v.Text();
+  EXPECT_LT(v.TextFont().PixelHeight, 46);
+  v.SetValue(25.0);
+  EXPECT_EQ(v.TextFont().PixelHeight, 46);
 }
 
 TEST_F(DigitViewTest, KeyWriteOrderAndRoundTrip) {

@@ -6,6 +6,7 @@
 #include "recording/IniFile.h"
 #include "views/AlarmColors.h"
 #include "views/HelpTopic.h"
+#include "views/ReadableText.h"
 #include "views/ViewFormRules.h"
 #include "views/ViewNames.h"
 #include "ViewsTestSupport.h"
@@ -90,4 +91,30 @@ TEST(HelpTopic, PageInsideTheHelpFolder) {
   EXPECT_EQ(HelpTopicPage("/opt/z/Help/Deutsch.chm", "../../etc/x"), std::filesystem::path("/opt/z/Help/Deutsch/html/deutetcx.htm"));
   EXPECT_TRUE(HelpTopicPage("/opt/z/Help/English.chm", "").empty());
   EXPECT_TRUE(HelpTopicPage("", "4853").empty());
+}
+
+// The stored alarm colours on the usual backgrounds: where the pair is too
+// alike, the outline stands out from text and background by 4.5:1 or more.
+TEST(ReadableText, OutlineOnlyWhereTextAndBackgroundAreAlike) {
+  const TRgb face{240, 240, 240}, white{255, 255, 255}, black{0, 0, 0};
+  const TRgb yellow{255, 255, 0}, cyan{0, 255, 255}, blue{0, 0, 255}, red{255, 0, 0};
+  EXPECT_NEAR(ContrastRatio(black, white), 21.0, 1e-9);
+  EXPECT_LT(ContrastRatio(yellow, face), 1.2);  // the fault: warning high unreadable
+  const struct {
+    TRgb text, back;
+    bool outline;
+  } cases[] = {
+      {yellow, face, true}, {cyan, face, true}, {yellow, white, true},  // warnings on light backgrounds
+      {black, face, false}, {blue, face, false},                         // readable as they are
+      {black, blue, true},  {red, face, true},                           // background mode, alarm high text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ContrastRatio(c.text, c.back));
+    const std::optional<TRgb> o = TextOutline(c.text, c.back);
+    ASSERT_EQ(o.has_value(), c.outline);
+    if (o) {
+      EXPECT_GE(ContrastRatio(*o, c.back), ReadableContrast);
+      EXPECT_GE(ContrastRatio(*o, c.text), ReadableContrast);
+    }
+  }
 }

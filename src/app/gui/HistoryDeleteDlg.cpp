@@ -34,8 +34,8 @@ THistoryDeleteDlg::THistoryDeleteDlg(QWidget* parent)
 THistoryDeleteDlg::~THistoryDeleteDlg() = default;
 
 std::vector<std::string> THistoryDeleteDlg::Execute(const std::vector<std::string>& recent,
-                                                    const std::filesystem::path& dataPath) {
-  deleter_ = std::make_unique<THistoryDelete>(recent, dataPath);
+                                                    const std::vector<std::string>& inUse) {
+  deleter_ = std::make_unique<THistoryDelete>(recent, inUse);
   deleter_->OnCantDelete = [this](const std::string& file) {
     ShowLngMessage(LngFile(), "CantDeleteFile", "Can't delete File #", mbOK, "File I/O Error",
                    QString::fromStdString(file));
@@ -52,6 +52,12 @@ void THistoryDeleteDlg::DeleteSelected() {
   std::vector<size_t> selected;
   for (int i = 0; i < list_->count(); ++i)
     if (list_->item(i)->isSelected()) selected.push_back(static_cast<size_t>(i));
+  if (selected.empty()) return;
+  QString goes;
+  for (const std::string& f : deleter_->WhatGoes(selected)) goes += "\\n" + QString::fromStdString(f);
+  if (ShowLngMessage(LngFile(), "DeleteCfgFiles", "Delete these files and folders?#", mbYesNo, "Confirmation",
+                     goes) != idYes)
+    return;
   deleter_->Delete(selected);
   Fill();
 }

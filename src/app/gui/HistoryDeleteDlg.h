@@ -4,7 +4,6 @@
 
 #include "app/gui/IniLngDialog.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,12 +18,13 @@ public:
   ~THistoryDeleteDlg() override;
 
   // Shows recent (the first entry selected) and returns the entries that
-  // remain: the new recent list.
-  std::vector<std::string> Execute(const std::vector<std::string>& recent,
-                                   const std::filesystem::path& dataPath);
+  // remain: the new recent list. inUse: the setup folders of the loaded
+  // configuration, which stay.
+  std::vector<std::string> Execute(const std::vector<std::string>& recent, const std::vector<std::string>& inUse);
 
   QListWidget* List() const { return list_; }
-  // What "Delete" does, for the selected entries.
+  // What "Delete" does, for the selected entries, after the operator
+  // confirmed the list of what goes.
   void DeleteSelected();
 
 private:

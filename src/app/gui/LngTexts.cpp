@@ -29,6 +29,25 @@ void SetEditLines(QWidget* w, const QStringList& lines) {
   if (auto* e = qobject_cast<QTextEdit*>(w)) e->setPlainText(lines.join('\n'));
 }
 
+// The text an object was made with, kept when the first language is applied:
+// every language is applied over it, so a key a file lacks shows the
+// built-in text, never the previous language's.
+QString BuiltIn(QObject* o, const QString& slot, const QString& current) {
+  const QByteArray name = ("lngBuiltIn" + slot).toUtf8();
+  const QVariant kept = o->property(name.constData());
+  if (kept.isValid()) return kept.toString();
+  o->setProperty(name.constData(), current);
+  return current;
+}
+
+// An action's hint: its status tip, else a tool tip of its own (without one
+// Qt shows the caption as tool tip).
+QString Hint(const QAction* a) {
+  if (!a->statusTip().isEmpty()) return a->statusTip();
+  const QAction plain(a->text());
+  return a->toolTip() == plain.toolTip() ? QString() : a->toolTip();
+}
+
 bool IsEdit(QWidget* w) { return qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w); }
 
 // Widgets with a caption: get and set it. Tab pages have their caption on
@@ -79,8 +98,8 @@ void ApplyTexts(QWidget* root, const TIniFile* lng, const QString& section) {
   ForEachWidget(root, [&](QWidget* w) {
     const QString name = w->objectName();
     if (!HasKey(name)) return;
-    auto lookup = [&](const QString& key, const QString& def) {
-      return Q(LookupText(lng, sec, S(key), S(def)));
+    auto lookup = [&](const QString& key, const QString& current) {
+      return Q(LookupText(lng, sec, S(key), S(BuiltIn(w, key, current))));
     };
     QString caption;
     if (Caption(w, caption)) SetCaption(w, lookup(name, caption));
@@ -128,16 +147,20 @@ void ApplyActionTexts(const QList<QAction*>& actions, const TIniFile* lng, const
   for (QAction* a : actions) {
     const QString name = a->objectName();
     if (name.isEmpty()) continue;
-    a->setText(Q(ReadText(lng, sec, S(name), S(a->text()))));
-    a->setToolTip(Q(ReadText(lng, sec, S(name + "Hint"), S(a->toolTip()))));
+    a->setText(Q(ReadText(lng, sec, S(name), S(BuiltIn(a, "Text", a->text())))));
+    // The hint is tool tip and status tip alike.
+    const QString hint = Q(ReadText(lng, sec, S(name + "Hint"), S(BuiltIn(a, "Hint", Hint(a)))));
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
   }
 }
 
 void ApplyMenuTexts(QMenu* menu, const TIniFile* lng, const QString& section) {
-  if (!menu || !lng) return;
+  if (!menu) return;
   const std::string sec = S(section);
   for (QAction* a : menu->actions()) {
-    if (!a->objectName().isEmpty()) a->setText(Q(ReadText(lng, sec, S(a->objectName()), S(a->text()))));
+    if (!a->objectName().isEmpty())
+      a->setText(Q(ReadText(lng, sec, S(a->objectName()), S(BuiltIn(a, "Text", a->text())))));
     if (QMenu* sub = QMenu::menuInAction(a)) ApplyMenuTexts(sub, lng, section);
   }
 }
@@ -171,6 +194,11 @@ void InstallQtMessageBox() {
       default: return buttons == mbOK ? int(idOK) : buttons == mbYesNo ? int(idNo) : int(idCancel);
     }
   });
+}
+
+QString BuiltInLngText(QObject* o, const TIniFile* lng, const QString& section, const QString& key,
+                       const QString& current) {
+  return LngText(lng, section, key, BuiltIn(o, "Text", current));
 }
 
 QString LngText(const TIniFile* lng, const QString& section, const QString& key, const QString& def) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QAction;
+class QObject;
 class QMenu;
 class QWidget;
 
@@ -19,13 +20,21 @@ void ApplyTexts(QWidget* w, const TIniFile* lng, const QString& section);
 // Writes the same keys into section (tool tips only when not empty).
 void WriteTexts(QWidget* w, TIniFile* lng, const QString& section);
 
-// Text := value under the action's name, tool tip := under name + "Hint".
+// Every language goes over the built-in texts (those an object had when the
+// first language was applied): a key a file lacks shows the built-in text.
+
+// Text := value under the action's name, tool tip and status tip := under
+// name + "Hint".
 void ApplyActionTexts(const QList<QAction*>& actions, const TIniFile* lng, const QString& section);
 // Every item of menu and its submenus: text := value under the item's name.
 void ApplyMenuTexts(QMenu* menu, const TIniFile* lng, const QString& section);
 
 // The message box of ShowMessage on Qt: installed once at start.
 void InstallQtMessageBox();
+
+// The text under key, else the built-in text of o (current, the first time).
+QString BuiltInLngText(QObject* o, const TIniFile* lng, const QString& section, const QString& key,
+                       const QString& current);
 
 // Shorthands for Qt callers.
 QString LngText(const TIniFile* lng, const QString& section, const QString& key, const QString& def);

@@ -63,6 +63,11 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
+// A device command lights up once its family's dialog is registered.
+bool HasDialog(const TNexCustomDevice* device, TDeviceDialogKind kind) {
+  return device && TDeviceDialogs::Has(device->DevFamily, kind);
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -186,6 +191,10 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
 
   helpFile_ = HelpFolder() / DefaultHelpFile;
   TDeviceDialogs::SetHelpFolder(HelpFolder().string());
+  TDeviceDialogs::SetMissingDialogReport([this](const std::string& text) {
+    WriteProgramLog(text);
+    statusBar()->showMessage(Q(text), StatusMessageMs);
+  });
 
   CreateProgramWindows();
   CreateActions();
@@ -205,7 +214,7 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
   Action("mDiagnostic")->setVisible(cmd_.Diagnostic);
   if (cmd_.LanguageFile) {
     const auto file = folders_.FindResource("Help/" + *cmd_.LanguageFile);
-    OpenLanguage(file ? file->string() : (HelpFolder() / *cmd_.LanguageFile).string());
+    UseLanguage(file ? file->string() : (HelpFolder() / *cmd_.LanguageFile).string());
   }
 
   WriteProgramLog("vor Comport-Suche");
@@ -222,6 +231,7 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
 }
 
 TMainForm::~TMainForm() {
+  TDeviceDialogs::SetMissingDialogReport(nullptr);
   try {
     ClearConfig();
   } catch (const std::exception& e) {
@@ -290,7 +300,7 @@ void TMainForm::CreateActions() {
   Command("acErrorHistory", [this] { errors_->RequestPopup(); });
   Command("acShowAlarmHistory", [this] { alarms_->RequestPopup(); });
   Command("acShowDeviceStatusHistory", [this] { status_->RequestPopup(); });
-  Command("mSetOutputCurrent", [this] { Maintenance(); });
+  Command("mSetOutputCurrent", [this] { Maintenance(); })->setEnabled(false);
   Command("acTile", [this] {
     if (Allowed("acTile")) area_->tileSubWindows();
   });
@@ -453,7 +463,15 @@ void TMainForm::Guarded(const std::function<void()>& run) {
 bool TMainForm::CheckAccess(std::uint8_t right) { return access_.CheckAccess(right); }
 
 void TMainForm::ShowHelpTopic(const std::string& topic) {
-  if (!TDesktopHelpViewer(helpFile_).ShowTopic(topic)) WriteProgramLog("Help page not shown: " + topic);
+  const TDesktopHelpViewer viewer(helpFile_);
+  const TDesktopHelpViewer::TResult result = viewer.ShowTopic(topic);
+  if (result == TDesktopHelpViewer::TResult::Shown) return;
+  const std::string page = viewer.Page(topic).string();
+  WriteProgramLog("Help page not shown: " + page);
+  if (result == TDesktopHelpViewer::TResult::Missing)
+    ShowMessage(Lng(), "HelpPageMissing", "The help page # is missing.", mbOK, "Warning", page);
+  else
+    ShowMessage(Lng(), "HelpPageNotOpened", "No program could show the help page #.", mbOK, "Warning", page);
 }
 
 // ============================================================== start
@@ -682,7 +700,10 @@ void TMainForm::ClearConfig() {
   lines_.clear();
   lists_.clear();
   // A scan that was stopped reports no end.
-  if (progress_) progress_->End();
+  if (progress_) {
+    SetScanning(false);
+    progress_->End();
+  }
   if (Action("acPollData")) SetPollChecked(false);
 }
 
@@ -976,8 +997,12 @@ void TMainForm::CreateDefaultViews() {
   auto place = [](TViewForm* view, const TViewPlace& p) {
     if (view) view->setGeometry(p.Left, p.Top, p.Width, p.Height);
   };
-  // Only the digital view and the graph exist of the default set so far.
-  place(CreateNewView(TViewKind::Digital), layout.Digital);
+  // One digital view per instrument, side by side over the graph
+  // (each shows the set its name's number gives).
+  const int n = std::max(devices, 1);
+  const int width = room.width() / n;
+  for (int i = 0; i < n; ++i)
+    place(CreateNewView(TViewKind::Digital), {i * width, 0, width - 1, layout.Graph.Top - 1});
   place(CreateNewView(TViewKind::Graph), layout.Graph);
   access_.Revoke();
 }
@@ -1010,8 +1035,7 @@ void TMainForm::LoadConfig() {
   // A cancelled dialog, a missing or an invalid file leave everything as it
   // was, the changed flags included.
   if (!fileHist_->Execute(settings_.RecentFiles)) return;
-  fs::path name = StoredPath(fileHist_->FileName());
-  name.replace_extension(".cfg");
+  const fs::path name = StoredPathWithExtension(fileHist_->FileName(), ".cfg");
   std::error_code ec;
   if (!fs::is_regular_file(name, ec)) {
     ShowMessage(Lng(), "FileDoesntExist", "File # doesn't exist!", mbOK, "Warning", name.filename().string());
@@ -1046,8 +1070,7 @@ bool TMainForm::SaveConfigAs() {
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) chosen = dlg.selectedFiles().first();
   }
   if (chosen.isEmpty()) return false;
-  fs::path name = StoredPath(S(chosen));
-  if (!name.has_extension()) name += ".cfg";
+  const fs::path name = StoredPathWithExtension(S(chosen), ".cfg");
   SetCfgFile(name.string());
   try {
     config_->SaveToCfgFile();
@@ -1072,7 +1095,9 @@ void TMainForm::CreateNewConfig() {
 void TMainForm::DeleteConfigFiles() {
   if (!Allowed("acDeleteCfgFiles")) return;
   historyDelete_->SetLngFile(Lng());
-  settings_.RecentFiles = historyDelete_->Execute(settings_.RecentFiles, dataPath_);
+  std::vector<std::string> inUse;
+  for (const auto& line : lines_) inUse.push_back(line->DevSetupPath);
+  settings_.RecentFiles = historyDelete_->Execute(settings_.RecentFiles, inUse);
   SaveSettings();
 }
 
@@ -1084,6 +1109,7 @@ void TMainForm::PrinterSetup() {
 }
 
 void TMainForm::SetPollChecked(bool on) {
+  if (pollChecked_ && !on) statusBar()->clearMessage();  // it told what is polled
   pollChecked_ = on;
   Action("acPollData")->setChecked(on);
 }
@@ -1103,19 +1129,39 @@ void TMainForm::BuildSensorSetupMenu() {
   QAction* command = Action("mSensorSetup");
   TNexComSocket* line = FirstLine();
   const int n = line ? line->DeviceCount() : 0;
+  sensorSetupAvailable_ = false;
+  maintenanceAvailable_ = false;
+  for (int i = 0; i < n; ++i) {
+    sensorSetupAvailable_ = sensorSetupAvailable_ || HasDialog(line->Devices(i), TDeviceDialogKind::Setup);
+    maintenanceAvailable_ = maintenanceAvailable_ || HasDialog(line->Devices(i), TDeviceDialogKind::Maintenance);
+  }
   if (n == 1) {
     command->setMenu(static_cast<QMenu*>(nullptr));
-    command->setEnabled(true);
+    UpdateLineCommands();
     return;
   }
   for (int i = 0; i < n; ++i) {
     QAction* item = sensorSetupMenu_->addAction(Q(line->Devices(i)->Caption()));
     item->setObjectName(Q("mSensorSetup" + std::to_string(i)));
     item->setData(i);
+    item->setEnabled(HasDialog(line->Devices(i), TDeviceDialogKind::Setup));
     connect(item, &QAction::triggered, this, [this, i] { Guarded([this, i] { SensorSetup(i); }); });
   }
   command->setMenu(n > 0 ? sensorSetupMenu_ : nullptr);
-  command->setEnabled(n > 0);
+  UpdateLineCommands();
+}
+
+void TMainForm::SetScanning(bool on) {
+  scanning_ = on;
+  progress_->SetScanRunning(on);
+  UpdateLineCommands();
+}
+
+void TMainForm::UpdateLineCommands() {
+  if (actions_.empty()) return;  // not made yet
+  for (const char* name : {"acOpenCfg", "acClearCfg", "acPollData"}) Action(name)->setEnabled(!scanning_);
+  Action("mSensorSetup")->setEnabled(!scanning_ && sensorSetupAvailable_);
+  Action("mSetOutputCurrent")->setEnabled(!scanning_ && maintenanceAvailable_);
 }
 
 void TMainForm::SensorSetup(int deviceIndex) {
@@ -1143,6 +1189,7 @@ void TMainForm::BuildMaintenanceMenu() {
     QAction* item = maintenanceMenu_->addAction(Q(line->Devices(i)->Caption()));
     item->setObjectName(Q("mSetOutputCurrent" + std::to_string(k)));
     item->setData(i);
+    item->setEnabled(HasDialog(line->Devices(i), TDeviceDialogKind::Maintenance));
     connect(item, &QAction::triggered, this, [this, i] {
       maintenanceTag_ = i;
       Guarded([this] { Maintenance(); });
@@ -1242,6 +1289,13 @@ void TMainForm::ShowAbout() {
 // ============================================================== languages
 
 void TMainForm::OpenLanguage(const std::string& fileName) {
+  // The settings' language; "/L" wins for this run, and the settings keep theirs.
+  savedLanguageFile_ = fileName;
+  if (!cmd_.LanguageFile) UseLanguage(fileName);
+}
+
+void TMainForm::UseLanguage(const std::string& fileName) {
+  const bool had = lng_ != nullptr;
   std::unique_ptr<const TIniFile> lng;
   if (!fileName.empty()) {
     lng = OpenLanguageFile(fileName);
@@ -1251,7 +1305,7 @@ void TMainForm::OpenLanguage(const std::string& fileName) {
   lngPtr_ = lng_.get();
   lngFileName_ = lng_ ? fileName : std::string();
   languageName_ = LanguageName(lng_.get());
-  if (lng_) ApplyLanguage();
+  if (lng_ || had) ApplyLanguage();  // without a file: the built-in texts again
 }
 
 fs::path TMainForm::HelpFolder() const {
@@ -1276,17 +1330,17 @@ void TMainForm::BuildLanguageMenu() {
 
 void TMainForm::ChooseLanguage(const TLanguageEntry& entry) {
   const TLanguageEntry chosen = entry;  // the menu is rebuilt below
-  OpenLanguage(chosen.File.string());
+  UseLanguage(chosen.File.string());
+  savedLanguageFile_ = lngFileName_;
   for (QAction* item : languageMenu_->actions()) item->setChecked(S(item->text()) == chosen.Name);
 }
 
 void TMainForm::ApplyLanguage() {
-  if (!lng_) return;
   helpFile_ = LanguageHelpFile(HelpFolder(), lng_.get());
   viewSetupMenu_->clear();
   for (QAction* top : menuBar()->actions()) {
     if (!top->objectName().isEmpty())
-      top->setText(LngText(Lng(), "MainMenu", top->objectName(), top->text()));
+      top->setText(BuiltInLngText(top, Lng(), "MainMenu", top->objectName(), top->text()));
     ApplyMenuTexts(top->menu(), Lng(), "MainMenu");
   }
   QList<QAction*> actions;
@@ -1294,7 +1348,7 @@ void TMainForm::ApplyLanguage() {
   ApplyActionTexts(actions, Lng(), "ActionList");
   for (TIniLngDialog* box : std::initializer_list<TIniLngDialog*>{progress_, alarms_, errors_, status_, fileHist_})
     box->SetLngFile(Lng());
-  TTrackList::LoadStatisticWords(*lng_, "TrackList");
+  if (lng_) TTrackList::LoadStatisticWords(*lng_, "TrackList");
   for (const auto& line : lines_) {
     line->LoadLanguage(Lng(), "ComSocket");
     line->CustomizeTrackList();
@@ -1313,6 +1367,7 @@ void TMainForm::StartScan(TScanMode mode, bool findLimits) {
   if (!line) return;
   if (findLimits) FindDefaultLimits = true;
   OpenFirstLine();
+  SetScanning(true);
   line->SetScan(mode);
 }
 
@@ -1335,12 +1390,18 @@ void TMainForm::ScanStatus(TNexComSocket* sender, TScanStatus status, int devIdx
       ScanProgressAddressText(prefix, device->GetDevAddrStr(), sender->ProtocolName(), sender->BaudRateBps());
   const std::string second = ScanProgressStatusText(sender->DeviceDisplayName(device), ScanStatusText(status));
   progress_->ShowProgress(Q(sender->Caption), Q(first), sender->MaxScanIdx, pollIdx, Q(second));
+  statusBar()->showMessage(Q(first + "   " + second));
   progress_->SetAbortHandler([this] {
+    // A stopped scan reports no end: what it found so far is taken as its
+    // result.
     if (TNexComSocket* line = FirstLine()) line->SetScan(smScanOff);
+    Guarded([this] { HandleScanReady(); });
   });
 }
 
 void TMainForm::HandleScanReady() {
+  if (!scanning_) return;  // aborted and handled, or its configuration cleared
+  SetScanning(false);
   BuildSensorSetupMenu();
   TNexComSocket* line = FirstLine();
   if (line && line->DeviceCount() > 0 && FindDefaultLimits) {
@@ -1354,11 +1415,14 @@ void TMainForm::HandleScanReady() {
   }
   line = FirstLine();  // the callback may have rebuilt the configuration
   StartRestoredRecordings();
-  bool initialized = false;
-  for (int i = 0; line && i < line->DeviceCount(); ++i) initialized = initialized || line->Devices(i)->Initialized();
-  if (initialized) {
+  int initialized = 0;
+  for (int i = 0; line && i < line->DeviceCount(); ++i) initialized += line->Devices(i)->Initialized();
+  if (initialized > 0) {
     line->SetPollDynamicData(true);
     SetPollChecked(true);
+    statusBar()->showMessage(Q(PollingStatusText(initialized, line->Caption)));
+  } else {
+    statusBar()->clearMessage();
   }
   progress_->End();
 }

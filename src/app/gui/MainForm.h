@@ -146,6 +146,7 @@ public:
   // Called at every scan ready while set.
   std::function<void()> ScanReadyCallback;
   bool FindDefaultLimits = false;
+  bool Scanning() const { return scanning_; }
   void BuildSensorSetupMenu();
   void ApplyLanguage();
   // What a start without a configuration builds: a simulated loop of QJ
@@ -182,8 +183,11 @@ public:
   int ToolBarLeft() const override { return toolBarLeft_; }
   int ToolBarTop() const override { return toolBarTop_; }
   void SetToolBarPosition(int left, int top) override;
-  std::string LanguageFile() const override { return lngFileName_; }
+  // The settings' language file (a "/L" file is used for one run only).
+  std::string LanguageFile() const override { return savedLanguageFile_; }
   void OpenLanguage(const std::string& fileName) override;
+  // The language file in use; empty for the built-in texts.
+  const std::string& LanguageInUse() const { return lngFileName_; }
   void BuildLanguageMenu() override;
 
   // ---- what the view windows see of the main window
@@ -217,6 +221,8 @@ private:
   // Language and help files: beside the program, or in the shared folders.
   std::filesystem::path HelpFolder() const;
   void ChooseLanguage(const TLanguageEntry& entry);
+  // Opens and applies a language file (empty or unreadable: the built-in texts).
+  void UseLanguage(const std::string& fileName);
   void SaveSettings();
 
   void OpenFirstLine();
@@ -229,6 +235,10 @@ private:
   void ProgressInit(void* sender, const std::string& name, int number);
   void Progress(void* sender, int count);
   TNexComSocket* FirstLine() const { return lines_.empty() ? nullptr : lines_.front().get(); }
+  // While a scan runs the progress box blocks nothing, so the commands that
+  // would change the line are disabled instead.
+  void SetScanning(bool on);
+  void UpdateLineCommands();
   void SetPollChecked(bool on);
 
   // The view creation commands without their access check.
@@ -260,6 +270,7 @@ private:
   std::unique_ptr<const TIniFile> lng_;
   const TIniFile* lngPtr_ = nullptr;  // what the password prompt reads
   std::string lngFileName_;
+  std::string savedLanguageFile_;
   std::string languageName_ = DefaultLanguageName;
   std::vector<TLanguageEntry> languages_;
   std::filesystem::path helpFile_;
@@ -275,6 +286,11 @@ private:
   int maintenanceCount_ = 0;  // devices with maintenance when the menu was built
   bool fixed_ = false;        // "Fix Views" carries its mark
   bool pollChecked_ = false;  // "Poll Data" carries its mark
+  bool scanning_ = false;
+  // Some device of the first line has its family's dialog.
+  bool sensorSetupAvailable_ = false;
+  bool maintenanceAvailable_ = false;
+  static constexpr int StatusMessageMs = 10000;
   static constexpr int PollWatchMs = 500;
   std::vector<QToolButton*> statButtons_;
   bool activationPosted_ = false;

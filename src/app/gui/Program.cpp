@@ -84,4 +84,6 @@ TProgram::~TProgram() {
   KillCommSimulations();
 }
 
-void TProgram::Show() { form_->show(); }
+// Maximised from the first show, not after it: a window manager may not
+// take the change of a window already on screen.
+void TProgram::Show() { form_->showMaximized(); }

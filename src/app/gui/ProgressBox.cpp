@@ -91,6 +91,10 @@ void TProgressBox::SetAbortHandler(std::function<void()> handler) {
   Post([this, handler = std::move(handler)]() mutable { state_.SetAbortHandler(std::move(handler)); });
 }
 
+void TProgressBox::SetScanRunning(bool on) {
+  Post([this, on] { state_.SetScanRunning(on); });
+}
+
 void TProgressBox::CheckTimers() {
   state_.Tick();
   Refresh();
@@ -106,10 +110,11 @@ void TProgressBox::Refresh() {
   abortPanel_->setVisible(state_.AbortPanelVisible());
   abort_->setEnabled(state_.AbortEnabled());
 
+  // Without a nested event loop: the caller of the posted start carries on.
+  const Qt::WindowModality modality = state_.ScanRunning() ? Qt::NonModal : Qt::WindowModal;
+  if (state_.Visible() && isVisible() && windowModality() != modality) hide();  // taken at show
   if (state_.Visible() && !isVisible()) {
-    // Modal for the operator, but without a nested event loop: the caller
-    // of the posted start carries on.
-    setWindowModality(Qt::ApplicationModal);
+    setWindowModality(modality);
     show();
   } else if (!state_.Visible() && isVisible()) {
     done(QDialog::Rejected);

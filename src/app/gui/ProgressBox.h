@@ -33,6 +33,10 @@ public:
   // while the box is shown.
   void SetAbortHandler(std::function<void()> handler);
 
+  // Posted too (TProgressState::SetScanRunning). Outside a scan the box is
+  // modal to its window; during one it blocks nothing.
+  void SetScanRunning(bool on);
+
   // Applies the delays that have run out (the box's timer calls it).
   void CheckTimers();
 
