@@ -250,7 +250,12 @@ void TNexComPort::CreateHandle() {
   const THandle h = CommOps.CreateFileA(ComPortName(comNumber_).c_str());
   if (h == INVALID_HANDLE) {
     const int code = lastError();
-    throw EComError("Error accessing specified device", code, platformOps() ? OpenErrorReason(comNumber_, code) : "");
+    std::string reason;
+    if (platformOps())
+      reason = OpenErrorReason(comNumber_, code);
+    else if (code == EBUSY)
+      reason = "COM" + std::to_string(comNumber_) + ": the port is in use by another line.";
+    throw EComError("Error accessing specified device", code, reason);
   }
   if (CommOps.GetFileType(h) != FILE_TYPE_CHAR_CODE) {
     CommOps.CloseHandle(h);
@@ -266,7 +271,11 @@ void TNexComPort::ClosePort() {
   struct Finish {
     TNexComPort* port;
     ~Finish() {
-      CommOps.CloseHandle(port->handle_);
+      // A port already gone (the simulation ended first) has nothing to close.
+      try {
+        CommOps.CloseHandle(port->handle_);
+      } catch (...) {
+      }
       port->handle_ = INVALID_HANDLE;
       port->open_ = false;
       port->lineBreak_ = false;  // the break ends with the handle

@@ -163,3 +163,19 @@ TEST_F(LostLine, DuringAConfigurationScanKeepsTheDevicesNotReached) {
   socket.SetOpen(false);
   EXPECT_EQ(socket.DeviceCount(), 4);
 }
+
+TEST_F(LineLifecycle, ClosingAfterTheSimulationEndedReturns) {
+  std::vector<std::string> shown;
+  SetExceptionDisplay([&shown](const std::string& text) { shown.push_back(text); });
+  {
+    TTestBus bus;
+    bus.Configure({0});
+    bus.Open();
+    bus.Connect();
+    KillCommSimulations();
+    bus.Socket().SetOpen(false);
+    EXPECT_FALSE(bus.Socket().Open());
+  }
+  SetExceptionDisplay(nullptr);
+  for (const auto& s : shown) ADD_FAILURE() << s;
+}
