@@ -93,6 +93,7 @@ private:
   bool Terminate = false;
   std::atomic<bool> transmitOnly_{false};
   uint32_t DispatchTime = 1;
+  uint32_t sendCount_ = 0;  // frames sent (SendFrame)
   uint32_t lastErrors_ = 0;
   TComStat stat_;
   // When sending counts as finished (time-out mode) and when the running

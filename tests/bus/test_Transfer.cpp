@@ -244,6 +244,34 @@ TEST_F(PtyTransfer, AnswerComingLateBetweenTwoTriesIsLetGo) {
   EXPECT_EQ(socket.FrameMsgFreeCount(), socket.FrameMsgPoolSize() - 1);
 }
 
+TEST_F(PtyTransfer, AnswerThatBeganBeforeTheRetryWasSentIsNotItsAnswer) {
+  // The first try's answer starts, then stalls past the end-of-answer limit,
+  // so the try fails while the frame is still arriving. The retry waits for
+  // the bus, which frees as that frame ends, and is sent at once: the frame
+  // ends before the retry is sent but is handed over after.
+  socket.ReadTimeout = 100;
+  socket.MinBusFreeTime = 1;
+  Device().MinBusFreeTime = 1;
+  std::atomic<int> asked{0};
+  std::thread late;
+  instrument.SetScript([&](const std::string& request) -> std::string {
+    if (request != "?V") return "";
+    if (++asked > 1) return "!V123;20.5\r\n";
+    late = std::thread([&] {
+      std::this_thread::sleep_for(milliseconds(40));
+      instrument.Write("!V11");
+      std::this_thread::sleep_for(milliseconds(200));
+      instrument.Write("1;20.5\r\n");
+    });
+    return "";
+  });
+  socket.SetOpen(true);
+  EXPECT_NO_THROW(Device().Query("V"));
+  late.join();
+  EXPECT_EQ(instrument.RequestCount(), 2u);
+  EXPECT_FLOAT_EQ(Device().DynValues[0], 123.0f) << "the retry took the first try's late answer";
+}
+
 TEST_F(SimTransfer, ThreeSendersNeverOverlapOnTheLine) {
   TTestBus bus;
   bus.Configure({0, 1, 2});
