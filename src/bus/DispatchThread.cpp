@@ -488,9 +488,6 @@ void TDispatchThread::CompleteFrame() {
       }
     }
     Log(7, [&] { return "Received:" + std::to_string(FFrameMsg->Count); });
-    lock.unlock();
-    SleepMs(10);
-    lock.lock();
     if (s.LogAbove(1)) {
       if (auto dev = s.DeviceRef(0)) {
         s.WriteLog("FFrameMsg^.s: " + dev->FrameToText(FFrameMsg->Str()));

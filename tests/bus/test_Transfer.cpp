@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -60,6 +62,50 @@ private:
   TNexComSocket& socket_;
   std::function<void()> body_;
 };
+
+// The silences between the end of each frame and the next request, from the
+// log's times: the receive thread logs both as it sees them.
+std::vector<int> Silences(const std::string& logFile) {
+  std::vector<int> silences;
+  std::optional<int> frameEnd;
+  for (const std::string& line : ReadLines(logFile)) {
+    if (!std::regex_match(line, logLine)) continue;
+    const int at = std::stoi(line.substr(0, 6));
+    if (line.find(" Frame End") != std::string::npos) {
+      frameEnd = at;
+    } else if (line.find(" SendFrame, DispatchTime:") != std::string::npos) {
+      if (frameEnd) silences.push_back(at - *frameEnd);
+      frameEnd.reset();
+    }
+  }
+  return silences;
+}
+
+struct TGapCase {
+  int lineGap;
+  uint32_t deviceGap;  // the device's MinBusFreeTime
+  int expected;
+};
+// The line's own gaps, and a device that asks for more than the line.
+const TGapCase gapCases[] = {{1, 1, 1}, {20, 1, 20}, {100, 1, 100}, {20, 50, 50}};
+
+// Five polls per case: each request waits out the effective gap from the end
+// of the answer before it, and not much longer.
+void ExpectGaps(TNexComSocket& socket, TTestDevice& device) {
+  for (const TGapCase& c : gapCases) {
+    SCOPED_TRACE("line gap " + std::to_string(c.lineGap) + ", device " + std::to_string(c.deviceGap));
+    std::filesystem::remove(socket.LogFileName());
+    socket.BusGap = c.lineGap;
+    device.MinBusFreeTime = c.deviceGap;
+    for (int i = 0; i < 5; ++i) device.Query("V");
+    const std::vector<int> silences = Silences(socket.LogFileName());
+    ASSERT_GE(silences.size(), 4u);
+    for (int silence : silences) {
+      EXPECT_GE(silence, c.expected);
+      EXPECT_LT(silence, c.expected + 15);
+    }
+  }
+}
 
 class SimTransfer : public ::testing::Test {
 protected:
@@ -270,6 +316,23 @@ TEST_F(PtyTransfer, AnswerThatBeganBeforeTheRetryWasSentIsNotItsAnswer) {
   late.join();
   EXPECT_EQ(instrument.RequestCount(), 2u);
   EXPECT_FLOAT_EQ(Device().DynValues[0], 123.0f) << "the retry took the first try's late answer";
+}
+
+TEST_F(SimTransfer, RequestsKeepTheBusGapFromTheEndOfTheLastFrame) {
+  TTestBus bus;
+  bus.Socket().AppDataPath = dir.Path();
+  bus.Socket().SetLogLevel(10);
+  bus.Configure({0});
+  bus.Open();
+  ExpectGaps(bus.Socket(), bus.Device(0));
+}
+
+TEST_F(PtyTransfer, RequestsKeepTheBusGapFromTheEndOfTheLastFrame) {
+  instrument.SetScript(TdAnswer);
+  instrument.SetAnswerDelayMs(0);
+  socket.SetLogLevel(10);
+  socket.SetOpen(true);
+  ExpectGaps(socket, Device());
 }
 
 TEST_F(SimTransfer, ThreeSendersNeverOverlapOnTheLine) {

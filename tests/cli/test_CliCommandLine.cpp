@@ -49,6 +49,8 @@ TEST(CliCommandLine, WrongOptionsGiveOneLineAndStatus2) {
       {{"poll", "--sim", "2", "--seconds=-1"}, 2, "--seconds needs a number of seconds above 0"},
       {{"scan", "--sim", "2", "--baud", "12345"}, 2, "--baud must be one of 110, 300"},
       {{"scan", "--sim", "2", "--mode", "everything"}, 2, "--mode must be find-first, find-all or config"},
+      {{"poll", "--sim", "2", "--gap", "-1"}, 2, "--gap needs a whole number from 0 to 10000, not '-1'"},
+      {{"simulate", "--device", "/dev/null", "--gap", "5"}, 2, "unknown option '--gap' for simulate"},
       {{"scan", "--sim", "2", "--protocol", "XYZ"}, 2, "unknown protocol or family 'XYZ'; known are ASCII"},
       {{"simulate", "--sim", "2"}, 2, "unknown option '--sim' for simulate"},
       {{"scan", "--sim", "2", "--csv"}, 2, "unknown option '--csv' for scan"},
@@ -72,7 +74,7 @@ TEST(CliCommandLine, EveryCommandHasItsHelp) {
       {{"ports", "--help"}, "Usage: vindrel-cli ports", {"--settings FILE"}},
       {{"scan", "--help"},
        "Usage: vindrel-cli scan",
-       {"--sim K", "--port N", "--device PATH", "--mode M", "--max-addr A"}},
+       {"--sim K", "--port N", "--device PATH", "--gap MS", "--mode M", "--max-addr A"}},
       {{"poll", "-h", "--sim", "2"}, "Usage: vindrel-cli poll", {"--count N", "--seconds S", "--csv", "--log-dir DIR"}},
       {{"simulate", "--help"}, "Usage: vindrel-cli simulate", {"--devices K", "--protocol P"}},
   };
