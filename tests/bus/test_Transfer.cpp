@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -333,6 +334,39 @@ TEST_F(PtyTransfer, RequestsKeepTheBusGapFromTheEndOfTheLastFrame) {
   socket.SetLogLevel(10);
   socket.SetOpen(true);
   ExpectGaps(socket, Device());
+}
+
+TEST_F(PtyTransfer, AFrameEndingDuringTheGapStartsItAgain) {
+  // Half-way through each gap another frame arrives (another master, an
+  // instrument talking on its own): the next request waits a whole gap
+  // after that frame, instead of sending into it or just after it.
+  constexpr int Gap = 100;
+  socket.BusGap = Gap;
+  std::mutex mutex;
+  std::vector<steady_clock::time_point> interjected;
+  std::vector<std::thread> talkers;
+  instrument.SetAnswerDelayMs(0);
+  instrument.SetScript([&](const std::string& request) -> std::string {
+    std::lock_guard<std::mutex> lock(mutex);
+    talkers.emplace_back([&] {
+      std::this_thread::sleep_for(milliseconds(Gap / 2));
+      instrument.Write("!N1\r\n");
+      std::lock_guard<std::mutex> l(mutex);
+      interjected.push_back(steady_clock::now());
+    });
+    return TdAnswer(request);
+  });
+  socket.SetOpen(true);
+  for (int i = 0; i < 3; ++i) Device().Query("V");
+  const auto requests = instrument.Requests();
+  for (auto& t : talkers) t.join();
+  ASSERT_EQ(requests.size(), 3u);
+  ASSERT_EQ(interjected.size(), 3u);
+  for (size_t i = 1; i < requests.size(); ++i) {
+    const auto after = duration_cast<milliseconds>(requests[i].At - interjected[i - 1]).count();
+    EXPECT_GE(after, Gap - 2) << "request " << i << " did not wait a gap after the frame before it";
+    EXPECT_LT(after, Gap + 50);
+  }
 }
 
 TEST_F(SimTransfer, ThreeSendersNeverOverlapOnTheLine) {
