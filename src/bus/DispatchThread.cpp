@@ -608,7 +608,10 @@ void TBurstDispatchThread::Execute() {
     {
       std::lock_guard<TPadlock> lock(Lock);
       NewFrame.Reset();
+      // Taken out of the slot: a frame that arrives while this one is being
+      // answered (a fast remote master asking again) waits as the next.
       msg = pending_;
+      pending_ = nullptr;
     }
     if (Socket->LogAbove(7)) Socket->WriteLog("Dispatch New FrameMsg");
     if (msg) {
@@ -621,8 +624,7 @@ void TBurstDispatchThread::Execute() {
         HandleException(std::current_exception());
       }
     }
-    std::lock_guard<TPadlock> lock(Lock);
-    Socket->ReleaseFrameMsg(pending_);
+    Socket->ReleaseFrameMsg(msg);
   }
 }
 

@@ -109,8 +109,8 @@ public:
 
   static std::shared_ptr<TBurstDispatchThread> Launch(TNexComSocket* socket);
 
-  // Takes an unsolicited frame; a frame arriving while one is pending is
-  // released at once.
+  // Takes an unsolicited frame; a frame arriving while another still waits
+  // to be taken up is released at once.
   void SetFrameMsg(TFrameMsg* msg);
   void Kill() override;
 
