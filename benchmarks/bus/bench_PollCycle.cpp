@@ -2,9 +2,9 @@
 // rate the line itself allows, and the CPU time each transfer costs.
 //
 // The line allows one transfer per
-//   (request + answer bytes) x CharTime + answer delay + MinBusFreeTime
-//   + the two fixed 10 ms pauses (after a frame is received, after it is
-//     released),
+//   (request + answer bytes) x CharTime + answer delay
+//   + the effective bus gap (the line's or the device's MinBusFreeTime,
+//     whichever is longer; it runs alongside the answer's processing),
 // where the answer delay is what the simulated instrument waits between the
 // end of the request and its first answer byte. The CPU time is given for the
 // whole process and for the bus engine's threads alone (without the threads
@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -67,7 +68,7 @@ double LimitMs(TTestBus& bus) {
     TTestDevice& d = bus.Device(i);
     const size_t request = d.BuildReadFrame("V").size();
     const size_t answer = (d.BuildAnswerPrefix("V") + "1001;20.5\r\n").size();
-    sum += (request + answer) * ct + answerDelay + d.MinBusFreeTime + 20.0;
+    sum += (request + answer) * ct + answerDelay + std::max(s.EffectiveBusGap(), d.MinBusFreeTime.load());
   }
   return sum / s.DeviceCount();
 }

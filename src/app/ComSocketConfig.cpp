@@ -1,5 +1,7 @@
 #include "app/ComSocketConfig.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <stdexcept>
 
@@ -84,6 +86,7 @@ void InitFromFile(TNexComSocket& s, TIniFile& ini, const std::string& section, c
     d->SetDevType(ini.ReadString(section, d->ComponentName() + "DevFamily", d->DevFamily));
   }
   for (int i = 0; i < s.DeviceCount(); ++i) s.Devices(i)->LoadConfig(ini, section);
+  s.BusGap = std::max(-1, ini.ReadInteger(section, "BusGap", -1));
 
   if (s.LogAbove(0)) s.WriteLog("Leave Socket.InitFromFile");
 }
@@ -109,6 +112,8 @@ void SaveToIniFile(TNexComSocket& s, TIniFile& ini, const std::string& section) 
       ini.WriteInteger(section, "DynGroupID" + n, s.GetDynGroup(i).ID);
     }
     for (int i = 0; i < s.DeviceCount(); ++i) s.Devices(i)->SaveConfig(ini, section);
+    // After the older keys: readers that do not know it see no change.
+    ini.WriteInteger(section, "BusGap", static_cast<int>(s.EffectiveBusGap()));
   });
   if (s.LogAbove(0)) s.WriteLog("Leave Socket.SaveToIniFile");
 }

@@ -252,10 +252,12 @@ bool TScanThread::ScanStep() {
         break;
     }
   }
-  // Nothing more answers on a line that has gone: the scan ends (and says so).
-  if (Socket->LineLost()) finished = true;
+  // Nothing more answers on a line that has gone: the scan ends (and says
+  // so), removing no device, since those not reached were never asked.
+  const bool lost = Socket->LineLost();
+  if (lost) finished = true;
   if (finished) {
-    if (Mode != smScanDefined) Socket->Notify([this] { Socket->DestroyUninitializedDevices(); });
+    if (Mode != smScanDefined && !lost) Socket->Notify([this] { Socket->DestroyUninitializedDevices(); });
     SetStatus(ScanReady, Socket->DeviceCount() - 1, pollIdx_);
   }
   return finished;
@@ -359,7 +361,7 @@ void TNexComSocket::SetScan(TScanMode mode) {
     t->Start();
     return;
   }
-  DestroyUninitializedDevices();
+  if (!LineLost()) DestroyUninitializedDevices();
   afterScan(this);
   if (OnScanStatus) OnScanStatus(this, ScanReady, DeviceCount(), DeviceCount());
 }

@@ -65,6 +65,9 @@ struct TFrameMsg {
   // all 0 for a new frame.
   int DecPos = 0, DecState = 0, PreambPos = 0, DelimPos = 0, DataPos = 0, DataBytes = 0, FrameEnd = 0;
   uint32_t CommErrors = 0;
+  // The receive thread's send count when the frame began: a frame that began
+  // before the request now out was sent is no answer to it.
+  uint32_t SendCount = 0;
   int Count = 0;
   // Error bits per byte: ErrorBytes[i] belongs to byte i (0-based).
   uint8_t ErrorBytes[FrameMsgSize] = {};
@@ -83,6 +86,7 @@ struct TFrameMsg {
     AddrStartPos = CmdPos = CheckStrPos = 0;
     DecPos = DecState = PreambPos = DelimPos = DataPos = DataBytes = FrameEnd = 0;
     CommErrors = 0;
+    SendCount = 0;
     Count = 0;
     std::memset(ErrorBytes, 0, sizeof ErrorBytes);
     std::memset(Text, 0, sizeof Text);

@@ -124,6 +124,7 @@ bool TDispatchThread::SendFrame(const std::string& bytes) {
   Log(9, [&] {
     return "SendFrame, DispatchTime:" + std::to_string(DispatchTime) + " TransmitTime:" + std::to_string(transmitTime);
   });
+  ++sendCount_;
   writeBuffer_ = bytes;
   writeEvent_.Reset();
   uint32_t written = 0;
@@ -322,6 +323,7 @@ void TDispatchThread::OnLineEvent() {
       if (!InFrame) {
         BusBusy = true;
         FNewFrame->CommErrors = 0;
+        FNewFrame->SendCount = sendCount_;
         if (!s.FullDuplex) {
           s.BusFreeStartTime = TimeGetTime() + s.MaxBusyTime;
           s.BusFree.Reset();
@@ -384,6 +386,7 @@ void TDispatchThread::OnLineEvent() {
         }
         BusBusy = true;
         FNewFrame->CommErrors = 0;
+        FNewFrame->SendCount = sendCount_;
         s.FrameStartTime = TimeGetTime();
         s.FrameFinished.Reset();
         s.FrameStarted.Set();
@@ -471,6 +474,7 @@ void TDispatchThread::CompleteFrame() {
         std::copy(b + j, b + count, FNewFrame->Bytes());
         std::copy(FFrameMsg->ErrorBytes + j, FFrameMsg->ErrorBytes + count, FNewFrame->ErrorBytes);
         FNewFrame->Count = beyond;
+        FNewFrame->SendCount = FFrameMsg->SendCount;
         FFrameMsg->Count = i;
         Log(7, [&] { return "Beyond EvtChar:" + std::to_string(beyond); });
         if (j > i) Log(7, [&] { return "Thrown away:" + std::to_string(j - i); });
@@ -484,9 +488,6 @@ void TDispatchThread::CompleteFrame() {
       }
     }
     Log(7, [&] { return "Received:" + std::to_string(FFrameMsg->Count); });
-    lock.unlock();
-    SleepMs(10);
-    lock.lock();
     if (s.LogAbove(1)) {
       if (auto dev = s.DeviceRef(0)) {
         s.WriteLog("FFrameMsg^.s: " + dev->FrameToText(FFrameMsg->Str()));
@@ -505,7 +506,10 @@ void TDispatchThread::CompleteFrame() {
 
 void TDispatchThread::HandOver() {
   TNexComSocket& s = *Socket;
-  if (auto t = s.CurrentTransfer()) {
+  // A frame that began before the running transfer's request was sent
+  // answers an earlier one (a try that has timed out): never this one.
+  auto t = FFrameMsg->SendCount == sendCount_ ? s.CurrentTransfer() : nullptr;
+  if (t) {
     const std::string text = FFrameMsg->Str();
     const std::string check = t->CheckStr();
     size_t pos = check.empty() ? 1 : text.find(check) + 1;  // npos + 1 == 0
@@ -604,7 +608,10 @@ void TBurstDispatchThread::Execute() {
     {
       std::lock_guard<TPadlock> lock(Lock);
       NewFrame.Reset();
+      // Taken out of the slot: a frame that arrives while this one is being
+      // answered (a fast remote master asking again) waits as the next.
       msg = pending_;
+      pending_ = nullptr;
     }
     if (Socket->LogAbove(7)) Socket->WriteLog("Dispatch New FrameMsg");
     if (msg) {
@@ -617,8 +624,7 @@ void TBurstDispatchThread::Execute() {
         HandleException(std::current_exception());
       }
     }
-    std::lock_guard<TPadlock> lock(Lock);
-    Socket->ReleaseFrameMsg(pending_);
+    Socket->ReleaseFrameMsg(msg);
   }
 }
 

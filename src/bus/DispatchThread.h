@@ -93,6 +93,7 @@ private:
   bool Terminate = false;
   std::atomic<bool> transmitOnly_{false};
   uint32_t DispatchTime = 1;
+  uint32_t sendCount_ = 0;  // frames sent (SendFrame)
   uint32_t lastErrors_ = 0;
   TComStat stat_;
   // When sending counts as finished (time-out mode) and when the running
@@ -108,8 +109,8 @@ public:
 
   static std::shared_ptr<TBurstDispatchThread> Launch(TNexComSocket* socket);
 
-  // Takes an unsolicited frame; a frame arriving while one is pending is
-  // released at once.
+  // Takes an unsolicited frame; a frame arriving while another still waits
+  // to be taken up is released at once.
   void SetFrameMsg(TFrameMsg* msg);
   void Kill() override;
 

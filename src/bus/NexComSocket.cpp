@@ -228,6 +228,12 @@ void TNexComSocket::SetLogEnabled(bool value) {
 
 bool TNexComSocket::ScanRunning() const { return Scan() != smScanOff; }
 
+uint32_t TNexComSocket::EffectiveBusGap() const {
+  const int gap = BusGap;
+  if (gap >= 0) return static_cast<uint32_t>(gap);
+  return CommSimulationSelected() ? DefaultSimulatedBusGap : DefaultRealBusGap;
+}
+
 // ---------------------------------------------------------------- commands
 
 bool TNexComSocket::SendCommand(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
@@ -600,9 +606,6 @@ void TNexComSocket::ReleaseFrameMsg(TFrameMsg*& msg) {
     }
   }
   if (!found) throw EReleaseFrameMsgError("Can't realease FrameMsg");
-  // The fixed pause after each frame (outside the lock): the instruments
-  // and RS-485 adapters on the line are used to it.
-  SleepMs(10);
 }
 
 int TNexComSocket::FrameMsgPoolSize() const {

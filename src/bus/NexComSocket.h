@@ -54,6 +54,14 @@ public:
   std::atomic<bool> FullDuplex{false};
   std::atomic<bool> BaudRateFixed{false};
   std::atomic<uint32_t> MinBusFreeTime{20};
+  // The least silence on the line before a request, counted from the end of
+  // the last frame, in ms; a transfer keeps its device's MinBusFreeTime if
+  // that is longer. Negative: the default of the line's kind.
+  std::atomic<int> BusGap{-1};
+  uint32_t EffectiveBusGap() const;
+  // Real ports keep the spacing instruments and RS-485 adapters are used to;
+  // simulated instruments need no turnaround.
+  static constexpr uint32_t DefaultRealBusGap = 20, DefaultSimulatedBusGap = 1;
   std::atomic<int> AnswerTimeOut{350};
   std::atomic<int> MaxCharGap{3};
   std::atomic<bool> NoRetries{false};

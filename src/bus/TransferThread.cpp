@@ -1,7 +1,6 @@
 #include "bus/TransferThread.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "bus/DispatchThread.h"
 #include "bus/NexComSocket.h"
@@ -209,18 +208,21 @@ void TTransferThread::StateStep() {
       }
       break;
     case StateMinGap: {
-      const uint32_t now = TimeGetTime();
-      const uint32_t start = s.BusFreeStartTime;
-      // The start lies ahead while a frame is being received.
-      const int32_t ahead = static_cast<int32_t>(start - now);
-      const int64_t gap = ahead > 0 ? INT_MAX : static_cast<int64_t>(now - start);
-      const uint32_t minGap = s.MinBusFreeTime;
-      if (s.LogAbove(9))
-        s.WriteLog("BusFreeStartTime:" + std::to_string(static_cast<int32_t>(start - s.LogStartTime())) +
-                   " CurrentGap:" + std::to_string(gap) + " MinBusFreeTime:" + std::to_string(minGap));
-      if (gap < minGap) {
-        SleepMs(static_cast<uint32_t>(minGap - gap));
-        WaitFor(s.BusFree, 0);  // the bus must still be free
+      // The silence before sending, counted from the end of the last frame:
+      // a frame that arrives meanwhile starts it again.
+      const uint32_t minGap = std::max(s.EffectiveBusGap(), dev ? dev->MinBusFreeTime.load() : s.MinBusFreeTime.load());
+      while (WaitFor(s.BusFree, s.MaxBusyTime) == TWaitResult::Signaled) {
+        const uint32_t start = s.BusFreeStartTime;
+        // The start lies ahead while a frame is being received.
+        const int32_t gap = static_cast<int32_t>(TimeGetTime() - start);
+        if (s.LogAbove(9))
+          s.WriteLog("BusFreeStartTime:" + std::to_string(static_cast<int32_t>(start - s.LogStartTime())) +
+                     " CurrentGap:" + std::to_string(gap) + " MinBusFreeTime:" + std::to_string(minGap));
+        if (gap >= 0 && static_cast<uint32_t>(gap) >= minGap) break;
+        if (WaitForAny({&KillEvent}, gap < 0 ? std::max(minGap, 1u) : minGap - static_cast<uint32_t>(gap)) == 0) {
+          WaitResult = TWaitResult::Abandoned;
+          break;
+        }
       }
       break;
     }

@@ -115,6 +115,7 @@ TCliLine::TCliLine(const TCliOptions& options, const TCliFamily& family, TCliLoo
     line_.SetBaudRate(options.Baud ? LineBaudrate(*options.Baud)
                                    : static_cast<TBaudrate>(FindDeviceEntry(family.Code).DefaultBaudRate));
   }
+  if (options.Gap) line_.BusGap = *options.Gap;
   line_.SetProtocolName(family.ProtocolName);
   line_.SetTrackList(&tracks_);
 

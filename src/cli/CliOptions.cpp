@@ -89,6 +89,9 @@ const TOptionSpec Options[] = {
     {"--baud", "B", OnAnyLine, "Line settings",
      "bits per second; fixes the rate (without it a scan tries the family's rates)",
      [](TCliOptions& o, const std::string& v) { o.Baud = ParseBaud(v); }},
+    {"--gap", "MS", OnLine, "Line settings",
+     "least silence before each request, counted from the end of the last frame (default 20; 1 with --sim)",
+     [](TCliOptions& o, const std::string& v) { o.Gap = static_cast<int>(ParseInteger("--gap", v, 0, 10000)); }},
     {"--protocol", "P", OnAnyLine, "Line settings",
      "ASCII (default, QJ instruments), HART (JV instruments) or a family code",
      [](TCliOptions& o, const std::string& v) {

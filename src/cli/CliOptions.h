@@ -3,7 +3,8 @@
 //
 //   vindrel-cli --version
 //   vindrel-cli ports
-//   vindrel-cli scan     --sim K | --port N | --device PATH  [--baud B] [--mode M] [--max-addr A] [--protocol P]
+//   vindrel-cli scan     --sim K | --port N | --device PATH  [--baud B] [--gap MS] [--mode M] [--max-addr A]
+//                        [--protocol P]
 //   vindrel-cli poll     (the same)  [--count N] [--seconds S] [--csv] [--record FILE] [--log-dir DIR]
 //   vindrel-cli simulate --port N | --device PATH  [--devices K] [--protocol P] [--baud B]
 //
@@ -43,6 +44,7 @@ struct TCliOptions {
   int PortNumber = 0;
   std::string DevicePath;
   std::optional<uint32_t> Baud;  // bits per second, one of the baud table
+  std::optional<int> Gap;        // the line's bus gap in ms
   std::optional<TCliScanMode> Mode;
   std::optional<int> MaxAddr;
   std::string Protocol = "ASCII";  // a protocol name or a family code, as typed

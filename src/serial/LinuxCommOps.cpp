@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -1119,8 +1120,16 @@ std::string OpenErrorReason(int number, int err) {
     case EPERM: {
       std::string owner = "the group that owns the device (usually dialout)";
       struct stat st {};
-      if (stat(path.c_str(), &st) == 0)
+      if (stat(path.c_str(), &st) == 0) {
+        // Joining the group helps only where the group may read and write.
+        if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) {
+          char mode[8];
+          std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+          return device + ": permission denied. The device's mode is " + mode +
+                 ", which lets no group read and write it; an administrator must change it.";
+        }
         if (const struct group* g = getgrgid(st.st_gid)) owner = std::string("the group ") + g->gr_name + ", which owns the device,";
+      }
       return device + ": permission denied. The user must be a member of " + owner + " and log in again.";
     }
     case EBUSY:

@@ -66,7 +66,7 @@ const TCommOperations& simulatedOps() {
       // GetLastError
       [] { return lastError; },
       // CreateFileA: opens the port when its answer provider is there, else
-      // fails as a missing device would.
+      // fails as a missing device would; a port that is open is in use.
       [](const char* name) -> THandle {
         const int port = ComPortNumber(name);
         if (port == 0) {
@@ -79,7 +79,13 @@ const TCommOperations& simulatedOps() {
           lastError = ErrorFileNotFound;
           return INVALID_HANDLE;
         }
-        if (!s.obj) s.obj = TNexThread::Spawn<TCommSimObj>(false, port);
+        // One line per port, as on a real one; a port stopped at the
+        // program's end is no longer in use.
+        if (s.obj && !s.obj->Terminated()) {
+          lastError = EBUSY;
+          return INVALID_HANDLE;
+        }
+        s.obj = TNexThread::Spawn<TCommSimObj>(false, port);
         lastError = ERROR_SUCCESS_CODE;
         return port;
       },
@@ -222,7 +228,7 @@ void KillCommSimulations() {
     {
       TSimSlot& s = registry().slots[port];
       std::lock_guard<std::mutex> lock(s.mutex);
-      obj.swap(s.obj);
+      obj = s.obj;  // kept, so that the line owning it still closes it
     }
     if (obj) obj->Kill();
   }
@@ -484,10 +490,15 @@ void TCommSimObj::CheckActive() const {
   if (!active_) throw ECommSimulationError(InvalidHandleText);
 }
 
+bool TCommSimObj::Gone() const {
+  lastError = EIO;
+  return false;
+}
+
 bool TCommSimObj::WriteFile(const void* buffer, uint32_t count, uint32_t* written, TOverlapped* ov) {
   if (!ov) throw ECommSimulationError("POverlapped=nil in WriteFile");
   std::lock_guard<TPadlock> lock(Lock);
-  CheckActive();
+  if (!active_) return Gone();
   if (written) *written = 0;
   // A frame still being sent counts as sent when the next one starts.
   CompleteWrite(ERROR_SUCCESS_CODE);
@@ -512,7 +523,7 @@ bool TCommSimObj::WriteFile(const void* buffer, uint32_t count, uint32_t* writte
 bool TCommSimObj::ReadFile(void* buffer, uint32_t count, uint32_t* read, TOverlapped* ov) {
   if (!ov) throw ECommSimulationError("POverlapped=nil in ReadFile");
   std::lock_guard<TPadlock> lock(Lock);
-  CheckActive();
+  if (!active_) return Gone();
   if (read) *read = 0;
   if (ov->Event) ov->Event->Reset();
   lastReadOv_ = ov;
@@ -563,7 +574,7 @@ bool TCommSimObj::GetOverlappedResult(TOverlapped* ov, uint32_t* transferred) {
 bool TCommSimObj::WaitCommEvent(uint32_t* eventMask, TOverlapped* ov) {
   if (!ov) throw ECommSimulationError("POverlapped=nil in WaitCommEvent");
   std::lock_guard<TPadlock> lock(Lock);
-  CheckActive();
+  if (!active_) return Gone();
   if (ov->Event) ov->Event->Reset();
   eventResult_ = eventMask;
   eventOv_ = lastEventOv_ = ov;
@@ -578,7 +589,7 @@ bool TCommSimObj::WaitCommEvent(uint32_t* eventMask, TOverlapped* ov) {
 
 bool TCommSimObj::SetCommMask(uint32_t mask) {
   std::lock_guard<TPadlock> lock(Lock);
-  CheckActive();
+  if (!active_) return Gone();
   eventMask_ = mask;
   // As on a real port, a new mask ends a pending wait with no events, so that
   // its owner can let go of the wait record.
@@ -596,7 +607,7 @@ uint32_t TCommSimObj::GetCommMask() {
 
 bool TCommSimObj::EscapeCommFunction(uint32_t function) {
   std::lock_guard<TPadlock> lock(Lock);
-  CheckActive();
+  if (!active_) return Gone();
   switch (function) {
     case ESC_SETXOFF: xoff_ = true; break;
     case ESC_SETXON: xoff_ = false; break;
@@ -615,7 +626,7 @@ bool TCommSimObj::EscapeCommFunction(uint32_t function) {
 
 bool TCommSimObj::PurgeComm(uint32_t flags) {
   std::lock_guard<TPadlock> lock(Lock);
-  CheckActive();
+  if (!active_) return Gone();
   // Aborting ends the pending request, so that its owner may free its buffer.
   if ((flags & PURGE_TXABORT) && writeOv_) CompleteWrite(ERROR_OPERATION_ABORTED_CODE);
   if (flags & (PURGE_TXABORT | PURGE_TXCLEAR)) writeCount_ = 0;
@@ -626,7 +637,7 @@ bool TCommSimObj::PurgeComm(uint32_t flags) {
 
 bool TCommSimObj::ClearCommError(uint32_t* errors, TComStat* stat) {
   std::lock_guard<TPadlock> lock(Lock);
-  CheckActive();
+  if (!active_) return Gone();
   if (errors) *errors = errors_;
   errors_ = 0;
   if (stat) *stat = TComStat{0, inCount_, writeCount_};
@@ -649,7 +660,7 @@ TDCB TCommSimObj::GetCommState() {
 
 bool TCommSimObj::SetCommState(const TDCB& dcb) {
   std::lock_guard<TPadlock> lock(Lock);
-  CheckActive();
+  if (!active_) return Gone();
   if (dcb.BaudRate == 0) {
     lastError = ErrorInvalidParameter;
     return false;

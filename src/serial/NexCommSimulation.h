@@ -54,7 +54,8 @@ bool CommSimulationSelected();
 void RegisterSimAnswer(int port, TSimAnswerProvider provider);
 void RegisterSimLog(int port, TSimLogSink sink);
 
-// Stops every simulated port still open (program end).
+// Stops every simulated port still open (program end). A line on one of
+// them still closes normally; its port answers no more.
 void KillCommSimulations();
 
 // The states of a port's answer cycle. The values double as line-event bits,
@@ -124,6 +125,9 @@ private:
   void CompleteEventWait();
   uint32_t CharWaitMs() const;
   void CheckActive() const;
+  // A request to a port stopped by KillCommSimulations fails as on a device
+  // that has gone (EIO), so that its line still closes.
+  bool Gone() const;
 
   void OnWriteRequest();
   void Log(const std::string& text) const;

@@ -71,22 +71,27 @@ std::string ComErrorText(uint32_t errors) {
 // ---------------------------------------------------------------- event chars
 
 TComEventChars& TComEventChars::operator=(const TComEventChars& other) {
-  if (this != &other) {
-    xon_ = other.xon_;
-    xoff_ = other.xoff_;
-    error_ = other.error_;
-    eof_ = other.eof_;
-    evt_ = other.evt_;
+  if (this == &other) return *this;
+  const char previous[] = {xon_, xoff_, error_, eof_, evt_};
+  auto assign = [this](const char* c) {
+    xon_ = c[0];
+    xoff_ = c[1];
+    error_ = c[2];
+    eof_ = c[3];
+    evt_ = c[4];
+  };
+  const char wanted[] = {other.xon_, other.xoff_, other.error_, other.eof_, other.evt_};
+  assign(wanted);
+  try {
     port_->ApplySettings();
+  } catch (...) {
+    assign(previous);
+    throw;
   }
   return *this;
 }
 
-void TComEventChars::set(char& field, char c) {
-  if (field == c) return;
-  field = c;
-  port_->ApplySettings();
-}
+void TComEventChars::set(char& field, char c) { port_->ChangeSetting(field, c); }
 
 // ---------------------------------------------------------------- event thread
 
@@ -180,41 +185,17 @@ void TNexComPort::SetWriteBufSize(int value) {
   writeBufSize_ = value;
 }
 
-void TNexComPort::SetBaudRate(TBaudrate value) {
-  if (value == baudRate_) return;
-  baudRate_ = value;
-  ApplySettings();
-}
+void TNexComPort::SetBaudRate(TBaudrate value) { ChangeSetting(baudRate_, value); }
 
-void TNexComPort::SetParity(TParity value) {
-  if (value == parity_) return;
-  parity_ = value;
-  ApplySettings();
-}
+void TNexComPort::SetParity(TParity value) { ChangeSetting(parity_, value); }
 
-void TNexComPort::SetStopbits(TStopbits value) {
-  if (value == stopbits_) return;
-  stopbits_ = value;
-  ApplySettings();
-}
+void TNexComPort::SetStopbits(TStopbits value) { ChangeSetting(stopbits_, value); }
 
-void TNexComPort::SetDatabits(TDatabits value) {
-  if (value == databits_) return;
-  databits_ = value;
-  ApplySettings();
-}
+void TNexComPort::SetDatabits(TDatabits value) { ChangeSetting(databits_, value); }
 
-void TNexComPort::SetFlowControl(TFlowControl value) {
-  if (value == flowControl_) return;
-  flowControl_ = value;
-  ApplySettings();
-}
+void TNexComPort::SetFlowControl(TFlowControl value) { ChangeSetting(flowControl_, value); }
 
-void TNexComPort::SetOptions(TComOptions value) {
-  if (value == options_) return;
-  options_ = value;
-  ApplySettings();
-}
+void TNexComPort::SetOptions(TComOptions value) { ChangeSetting(options_, value); }
 
 void TNexComPort::SetDTR(bool value) {
   dtr_ = value;
@@ -269,7 +250,12 @@ void TNexComPort::CreateHandle() {
   const THandle h = CommOps.CreateFileA(ComPortName(comNumber_).c_str());
   if (h == INVALID_HANDLE) {
     const int code = lastError();
-    throw EComError("Error accessing specified device", code, platformOps() ? OpenErrorReason(comNumber_, code) : "");
+    std::string reason;
+    if (platformOps())
+      reason = OpenErrorReason(comNumber_, code);
+    else if (code == EBUSY)
+      reason = "COM" + std::to_string(comNumber_) + ": the port is in use by another line.";
+    throw EComError("Error accessing specified device", code, reason);
   }
   if (CommOps.GetFileType(h) != FILE_TYPE_CHAR_CODE) {
     CommOps.CloseHandle(h);
@@ -285,7 +271,11 @@ void TNexComPort::ClosePort() {
   struct Finish {
     TNexComPort* port;
     ~Finish() {
-      CommOps.CloseHandle(port->handle_);
+      // A port already gone (the simulation ended first) has nothing to close.
+      try {
+        CommOps.CloseHandle(port->handle_);
+      } catch (...) {
+      }
       port->handle_ = INVALID_HANDLE;
       port->open_ = false;
       port->lineBreak_ = false;  // the break ends with the handle
@@ -343,9 +333,6 @@ void TNexComPort::ApplySettings() {
     case fcSoftware: dcb.Flags = (dcb.Flags & ~FlowControlBits) | DCB_OUTX | DCB_INX; break;
     case fcDefault: break;
   }
-  const double stopBits = stopbits_ == sb10 ? 1 : stopbits_ == sb15 ? 1.5 : 2;
-  bitsPerChar_ = dcb.ByteSize + stopBits + (dcb.Parity != 0 ? 1 : 0) + 1;
-  charTime_ = bitsPerChar_ * 1000.0 / dcb.BaudRate;
   static constexpr uint32_t optionBits[] = {DCB_PARITY, DCB_DSR_SENSITIVITY, DCB_TX_CONTINUE_ON_XOFF, DCB_ERROR_CHAR,
                                             DCB_NULL};
   for (int o = coParityCheck; o <= coNullStrip; ++o)
@@ -355,6 +342,9 @@ void TNexComPort::ApplySettings() {
     throw EComError("Error updating DataControlBlock", code, errorDetail(code));
   }
   dcb_ = dcb;
+  const double stopBits = stopbits_ == sb10 ? 1 : stopbits_ == sb15 ? 1.5 : 2;
+  bitsPerChar_ = dcb.ByteSize + stopBits + (dcb.Parity != 0 ? 1 : 0) + 1;
+  charTime_ = bitsPerChar_ * 1000.0 / dcb.BaudRate;
 }
 
 void TNexComPort::EventDispatcher(TComEventThread*, uint32_t events) {

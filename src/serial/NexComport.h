@@ -244,8 +244,23 @@ protected:
   virtual void StartEventThread();
   virtual void StopEventThread();
 
-  // Reads, changes and writes the control block (only when open).
+  // Reads, changes and writes the control block (only when open); the
+  // character timing follows only what the port took.
   void ApplySettings();
+  // A setting the port refuses is not kept: the previous one stays, and the
+  // next change to the same value tries again.
+  template <class T>
+  void ChangeSetting(T& field, T value) {
+    if (value == field) return;
+    const T previous = field;
+    field = value;
+    try {
+      ApplySettings();
+    } catch (...) {
+      field = previous;
+      throw;
+    }
+  }
   // Runs on the UI thread with the events the event thread received.
   void EventDispatcher(TComEventThread* thread, uint32_t events);
   // "Port already assigned (open)" when open and the value changes.

@@ -70,6 +70,9 @@ bool TThreadParker::Park(uint32_t timeoutMs) {
   }
   const uint64_t deadline = timeoutMs == INFINITE_WAIT ? 0 : nowMs() + timeoutMs;
   bool callsQueued = false;
+  // The UI thread wakes when its wait hook is due and runs it.
+  const bool hook = ui && uiWaitHookDueInMs() >= 0;
+  bool hookDue = false;
   for (;;) {
     int waitMs = -1;
     if (timeoutMs != INFINITE_WAIT) {
@@ -78,10 +81,16 @@ bool TThreadParker::Park(uint32_t timeoutMs) {
       waitMs = static_cast<int>(std::min<uint64_t>(deadline - now, 1u << 30));
     }
     if (ui) {
+      const int untilHook = hook ? uiWaitHookDueInMs() : -1;
+      const bool capped = hook && (waitMs < 0 || waitMs >= untilHook);
       pollfd p{uiCallFd(), POLLIN, 0};
-      const int n = poll(&p, 1, waitMs);
+      const int n = poll(&p, 1, capped ? untilHook : waitMs);
       if (n > 0) {
         callsQueued = true;  // or a wake-up, which signals the same descriptor
+        break;
+      }
+      if (n == 0 && capped) {
+        hookDue = true;
         break;
       }
       if (n < 0 && errno != EINTR) break;
@@ -95,7 +104,8 @@ bool TThreadParker::Park(uint32_t timeoutMs) {
   // Calls served here may wait themselves and so re-arm this parker: the
   // caller looks at its events again whatever this returns.
   if (callsQueued) serviceCalls();
-  return woken || callsQueued;
+  if (hookDue) runUiWaitHook();
+  return woken || callsQueued || hookDue;
 }
 
 void TThreadParker::Wake() {

@@ -21,7 +21,8 @@ public:
   void Arm() { state_.store(Idle, std::memory_order_seq_cst); }
   // Sleeps until woken since Arm or until timeoutMs has passed (INFINITE_WAIT:
   // no limit). On the UI thread queued calls also end the park, after they
-  // have been served. False on a time-out with no wake-up.
+  // have been served, and so does the UI wait hook once it has run. False on
+  // a time-out with no wake-up.
   bool Park(uint32_t timeoutMs);
   // From any thread.
   void Wake();

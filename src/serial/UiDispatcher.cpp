@@ -3,6 +3,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -52,7 +53,43 @@ void drainFd(int fd) {
   [[maybe_unused]] ssize_t n = read(fd, &value, sizeof value);
 }
 
+// The UI thread's alone.
+struct WaitHook {
+  std::function<void()> fn;
+  bool running = false;
+  uint32_t lastRun = 0;  // TimeGetTime
+};
+WaitHook& waitHook() {
+  static WaitHook h;
+  return h;
+}
+
 }  // namespace
+
+void setUiWaitHook(std::function<void()> hook) { waitHook().fn = std::move(hook); }
+
+int uiWaitHookDueInMs() {
+  const WaitHook& h = waitHook();
+  if (!h.fn || h.running) return -1;
+  const int32_t left = static_cast<int32_t>(h.lastRun + UiWaitHookMs - TimeGetTime());
+  return std::clamp(left, 0, UiWaitHookMs);
+}
+
+void runUiWaitHook() {
+  WaitHook& h = waitHook();
+  if (!h.fn || h.running) return;
+  h.running = true;
+  struct Reset {
+    WaitHook& h;
+    ~Reset() {
+      h.running = false;
+      h.lastRun = TimeGetTime();
+    }
+  } reset{h};
+  h.fn();
+}
+
+bool insideUiWaitHook() { return waitHook().running; }
 
 void setUiThread() { dispatcher().uiThread = std::this_thread::get_id(); }
 

@@ -32,3 +32,16 @@ void wakeUiThread();
 // Called (from the worker's thread) whenever a call is queued; the Qt build
 // uses it to wake its event loop. Pass an empty function to remove it.
 void setUiWakeHook(std::function<void()> hook);
+
+// Run by the UI thread's blocking waits every UiWaitHookMs while they sleep
+// (UI thread only; empty: none). The Qt build paints and runs its timers
+// there, so that windows keep updating while the UI thread waits for a
+// transfer. A wait made inside the hook does not run it again.
+constexpr int UiWaitHookMs = 10;
+void setUiWaitHook(std::function<void()> hook);
+// Milliseconds until the hook is due (0: now), or -1 when there is none to
+// run (none set, or running already).
+int uiWaitHookDueInMs();
+void runUiWaitHook();
+// Whether the UI thread is inside the hook, that is inside a wait.
+bool insideUiWaitHook();

@@ -255,6 +255,32 @@ TEST_F(TConfigFixture, MissingKeysGiveTheirDefaults) {
   }
 }
 
+TEST_F(TConfigFixture, BusGapLoadsWithTheDefaultOfItsLineAndIsSavedLast) {
+  struct TCase {
+    const char* name;
+    std::string main, line;
+    uint32_t gap;
+  } cases[] = {
+      {"no key, simulated line", "Simulation=1\n", "", 1},
+      {"no key, real line", "Simulation=0\n", "", 20},
+      {"stored", "Simulation=0\n", "BusGap=100\n", 100},
+      {"stored as none", "Simulation=1\n", "BusGap=0\n", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(LoadLine("DeviceCount=0\n" + c.line, c.main));
+    EXPECT_EQ(Line().EffectiveBusGap(), c.gap);
+    const fs::path saved = configs / "gap.cfg";
+    config.SetFileName(saved.string());
+    config.SaveToCfgFile();
+    TIniFile ini(saved.string());
+    EXPECT_EQ(ini.ReadSection("ComSocket1").back(), "BusGap");
+    EXPECT_EQ(ini.ReadInteger("ComSocket1", "BusGap", -5), static_cast<int>(c.gap));
+    ASSERT_TRUE(Load(saved));
+    EXPECT_EQ(Line().EffectiveBusGap(), c.gap);
+  }
+}
+
 TEST_F(TConfigFixture, NamesIgnoreCaseValuesThatAreNoNumbersReadAsDefaults) {
   // Only the identification's value must match exactly.
   ASSERT_TRUE(Load(Cfg("case.cfg", "[MAIN]\niniid=Vindrel Cfg File\nsimulation=0\nLEFT=12x\nTop=-4\n"

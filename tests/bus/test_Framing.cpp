@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <mutex>
 
 #include "bus/NexComSocket.h"
@@ -211,3 +213,28 @@ TEST_F(PtyFraming, RemoteSimulationAnswersARemoteMaster) {
   SleepMs(50);
   EXPECT_EQ(instrument.RequestCount(), 2u);
 }
+
+TEST_F(PtyFraming, RemoteSimulationAnswersARequestThatComesWhileItFinishesTheAnswerBefore) {
+  // A fast remote master asks again as soon as an answer has arrived, while
+  // the line is still telling the program about the answer it sent.
+  constexpr int Rounds = 30;
+  TTestInstruments::Place({0});
+  socket.RemoteSimulation = true;
+  Device().SetDevAddrNo(0);
+  // The program takes its time with each answer it was told of.
+  socket.OnRemoteFrame = [](TNexComSocket*, int) { SleepMs(5); };
+  std::atomic<int> asked{1};
+  instrument.SetEndChar('\n');
+  instrument.SetAnswerDelayMs(0);
+  instrument.SetScript([&asked](const std::string& text) -> std::string {
+    if (text.rfind("!V", 0) != 0 || asked >= Rounds) return "";
+    ++asked;
+    return "?V\r\n";
+  });
+  socket.SetOpen(true);
+  ASSERT_TRUE(instrument.WaitForRequests(1));
+  instrument.Write("?V\r\n");
+  EXPECT_TRUE(WaitUntil([&] { return instrument.RequestCount() == 1 + Rounds; }, 10000))
+      << "answered " << instrument.RequestCount() - 1 << " of " << asked.load() << " requests";
+}
+

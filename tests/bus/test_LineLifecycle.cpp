@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -141,4 +142,40 @@ TEST_F(LostLine, ToldOnceThenNothingRunsOnAndTheLineClosesCleanly) {
   EXPECT_EQ(socket.ThreadList.Count(), 0);
   EXPECT_EQ(socket.FrameMsgFreeCount(), socket.FrameMsgPoolSize());
   EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(LostLine, DuringAConfigurationScanKeepsTheDevicesNotReached) {
+  socket.SetDeviceCount(4);
+  for (int i = 0; i < 4; ++i) socket.Devices(i)->SetDevAddrNo(i);
+  socket.SetOpen(true);
+  socket.SetScan(smScanConfig);
+  // The line goes while the second device is asked.
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto requests = instrument.Requests();
+    return std::any_of(requests.begin(), requests.end(), [](const auto& r) { return r.Text == "001?ID"; });
+  }));
+  instrument.HangUp();
+  ASSERT_TRUE(WaitUntil([&] { return scanReady && socket.ScanDone.IsSet(); }));
+
+  ASSERT_EQ(socket.DeviceCount(), 4) << "a scan ended by a lost line removes no device";
+  EXPECT_TRUE(socket.Devices(0)->Initialized());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(socket.Devices(i)->DevAddrNo(), i);
+  socket.SetOpen(false);
+  EXPECT_EQ(socket.DeviceCount(), 4);
+}
+
+TEST_F(LineLifecycle, ClosingAfterTheSimulationEndedReturns) {
+  std::vector<std::string> shown;
+  SetExceptionDisplay([&shown](const std::string& text) { shown.push_back(text); });
+  {
+    TTestBus bus;
+    bus.Configure({0});
+    bus.Open();
+    bus.Connect();
+    KillCommSimulations();
+    bus.Socket().SetOpen(false);
+    EXPECT_FALSE(bus.Socket().Open());
+  }
+  SetExceptionDisplay(nullptr);
+  for (const auto& s : shown) ADD_FAILURE() << s;
 }

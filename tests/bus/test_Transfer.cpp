@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -60,6 +63,50 @@ private:
   TNexComSocket& socket_;
   std::function<void()> body_;
 };
+
+// The silences between the end of each frame and the next request, from the
+// log's times: the receive thread logs both as it sees them.
+std::vector<int> Silences(const std::string& logFile) {
+  std::vector<int> silences;
+  std::optional<int> frameEnd;
+  for (const std::string& line : ReadLines(logFile)) {
+    if (!std::regex_match(line, logLine)) continue;
+    const int at = std::stoi(line.substr(0, 6));
+    if (line.find(" Frame End") != std::string::npos) {
+      frameEnd = at;
+    } else if (line.find(" SendFrame, DispatchTime:") != std::string::npos) {
+      if (frameEnd) silences.push_back(at - *frameEnd);
+      frameEnd.reset();
+    }
+  }
+  return silences;
+}
+
+struct TGapCase {
+  int lineGap;
+  uint32_t deviceGap;  // the device's MinBusFreeTime
+  int expected;
+};
+// The line's own gaps, and a device that asks for more than the line.
+const TGapCase gapCases[] = {{1, 1, 1}, {20, 1, 20}, {100, 1, 100}, {20, 50, 50}};
+
+// Five polls per case: each request waits out the effective gap from the end
+// of the answer before it, and not much longer.
+void ExpectGaps(TNexComSocket& socket, TTestDevice& device) {
+  for (const TGapCase& c : gapCases) {
+    SCOPED_TRACE("line gap " + std::to_string(c.lineGap) + ", device " + std::to_string(c.deviceGap));
+    std::filesystem::remove(socket.LogFileName());
+    socket.BusGap = c.lineGap;
+    device.MinBusFreeTime = c.deviceGap;
+    for (int i = 0; i < 5; ++i) device.Query("V");
+    const std::vector<int> silences = Silences(socket.LogFileName());
+    ASSERT_GE(silences.size(), 4u);
+    for (int silence : silences) {
+      EXPECT_GE(silence, c.expected);
+      EXPECT_LT(silence, c.expected + 15);
+    }
+  }
+}
 
 class SimTransfer : public ::testing::Test {
 protected:
@@ -242,6 +289,84 @@ TEST_F(PtyTransfer, AnswerComingLateBetweenTwoTriesIsLetGo) {
   EXPECT_EQ(Device().ProcessedCount.load(), 1) << "the late answer is not taken for the second try's";
   // Only the receive thread's record for the next frame is in use.
   EXPECT_EQ(socket.FrameMsgFreeCount(), socket.FrameMsgPoolSize() - 1);
+}
+
+TEST_F(PtyTransfer, AnswerThatBeganBeforeTheRetryWasSentIsNotItsAnswer) {
+  // The first try's answer starts, then stalls past the end-of-answer limit,
+  // so the try fails while the frame is still arriving. The retry waits for
+  // the bus, which frees as that frame ends, and is sent at once: the frame
+  // ends before the retry is sent but is handed over after.
+  socket.ReadTimeout = 100;
+  socket.MinBusFreeTime = 1;
+  Device().MinBusFreeTime = 1;
+  std::atomic<int> asked{0};
+  std::thread late;
+  instrument.SetScript([&](const std::string& request) -> std::string {
+    if (request != "?V") return "";
+    if (++asked > 1) return "!V123;20.5\r\n";
+    late = std::thread([&] {
+      std::this_thread::sleep_for(milliseconds(40));
+      instrument.Write("!V11");
+      std::this_thread::sleep_for(milliseconds(200));
+      instrument.Write("1;20.5\r\n");
+    });
+    return "";
+  });
+  socket.SetOpen(true);
+  EXPECT_NO_THROW(Device().Query("V"));
+  late.join();
+  EXPECT_EQ(instrument.RequestCount(), 2u);
+  EXPECT_FLOAT_EQ(Device().DynValues[0], 123.0f) << "the retry took the first try's late answer";
+}
+
+TEST_F(SimTransfer, RequestsKeepTheBusGapFromTheEndOfTheLastFrame) {
+  TTestBus bus;
+  bus.Socket().AppDataPath = dir.Path();
+  bus.Socket().SetLogLevel(10);
+  bus.Configure({0});
+  bus.Open();
+  ExpectGaps(bus.Socket(), bus.Device(0));
+}
+
+TEST_F(PtyTransfer, RequestsKeepTheBusGapFromTheEndOfTheLastFrame) {
+  instrument.SetScript(TdAnswer);
+  instrument.SetAnswerDelayMs(0);
+  socket.SetLogLevel(10);
+  socket.SetOpen(true);
+  ExpectGaps(socket, Device());
+}
+
+TEST_F(PtyTransfer, AFrameEndingDuringTheGapStartsItAgain) {
+  // Half-way through each gap another frame arrives (another master, an
+  // instrument talking on its own): the next request waits a whole gap
+  // after that frame, instead of sending into it or just after it.
+  constexpr int Gap = 100;
+  socket.BusGap = Gap;
+  std::mutex mutex;
+  std::vector<steady_clock::time_point> interjected;
+  std::vector<std::thread> talkers;
+  instrument.SetAnswerDelayMs(0);
+  instrument.SetScript([&](const std::string& request) -> std::string {
+    std::lock_guard<std::mutex> lock(mutex);
+    talkers.emplace_back([&] {
+      std::this_thread::sleep_for(milliseconds(Gap / 2));
+      instrument.Write("!N1\r\n");
+      std::lock_guard<std::mutex> l(mutex);
+      interjected.push_back(steady_clock::now());
+    });
+    return TdAnswer(request);
+  });
+  socket.SetOpen(true);
+  for (int i = 0; i < 3; ++i) Device().Query("V");
+  const auto requests = instrument.Requests();
+  for (auto& t : talkers) t.join();
+  ASSERT_EQ(requests.size(), 3u);
+  ASSERT_EQ(interjected.size(), 3u);
+  for (size_t i = 1; i < requests.size(); ++i) {
+    const auto after = duration_cast<milliseconds>(requests[i].At - interjected[i - 1]).count();
+    EXPECT_GE(after, Gap - 2) << "request " << i << " did not wait a gap after the frame before it";
+    EXPECT_LT(after, Gap + 50);
+  }
 }
 
 TEST_F(SimTransfer, ThreeSendersNeverOverlapOnTheLine) {

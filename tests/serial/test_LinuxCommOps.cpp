@@ -2,6 +2,7 @@
 // operations table and a port number mapped to the slave.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -138,18 +139,30 @@ TEST_F(LinuxLine, OpenIsExclusiveAndRefusalsSayWhy) {
 
   struct Case {
     int err;
+    mode_t mode;  // of the device
     const char* words;
   } cases[] = {
-      {ENOENT, ": no such device"},
-      {EBUSY, ": the port is in use by another program."},
-      {EACCES, "permission denied. The user must be a member of the group "},
-      {EACCES, "and log in again."},
+      {ENOENT, 0660, ": no such device"},
+      {EBUSY, 0660, ": the port is in use by another program."},
+      {EACCES, 0660, "permission denied. The user must be a member of the group "},
+      {EACCES, 0660, "and log in again."},
+      // Where the group may not read and write, joining it does not help.
+      {EACCES, 0620, "permission denied. The device's mode is 0620, which lets no group read and write it; an "
+                     "administrator must change it."},
+      {EACCES, 0600, "The device's mode is 0600"},
+      {EPERM, 0000, "The device's mode is 0000"},
   };
+  struct stat st {};
+  ASSERT_EQ(stat(pty.SlavePath().c_str(), &st), 0);
   for (const Case& c : cases) {
+    ASSERT_EQ(chmod(pty.SlavePath().c_str(), c.mode), 0);
     const std::string reason = OpenErrorReason(Port, c.err);
     EXPECT_EQ(reason.rfind("COM7 (" + pty.SlavePath() + ")", 0), 0u) << reason;
     EXPECT_NE(reason.find(c.words), std::string::npos) << reason;
+    const bool denied = c.err == EACCES || c.err == EPERM;
+    EXPECT_EQ(reason.find("member") != std::string::npos, denied && c.mode == 0660) << reason;
   }
+  chmod(pty.SlavePath().c_str(), st.st_mode & 07777);
 
   // A file that is no terminal opens, but is not reported as a port.
   const std::string file = std::filesystem::temp_directory_path() / ("vindrel-not-a-port-" + std::to_string(getpid()));

@@ -448,7 +448,37 @@ TEST_F(SimLine, OpeningWithoutAnAnswerProviderFailsAsAMissingDevice) {
     EXPECT_EQ(CommOps.CreateFileA(name.c_str()), INVALID_HANDLE);
     EXPECT_EQ(CommOps.GetLastError(), static_cast<uint32_t>(ENOENT));
   }
-  EXPECT_EQ(CommOps.CreateFileA(ComPortName(Port).c_str()), Port) << "an open port opens again";
+  EXPECT_EQ(CommOps.CreateFileA(ComPortName(Port).c_str()), INVALID_HANDLE) << "an open port is in use";
+  EXPECT_EQ(CommOps.GetLastError(), static_cast<uint32_t>(EBUSY));
+}
+
+TEST_F(SimLine, ASecondLineOnAPortIsRefusedAndClosingAfterTheSimulationEndedReturns) {
+  CommOps.CloseHandle(h);
+  h = INVALID_HANDLE;
+  TNexComPort first, second;
+  for (TNexComPort* p : {&first, &second}) {
+    p->SetComNumber(Port);
+    p->SetMonitorEvents({evTxEmpty, evRxChar, evRxFlag});
+  }
+  bool ended = false;
+  first.OnRxFlag = [&](TNexComPort*) { ended = true; };
+  first.SetOpen(true);
+  try {
+    second.SetOpen(true);
+    ADD_FAILURE() << "a second line opened the port";
+  } catch (const EComError& e) {
+    EXPECT_STREQ(e.what(), "Error accessing specified device (Error: 16) COM3: the port is in use by another line.");
+  }
+  EXPECT_FALSE(second.Open());
+  // The first line goes on undisturbed.
+  EXPECT_EQ(first.Write("?T\r\n", 4), 4u);
+  const uint32_t start = TimeGetTime();
+  while (!ended && TimeGetTime() - start < 5000) serveFor(5);
+  EXPECT_TRUE(ended);
+
+  KillCommSimulations();
+  first.SetOpen(false);
+  EXPECT_FALSE(first.Open());
 }
 
 TEST_F(SimLine, ErrorTexts) {

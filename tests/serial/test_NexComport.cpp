@@ -184,6 +184,63 @@ TEST_F(ComPort, SettingsOfAClosedPortApplyAtOpen) {
   EXPECT_EQ(State().EvtChar, '\r');
 }
 
+namespace {
+
+// The driver refuses a control block carrying the refused value (as a
+// 16550 refuses a rate it cannot make within 3 %).
+std::function<bool(const TDCB&)> refused;
+int setStateCalls = 0;
+bool RefusingSetCommState(THandle h, const TDCB* dcb) {
+  ++setStateCalls;
+  if (refused && refused(*dcb)) return false;
+  return PlatformCommOps().SetCommState(h, dcb);
+}
+
+}  // namespace
+
+TEST_F(ComPort, ARefusedSettingIsNotKeptAndIsTriedAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(TNexComPort&)> change;
+    std::function<bool(const TDCB&)> refuses;
+    std::function<bool(const TNexComPort&)> changed;
+  } cases[] = {
+      {"baud rate", [](TNexComPort& p) { p.SetBaudRate(br128000); }, [](const TDCB& d) { return d.BaudRate == 128000; },
+       [](const TNexComPort& p) { return p.BaudRate() == br128000; }},
+      {"parity", [](TNexComPort& p) { p.SetParity(paEven); }, [](const TDCB& d) { return d.Parity == paEven; },
+       [](const TNexComPort& p) { return p.Parity() == paEven; }},
+      {"data bits", [](TNexComPort& p) { p.SetDatabits(da7); }, [](const TDCB& d) { return d.ByteSize == 7; },
+       [](const TNexComPort& p) { return p.Databits() == da7; }},
+  };
+  CommOps.SetCommState = RefusingSetCommState;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port.SetBaudRate(br9600);
+    port.SetParity(paNone);
+    port.SetDatabits(da8);
+    port.SetOpen(true);
+    const double charTime = port.CharTime();
+    const TDCB before = State();
+    refused = c.refuses;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const int calls = setStateCalls;
+      EXPECT_EQ(ErrorOf([&] { c.change(port); }).rfind("Error updating DataControlBlock", 0), 0u);
+      EXPECT_EQ(setStateCalls, calls + 1) << "each change tries the port again";
+      EXPECT_FALSE(c.changed(port)) << "the previous setting stays";
+      EXPECT_EQ(port.CharTime(), charTime);
+      EXPECT_EQ(State().BaudRate, before.BaudRate);
+      EXPECT_EQ(State().Parity, before.Parity);
+      EXPECT_EQ(State().ByteSize, before.ByteSize);
+    }
+    refused = nullptr;
+    c.change(port);
+    EXPECT_TRUE(c.changed(port)) << "taken once the port takes it";
+    EXPECT_NE(port.CharTime(), charTime);
+    port.SetOpen(false);
+  }
+  CommOps.SetCommState = PlatformCommOps().SetCommState;
+}
+
 TEST_F(ComPort, FlowControlAndOptions) {
   port.SetFlowControl(fcCTS);
   port.SetOpen(true);

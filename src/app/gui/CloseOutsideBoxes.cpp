@@ -7,11 +7,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "serial/UiDispatcher.h"
+
 void CloseOutsideBoxes(QWidget* window) {
   if (!window) return;
   QWidget* box = QApplication::activeModalWidget();
-  // The main event loop is the first level; a box's runs above it.
-  if (box || QThread::currentThread()->loopLevel() > 1) {
+  // The main event loop is the first level; a box's runs above it, and a
+  // wait of the UI thread runs timers from inside whatever waits.
+  if (box || QThread::currentThread()->loopLevel() > 1 || insideUiWaitHook()) {
     if (auto* dialog = qobject_cast<QDialog*>(box))
       dialog->reject();
     else if (box)

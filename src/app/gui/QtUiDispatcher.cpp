@@ -1,6 +1,7 @@
 #include "app/gui/QtUiDispatcher.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -14,6 +15,11 @@ void installQtUiDispatcher() {
   if (!app || QThread::currentThread() != app->thread())
     throw std::logic_error("installQtUiDispatcher: call it on the thread of the application object");
   setUiThread();
+  // While the UI thread waits (for a transfer, say) its windows still paint
+  // and its timers run; user input waits for the event loop.
+  setUiWaitHook([] {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  });
   // The dispatcher's descriptor is readable while calls are queued. The
   // notifier belongs to the application object and goes with it.
   static QPointer<QSocketNotifier> notifier;

@@ -4,6 +4,7 @@
 
 // Marks the calling thread, which must be the thread of the application
 // object, as the UI thread and lets its event loop run the queued calls as
-// soon as a worker queues one. Call once the application object exists;
-// calling it again does nothing more.
+// soon as a worker queues one; its blocking waits paint and run timers.
+// Call once the application object exists; calling it again does nothing
+// more.
 void installQtUiDispatcher();

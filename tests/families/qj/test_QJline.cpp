@@ -79,6 +79,9 @@ protected:
   TNexComSocket line;
   TWireRecorder wire;
   std::vector<std::string> statuses;
+  // Counted by callbacks that may still run during TearDown's close (an
+  // answer of the last poll being processed), so kept as long as the line.
+  std::vector<int> updates;
   bool activeSeen = false, endSeen = false;
 };
 
@@ -284,12 +287,12 @@ TEST_F(QJLineTest, SeveralSimulatedInstrumentsArePolled) {
   Open();
   Scan();
   ASSERT_EQ(line.DeviceCount(), 3);
-  std::vector<int> updates(3, 0);
+  updates.assign(3, 0);
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(QJ(i).Initialized()) << i;
     EXPECT_EQ(QJ(i).DevAddrNo(), i);
     EXPECT_EQ(QJ(i).GetSerialText(), "05990" + std::to_string(i));
-    QJ(i).OnDynamicData = [&updates, i](TNexCustomDevice* d) {
+    QJ(i).OnDynamicData = [this, i](TNexCustomDevice* d) {
       ++updates[static_cast<size_t>(i)];
       EXPECT_GE(d->DynValues[0], -40.0f);
       EXPECT_LE(d->DynValues[0], 600.0f);
