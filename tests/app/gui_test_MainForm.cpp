@@ -40,6 +40,7 @@
 #include "recording/TrackList.h"
 #include "views/NexDigitView.h"
 #include "views/vfDigitView.h"
+#include "views/vfGraph.h"
 #include "support/SimulatedConfig.h"
 
 namespace fs = std::filesystem;
@@ -802,8 +803,11 @@ TEST_F(MainProgram, TheBuiltInDefaultShowsEveryInstrument) {
   SaveArtefact(&f, "main-window-built-in-default");
   EXPECT_TRUE(f.isMaximized());
   EXPECT_EQ(f.statusBar()->currentMessage(), "Polling 3 instruments on Loop 1");
-  const QList<TViewForm*> views = f.ViewForms();
-  ASSERT_EQ(views.size(), TMainForm::DefaultSimulatedSensors);
+  // The digital views first, then the graph below them.
+  QList<TViewForm*> views = f.ViewForms();
+  ASSERT_EQ(views.size(), TMainForm::DefaultSimulatedSensors + 1);
+  auto* graph = qobject_cast<TvfGraph*>(views.takeLast());
+  ASSERT_NE(graph, nullptr);
   QRect covered;
   for (int i = 0; i < views.size(); ++i) {
     auto* digit = qobject_cast<TvfDigitView*>(views[i]);
@@ -814,4 +818,5 @@ TEST_F(MainProgram, TheBuiltInDefaultShowsEveryInstrument) {
     covered |= views[i]->geometry();
   }
   EXPECT_GE(covered.width(), f.Area()->viewport()->width() - 3);
+  EXPECT_GE(graph->geometry().top(), covered.bottom());
 }

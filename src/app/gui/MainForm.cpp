@@ -464,14 +464,7 @@ bool TMainForm::CheckAccess(std::uint8_t right) { return access_.CheckAccess(rig
 
 void TMainForm::ShowHelpTopic(const std::string& topic) {
   const TDesktopHelpViewer viewer(helpFile_);
-  const TDesktopHelpViewer::TResult result = viewer.ShowTopic(topic);
-  if (result == TDesktopHelpViewer::TResult::Shown) return;
-  const std::string page = viewer.Page(topic).string();
-  WriteProgramLog("Help page not shown: " + page);
-  if (result == TDesktopHelpViewer::TResult::Missing)
-    ShowMessage(Lng(), "HelpPageMissing", "The help page # is missing.", mbOK, "Warning", page);
-  else
-    ShowMessage(Lng(), "HelpPageNotOpened", "No program could show the help page #.", mbOK, "Warning", page);
+  if (!viewer.ShowTopicOrTell(topic, Lng())) WriteProgramLog("Help page not shown: " + viewer.Page(topic).string());
 }
 
 // ============================================================== start

@@ -61,7 +61,7 @@ void ShowGuarded(const std::function<void()>& action) {
 }
 
 bool TCustomDeviceDialog::ShowHelp(const std::string& topic) const {
-  return TDesktopHelpViewer(helpFile_).ShowTopic(topic);
+  return TDesktopHelpViewer(helpFile_).ShowTopicOrTell(topic, LngFile());
 }
 
 void TCustomDeviceDialog::WriteLanguage(TIniFile* lng) {
