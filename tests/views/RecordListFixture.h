@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -48,7 +49,12 @@ private:
 // temporary folder, on a clock that starts 08.12.2026 14:03:06.
 class TRecordListFixture : public testing::Test {
 protected:
+  // Tests with a table of cases run it again for each.
   void SetUp() override {
+    trigger.reset();
+    view.reset();
+    for (TFakeTimer* t : {&recTimer, &cycle, &length})
+      t->Stop();
     TFormatProfile::SetCurrent(TFormatProfile::Pinned());
     list.SetComponentName("TrackList1");
     list.SetListCount(2);
