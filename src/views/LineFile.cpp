@@ -12,7 +12,7 @@
 
 std::string DatedFileName(const std::string& fileName, double date, const TFormatProfile& fp) {
   TFormatProfile underscored = fp;
-  underscored.DateSeparator = "_";
+  underscored.DateSeparator.assign(1, '_');
   const std::string text = FormatDateTime(fp.ShortDateFormat, date, underscored);
   const std::filesystem::path path(fileName);
   if (!path.has_extension())

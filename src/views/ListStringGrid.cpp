@@ -67,13 +67,14 @@ void TListStringGrid::SetFixedRows(int n) {
 
 // ------------------------------------------------------------------ cells
 
+
 const std::string& TListStringGrid::Cell(int c, int r) const {
   return Valid(c, r) ? FRows[static_cast<size_t>(r)].Cells[static_cast<size_t>(c)] : Empty;
 }
 
-void TListStringGrid::SetCell(int c, int r, const std::string& text) {
+void TListStringGrid::SetCell(int c, int r, std::string text) {
   if (Valid(c, r))
-    FRows[static_cast<size_t>(r)].Cells[static_cast<size_t>(c)] = text;
+    FRows[static_cast<size_t>(r)].Cells[static_cast<size_t>(c)] = std::move(text);
 }
 
 TCellColors TListStringGrid::Defaults(int c, int r) const {
@@ -128,7 +129,7 @@ const TGridGroup* TListStringGrid::GroupAt(int c, int r) const {
 
 // ------------------------------------------------------------------ line logging
 
-void TListStringGrid::WriteCell(int c, const std::string& text) {
+void TListStringGrid::WriteCell(int c, std::string text) {
   if (c < 0 || c >= ColCount())
     return;
   if (FHolding) {
@@ -138,10 +139,10 @@ void TListStringGrid::WriteCell(int c, const std::string& text) {
     NewLine();
   }
   if (FHolding) {
-    FHeld[static_cast<size_t>(c)] = text;
+    FHeld[static_cast<size_t>(c)] = std::move(text);
   } else {
-    SetCell(c, FCurrent, text);
     Widen(c, text);
+    SetCell(c, FCurrent, std::move(text));
   }
   FLastCol = c;
 }
@@ -302,6 +303,7 @@ std::string TListStringGrid::ActualFileName() const {
 
 std::string TListStringGrid::LineText(int row) const {
   std::string line;
+  line.reserve(256);
   for (int c = 0; c < ColCount(); ++c) {
     if (c)
       line += FileSeparator;

@@ -58,7 +58,7 @@ public:
 
   // ---- cells (positions outside the grid read empty and write nothing)
   const std::string& Cell(int c, int r) const;
-  void SetCell(int c, int r, const std::string& text);
+  void SetCell(int c, int r, std::string text);
   // Colours as drawn: the cell's own or the defaults of its area.
   TCellColors CellColors(int c, int r) const;
   bool HasColorObject(int c, int r) const;
@@ -73,7 +73,7 @@ public:
   const TGridGroup* GroupAt(int c, int r) const;
 
   // ---- line logging
-  void WriteCell(int c, const std::string& text);
+  void WriteCell(int c, std::string text);
   void NewLine();
   // Empties every data cell; the next write starts at the first data row.
   void ClearData();

@@ -17,8 +17,11 @@ namespace {
 
 std::string MaskText(const std::vector<int>& mask) {
   std::string s;
-  for (size_t i = 0; i < mask.size(); ++i)
-    s += (i ? " " : "") + std::to_string(mask[i]);
+  for (size_t i = 0; i < mask.size(); ++i) {
+    if (i)
+      s += ' ';
+    s += std::to_string(mask[i]);
+  }
   return s;
 }
 
@@ -43,7 +46,7 @@ std::string IntervalText(double days) {
   std::string text = DurationToText(days);
   const long tenths = std::lround(days * 864000.0) % 10;
   if (tenths != 0)
-    text += "," + std::to_string(tenths);
+    text.append(1, ',').append(std::to_string(tenths));
   return text;
 }
 
