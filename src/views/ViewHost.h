@@ -33,6 +33,9 @@ public:
   // outside it becomes the same name in the recordings folder.
   virtual std::string ConfinedFileName(const std::string& stored) const { return stored; }
 
+  // A line for the program log (a record list's file that cannot be written).
+  virtual void WriteLog(const std::string&) {}
+
   // A track list by component name (case ignored), or nullptr.
   TTrackList* FindTrackList(const std::string& name) const;
 };

@@ -80,8 +80,11 @@ TvfListView::TvfListView(const QString& componentName, TViewHost* host, QWidget*
   connect(p.Recording, &QPushButton::clicked, this, [this] { RecordingClick(); });
   connect(p.Update, &QPushButton::clicked, this, [this] { UpdateClick(); });
   p.List.OnPausedChanged = [this] { Refresh(); };
-  p.List.OnFileError = [](const std::string& error) {
-    ShowMessage(nullptr, "", error, mbOK, "Error");
+  // Told in the log, not in a box: a box would serve the next drain inside
+  // the one that is writing.
+  p.List.OnFileError = [host](const std::string& error) {
+    if (host)
+      host->WriteLog("Record list: " + error);
   };
   p.Trigger.OnStateChanged = [this] { Refresh(); };
   Refresh();

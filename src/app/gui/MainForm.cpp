@@ -96,6 +96,7 @@ public:
   const TAlarmColors& AlarmColors() const override { return form_.AlarmColors(); }
   const TIniFile* LanguageFile() const override { return form_.Lng(); }
   std::string RecordingsFolder() const override { return form_.RecordingsPath().string(); }
+  void WriteLog(const std::string& line) override { form_.WriteProgramLog(line); }
   std::string ConfinedFileName(const std::string& stored) const override {
     if (stored.empty() || IsInsideFolder(StoredPath(stored), form_.DataPath())) return stored;
     return (form_.RecordingsPath() / StoredPath(stored).filename()).string();
