@@ -255,13 +255,19 @@ bool TListViewTrigger::Evaluate(const TTriggerEvents& events, bool& timerTag, in
 }
 
 void TListViewTrigger::TriggerData(TNexComponent*, int, int) {
-  if (FEnable && FArmed) {
-    if (!FTriggered) {
-      if (Evaluate(TrgOn, FCycleTag, FOnLines))
-        SetTriggered(true);
-    } else if (Evaluate(TrgOff, FLengthTag, FOffLines)) {
-      SetTriggered(false);
+  try {
+    if (FEnable && FArmed) {
+      if (!FTriggered) {
+        if (Evaluate(TrgOn, FCycleTag, FOnLines))
+          SetTriggered(true);
+      } else if (Evaluate(TrgOff, FLengthTag, FOffLines)) {
+        SetTriggered(false);
+      }
     }
+  } catch (const EListGridError& e) {
+    // A segment whose file cannot be started: told like a failed line.
+    if (FList.OnFileError)
+      FList.OnFileError(e.what());
   }
   FLineCompleted = false;
 }

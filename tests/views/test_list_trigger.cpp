@@ -257,3 +257,16 @@ TEST(TriggerTracks, FollowTheColumnsBetweenPlainAndStatisticsLists) {
   MapTriggerTracks(events, false);
   EXPECT_EQ(events[0].ParmIdx, 1);
 }
+
+TEST_F(ListTrigger, ASegmentWhoseFileCannotStartIsTold) {
+  std::vector<std::string> errors;
+  view->OnFileError = [&](const std::string& e) { errors.push_back(e); };
+  view->Folder = dir.File("missing");
+  trigger->TrgOn = {SetEvent(0, 0, TTriggerEvent::Above, 500)};
+  Arm();
+  Sample(0, 600);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("missing"), std::string::npos);
+  EXPECT_FALSE(view->Saving());
+  EXPECT_TRUE(trigger->Armed());
+}
