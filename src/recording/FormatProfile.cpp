@@ -37,9 +37,12 @@ TDecimal decimalOf(double value) {
     d.Digits.assign(kSourceDigits, '0');
     return d;
   }
+  // The text printf's "%.14e" gives, at a fraction of its cost (the record
+  // list formats every value of every line).
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.*e", kSourceDigits - 1, std::fabs(value));
-  const std::string s = buf;
+  const std::to_chars_result r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, kSourceDigits - 1);
+  const std::string s(buf, r.ptr);
   const size_t e = s.find('e');
   d.Digits = s.substr(0, 1) + s.substr(2, e - 2);
   d.Exp = std::atoi(s.c_str() + e + 1);

@@ -55,6 +55,7 @@
 #include "views/TrackFileDialog.h"
 #include "views/vfDigitView.h"
 #include "views/vfGraph.h"
+#include "views/vfListView.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +101,12 @@ public:
   std::vector<TTrackList*> TrackLists() const override { return form_.TrackLists(); }
   const TAlarmColors& AlarmColors() const override { return form_.AlarmColors(); }
   const TIniFile* LanguageFile() const override { return form_.Lng(); }
+  std::string RecordingsFolder() const override { return form_.RecordingsPath().string(); }
+  void WriteLog(const std::string& line) override { form_.WriteProgramLog(line); }
+  std::string ConfinedFileName(const std::string& stored) const override {
+    if (stored.empty() || IsInsideFolder(StoredPath(stored), form_.DataPath())) return stored;
+    return (form_.RecordingsPath() / StoredPath(stored).filename()).string();
+  }
 
 private:
   TMainForm& form_;
@@ -290,7 +297,8 @@ void TMainForm::CreateActions() {
   poll->setCheckable(true);
   Command("acDigital", [this] { NewView(TViewKind::Digital); });
   Command("acGraph", [this] { NewView(TViewKind::Graph); });
-  for (const char* kind : {"acBarGraph", "acListView", "acVindrelList", "acInstrumentView",
+  Command("acListView", [this] { NewView(TViewKind::RecordList); });
+  for (const char* kind : {"acBarGraph", "acVindrelList", "acInstrumentView",
                            "acSetValueView", "acTemperatureProfileView", "acVideoView"})
     Command(kind, nullptr)->setEnabled(false);
   Command("acFixViews", [this] { FixViews(); })->setCheckable(true);
@@ -870,6 +878,7 @@ TConfigView* TMainForm::CreateView(TViewKind kind, const std::string& name) {
   switch (kind) {
     case TViewKind::Digital: view = new TvfDigitView(Q(name), viewHost_.get()); break;
     case TViewKind::Graph: view = new TvfGraph(Q(name), viewHost_.get()); break;
+    case TViewKind::RecordList: view = new TvfListView(Q(name), viewHost_.get()); break;
     default: return nullptr;  // the other kinds do not exist yet
   }
   area_->addSubWindow(view);
@@ -890,6 +899,7 @@ TViewForm* TMainForm::CreateNewView(TViewKind kind) {
     view = TvfGraph::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight(), lists_.empty() ? nullptr : lists_[0].get(),
                                now, now + 1.0 / 1440);
   }
+  if (kind == TViewKind::RecordList) view = TvfListView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (!view) return nullptr;
   view->SetSetupChanged(true);
   return AddView(view);
@@ -990,10 +1000,11 @@ void TMainForm::CreateDefaultViews() {
   auto place = [](TViewForm* view, const TViewPlace& p) {
     if (view) view->setGeometry(p.Left, p.Top, p.Width, p.Height);
   };
-  // One digital view per instrument, side by side over the graph
-  // (each shows the set its name's number gives).
+  // One digital view per instrument, side by side left of the record list
+  // and over the graph (each shows the set its name's number gives).
+  place(CreateNewView(TViewKind::RecordList), layout.RecordList);
   const int n = std::max(devices, 1);
-  const int width = room.width() / n;
+  const int width = layout.RecordList.Left / n;
   for (int i = 0; i < n; ++i)
     place(CreateNewView(TViewKind::Digital), {i * width, 0, width - 1, layout.Graph.Top - 1});
   place(CreateNewView(TViewKind::Graph), layout.Graph);
