@@ -350,9 +350,12 @@ TEST_F(PtyTransfer, AFrameEndingDuringTheGapStartsItAgain) {
     std::lock_guard<std::mutex> lock(mutex);
     talkers.emplace_back([&] {
       std::this_thread::sleep_for(milliseconds(Gap / 2));
+      // Read before writing: a talker held up after its write would
+      // otherwise stamp the frame late and the gap would look short.
+      const auto at = steady_clock::now();
       instrument.Write("!N1\r\n");
       std::lock_guard<std::mutex> l(mutex);
-      interjected.push_back(steady_clock::now());
+      interjected.push_back(at);
     });
     return TdAnswer(request);
   });
