@@ -148,6 +148,13 @@ TCustomBarGraph::TCustomBarGraph(TCustomAxis& axisLeft, TCustomAxis& axisRight, 
   FAxisLeft.SetOrientation(orVertical);
   FAxisRight.SetVisible(false);
   FAxisLeft.SetMirrorAxis(&FAxisRight);
+  // The lines sit where the axis puts their values.
+  FAxisLeft.OnNewRange = [this] {
+    for (int i = 0; i < BarCount(); ++i) {
+      Bar(i).Lines.Place(&FAxisLeft);
+      Changed(i);
+    }
+  };
   FFlash.OnPhaseChanged = [this](int bar) {
     if (bar >= BarCount())
       return;
@@ -159,6 +166,7 @@ TCustomBarGraph::TCustomBarGraph(TCustomAxis& axisLeft, TCustomAxis& axisRight, 
 
 TCustomBarGraph::~TCustomBarGraph() {
   FFlash.OnPhaseChanged = nullptr;
+  FAxisLeft.OnNewRange = nullptr;
   Unbind();
   FFlash.Clear();
 }
@@ -589,6 +597,50 @@ void TCustomBarGraph::DoLayout() {
   FLayout = l;
   if (OnChange)
     OnChange();
+}
+
+// ---- a new graph ----------------------------------------------------------
+
+void TCustomBarGraph::SetupNew(TTrackList* first, const TBarSourceQuery& source) {
+  if (!first || first->ListCount() == 0)
+    return;
+  const bool perTrack = first->ListCount() == 1;
+  float lo = 100000.0f, hi = -100000.0f;
+  std::string unit;
+  auto take = [&](const TBarSourceRanges& r, int values) {
+    const int n = std::min({values, static_cast<int>(r.RangeMin.size()), static_cast<int>(r.RangeMax.size())});
+    if (n <= 0)
+      return;
+    for (int i = 0; i < n; ++i) {
+      lo = std::min(lo, r.RangeMin[static_cast<size_t>(i)]);
+      hi = std::max(hi, r.RangeMax[static_cast<size_t>(i)]);
+    }
+    unit = r.ScaleStr;
+  };
+  if (perTrack) {
+    const TTracks& set = *first->Sets(0);
+    SetBarCount(std::max(set.TrackCount(), 1));
+    SetIndexMask(std::vector<int>(static_cast<size_t>(BarCount()), 0));
+    for (int i = 0; i < BarCount(); ++i)
+      Bar(i).EntryIdx = i;
+    if (source)
+      take(source(set), set.TrackCount());
+  } else {
+    SetBarCount(first->ListCount());
+    SetIndexMask({});
+    for (int i = 0; i < first->ListCount() && source; ++i)
+      take(source(*first->Sets(i)), 1);
+  }
+  if (hi > lo) {
+    FAxisLeft.SetRange(hi, lo);
+    TGraphText u = FAxisLeft.ScaleUnit();
+    u.Caption = DecodeText(unit);
+    FAxisLeft.SetScaleUnit(u);
+  }
+  SetTrackList(first);
+  FTitle.Caption.clear();
+  SetSpace(2);
+  DoLayout();
 }
 
 // ---- persistence ----------------------------------------------------------

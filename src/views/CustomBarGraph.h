@@ -109,6 +109,13 @@ struct TBarState {
   TColor FillColor() const;
 };
 
+// What a new graph learns of the instrument behind a set.
+struct TBarSourceRanges {
+  std::vector<float> RangeMin, RangeMax;  // per value; empty: no instrument
+  std::string ScaleStr;
+};
+using TBarSourceQuery = std::function<TBarSourceRanges(const TTracks& set)>;
+
 // The result of a layout: what the widget places.
 struct TBarGraphLayout {
   int BarWidth = 0;
@@ -230,6 +237,11 @@ public:
   std::function<void(int bar)> OnBarChanged;     // redraw the whole bar
   // Redraw bar i between two tops (pixels of the bar's height).
   std::function<void(int bar, int fromY, int toY)> OnBarValue;
+
+  // A new graph on the first track list: one bar per track of a list with
+  // one set, else one bar per set; the axis spans the instruments' display
+  // ranges when they give one. Bound, untitled, bars 2 pixels apart.
+  void SetupNew(TTrackList* first, const TBarSourceQuery& source);
 
 private:
   void Unbind();
