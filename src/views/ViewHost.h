@@ -27,6 +27,12 @@ public:
   // The language file (nullptr: built-in texts).
   virtual const TIniFile* LanguageFile() const = 0;
 
+  // Where record lists put files given without a folder.
+  virtual std::string RecordingsFolder() const { return {}; }
+  // A file name read from a configuration, kept inside the data folder: one
+  // outside it becomes the same name in the recordings folder.
+  virtual std::string ConfinedFileName(const std::string& stored) const { return stored; }
+
   // A track list by component name (case ignored), or nullptr.
   TTrackList* FindTrackList(const std::string& name) const;
 };

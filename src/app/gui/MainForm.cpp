@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -50,7 +51,9 @@
 #include "views/DesktopHelpViewer.h"
 #include "views/NexDigitView.h"
 #include "views/ViewForm.h"
+#include "views/TrackFileDialog.h"
 #include "views/vfDigitView.h"
+#include "views/vfGraph.h"
 
 namespace fs = std::filesystem;
 
@@ -259,10 +262,8 @@ void TMainForm::CreateActions() {
   Command("acSaveCfg", [this] { SaveConfigAs(); });
   Command("acClearCfg", [this] { CreateNewConfig(); });
   Command("acDeleteCfgFiles", [this] { DeleteConfigFiles(); });
-  // Loading a recording needs the graph view, saving one the track file
-  // dialog: present, enabled once those exist.
-  Command("acLoadRecordedTracks", nullptr)->setEnabled(false);
-  Command("acSaveTracksContents", nullptr)->setEnabled(false);
+  Command("acLoadRecordedTracks", [this] { LoadRecordedTracks(); });
+  Command("acSaveTracksContents", [this] { SaveTracksContents(); });
   Command("acPrinterSetup", [this] { PrinterSetup(); });
   Command("acExit", [this] { close(); });
   Command("mSensorSetup", [this] { SensorSetup(0); })->setEnabled(false);
@@ -271,7 +272,8 @@ void TMainForm::CreateActions() {
   QAction* poll = Command("acPollData", [this] { TogglePollData(); });
   poll->setCheckable(true);
   Command("acDigital", [this] { NewView(TViewKind::Digital); });
-  for (const char* kind : {"acBarGraph", "acGraph", "acListView", "acVindrelList", "acInstrumentView",
+  Command("acGraph", [this] { NewView(TViewKind::Graph); });
+  for (const char* kind : {"acBarGraph", "acListView", "acVindrelList", "acInstrumentView",
                            "acSetValueView", "acTemperatureProfileView", "acVideoView"})
     Command(kind, nullptr)->setEnabled(false);
   Command("acFixViews", [this] { FixViews(); })->setCheckable(true);
@@ -322,6 +324,7 @@ void TMainForm::CreateMenus() {
   file->addSeparator();
   file->addAction(Action("acLoadRecordedTracks"));
   file->addAction(Action("acSaveTracksContents"));
+  connect(file, &QMenu::aboutToShow, this, [this] { RebuildSaveTracksMenu(); });
   file->addSeparator();
   file->addAction(Action("acPrinterSetup"));
   file->addSeparator();
@@ -777,6 +780,7 @@ void TMainForm::ToggleRecording(QToolButton* button) {
   if (button->isChecked() && !list.Save()) {
     list.FileName = RecordingFileName(recordingsPath_.string() + "/", S(button->text()), DateTimeNow());
     list.SetSave(true);
+    if (!list.Save()) ShowMessage(Lng(), "FileWriteError", "File # cannot be written!", mbOK, "Error", list.FileName);
   } else if (!button->isChecked()) {
     list.SetSave(false);
   }
@@ -805,8 +809,12 @@ TViewForm* TMainForm::AddView(TViewForm* view) {
 }
 
 TConfigView* TMainForm::CreateView(TViewKind kind, const std::string& name) {
-  if (kind != TViewKind::Digital) return nullptr;  // the other kinds do not exist yet
-  auto* view = new TvfDigitView(Q(name), viewHost_.get());
+  TViewForm* view = nullptr;
+  switch (kind) {
+    case TViewKind::Digital: view = new TvfDigitView(Q(name), viewHost_.get()); break;
+    case TViewKind::Graph: view = new TvfGraph(Q(name), viewHost_.get()); break;
+    default: return nullptr;  // the other kinds do not exist yet
+  }
   area_->addSubWindow(view);
   view->SetYCtrlOffset(ToolBarAreaHeight());
   AddView(view);
@@ -820,6 +828,11 @@ TViewForm* TMainForm::CreateNewView(TViewKind kind) {
   GiveViewsTheirFrames();
   TViewForm* view = nullptr;
   if (kind == TViewKind::Digital) view = TvfDigitView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  if (kind == TViewKind::Graph) {
+    const double now = DateTimeNow();
+    view = TvfGraph::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight(), lists_.empty() ? nullptr : lists_[0].get(),
+                               now, now + 1.0 / 1440);
+  }
   if (!view) return nullptr;
   view->SetSetupChanged(true);
   return AddView(view);
@@ -848,6 +861,68 @@ void TMainForm::ShowToolbar() {
   Action("acShowToolbar")->setChecked(ToolBarVisible());
 }
 
+// ---- recordings
+
+bool TMainForm::RunTrackFileDialog(QFileDialog& dialog) {
+  return trackFileRunner_ ? trackFileRunner_(dialog) : dialog.exec() == QDialog::Accepted;
+}
+
+void TMainForm::LoadRecordedTracks() {
+  if (!CheckAccess(arViews)) return;
+  TOpenTrackFileDialog dlg(this, LngText(Lng(), "Dialogs", "OpenRecTitle", "Open Recorded Tracks"),
+                           Q(recordingsPath_.string()));
+  if (!RunTrackFileDialog(dlg) || dlg.selectedFiles().isEmpty()) return;
+  // The list belongs to the graph that shows it, not to the configuration.
+  auto list = std::make_unique<TTrackList>();
+  list->FileName = S(dlg.selectedFiles().front());
+  if (list->LoadFromFile() != tfOk) {
+    ShowMessage(Lng(), "FileError", "File Read Error !", mbOK, "Error");
+    return;
+  }
+  list->SetCaption(fs::path(list->FileName).filename().string());
+  double first = 0.0, last = 0.0;
+  if (!TrackListTimeSpan(*list, first, last) || last < first) {
+    ShowMessage(Lng(), "FileNoData", "File # contains no Data!", mbOK, "Warning", list->GetCaption());
+    return;
+  }
+  AddView(TvfGraph::OpenRecording(area_, viewHost_.get(), ToolBarAreaHeight(), std::move(list), first, last));
+}
+
+void TMainForm::RebuildSaveTracksMenu() {
+  QAction* action = Action("acSaveTracksContents");
+  action->setMenu(nullptr);
+  delete saveTracksMenu_;
+  saveTracksMenu_ = nullptr;
+  if (lists_.size() < 2) return;
+  saveTracksMenu_ = new QMenu(this);
+  for (size_t i = 0; i < lists_.size(); ++i) {
+    QAction* item = saveTracksMenu_->addAction(Q(lists_[i]->GetCaption()));
+    item->setObjectName(Q("mSaveTracks" + std::to_string(i)));
+    connect(item, &QAction::triggered, this, [this, i] { Guarded([this, i] { SaveTracksOf(static_cast<int>(i)); }); });
+  }
+  action->setMenu(saveTracksMenu_);
+}
+
+void TMainForm::SaveTracksContents() {
+  RebuildSaveTracksMenu();
+  if (saveTracksMenu_)
+    saveTracksMenu_->popup(QCursor::pos());
+  else if (!lists_.empty())
+    SaveTracksOf(0);
+}
+
+void TMainForm::SaveTracksOf(int listIdx) {
+  if (listIdx < 0 || listIdx >= static_cast<int>(lists_.size()) || !CheckAccess(arViews)) return;
+  TTrackList& list = *lists_[static_cast<size_t>(listIdx)];
+  TSaveTrackFileDialog dlg(list, this, LngText(Lng(), "Dialogs", "SaveRecTitle", "Save Recorded Tracks"),
+                           Q(recordingsPath_.string()));
+  if (!RunTrackFileDialog(dlg) || dlg.selectedFiles().isEmpty()) return;
+  list.FileName = S(dlg.selectedFiles().front());
+  if (dlg.MemoModified()) list.FileMemo = dlg.MemoLines();
+  if (list.SaveToFile() != tfOk)
+    ShowMessage(Lng(), "FileWriteError", "File # cannot be written!", mbOK, "Error", list.FileName);
+}
+
 void TMainForm::CreateDefaultViews() {
   access_.Grant(arViews);
   const int devices = FirstLine() ? FirstLine()->DeviceCount() : 0;
@@ -858,8 +933,9 @@ void TMainForm::CreateDefaultViews() {
   auto place = [](TViewForm* view, const TViewPlace& p) {
     if (view) view->setGeometry(p.Left, p.Top, p.Width, p.Height);
   };
-  // Only the digital view exists of the default set so far.
+  // Only the digital view and the graph exist of the default set so far.
   place(CreateNewView(TViewKind::Digital), layout.Digital);
+  place(CreateNewView(TViewKind::Graph), layout.Graph);
   access_.Revoke();
 }
 

@@ -32,6 +32,7 @@ class QMdiArea;
 class QMenu;
 class QPrinter;
 class QToolBar;
+class QFileDialog;
 class QToolButton;
 class TAlarmMsgBox;
 class TErrorMsgBox;
@@ -53,6 +54,8 @@ public:
 
   // Asks for a file to save the configuration in; empty when cancelled.
   using TSaveFileChooser = std::function<QString(QWidget* parent, const QString& title, const QString& file)>;
+  // Runs a track file dialog; true when a file was chosen.
+  using TTrackFileRunner = std::function<bool(QFileDialog& dialog)>;
 
   // The creation: folders and program log, the settings template, the
   // command line (args without the program name) and the port scan. The
@@ -85,6 +88,7 @@ public:
   TFileHistDlg* FileHistDialog() const { return fileHist_; }
   TPasswordDlg* PasswordDialog() const { return password_; }
   void SetSaveFileChooser(TSaveFileChooser chooser) { saveChooser_ = std::move(chooser); }
+  void SetTrackFileRunner(TTrackFileRunner runner) { trackFileRunner_ = std::move(runner); }
 
   // ---- commands, menus and bars
   QAction* Action(const QString& name) const;
@@ -112,6 +116,13 @@ public:
   TViewForm* NewView(TViewKind kind);
   void FixViews();
   void ShowToolbar();
+  // "Load Recorded Tracks": a graph over a recording, owning its list.
+  void LoadRecordedTracks();
+  // "Save Tracks Contents": the only list, or a submenu item per list.
+  void SaveTracksContents();
+  void SaveTracksOf(int listIdx);
+  void RebuildSaveTracksMenu();
+  bool RunTrackFileDialog(QFileDialog& dialog);
   void Maintenance();
   void SensorSetup(int deviceIndex);
   void ShowViewSetup(TViewForm* view);
@@ -262,6 +273,8 @@ private:
   bool closing_ = false;
   bool firstValueShown_ = false;
   TSaveFileChooser saveChooser_;
+  TTrackFileRunner trackFileRunner_;
+  QMenu* saveTracksMenu_ = nullptr;
 
   QMdiArea* area_ = nullptr;
   QToolBar* tbrMenu_ = nullptr;
