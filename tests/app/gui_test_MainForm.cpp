@@ -29,7 +29,9 @@
 #include "bus/NexCustomDevice.h"
 #include "recording/IniFile.h"
 #include "recording/TrackList.h"
+#include "views/NexBarGraph.h"
 #include "views/NexDigitView.h"
+#include "views/vfBarGraph.h"
 #include "views/vfDigitView.h"
 #include "support/SimulatedConfig.h"
 
@@ -540,4 +542,56 @@ TEST_F(MainProgram, CreateNewConfigAsksBeforeItClearsTheViews) {
   ASSERT_EQ(f.ComSockets().size(), 1u);
   EXPECT_EQ(f.ComSockets().front()->DeviceCount(), TMainForm::DefaultSimulatedSensors);
   EXPECT_EQ(LogCount("StartWizard: "), 2);
+}
+
+// The built-in default (three simulated QJ instruments): the bar graph shows
+// a bar per instrument; each bar's fill takes the colour of the limit it
+// crosses, and a bar in alarm is drawn in ColBarOff in its dark phase.
+TEST_F(MainProgram, DefaultBarGraphShowsAlarmColoursAndFlashes) {
+  TMainForm& f = Start();
+  // The views come when the scan has found the instruments.
+  TvfBarGraph* view = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (TViewForm* v : f.ViewForms())
+          if (auto* b = qobject_cast<TvfBarGraph*>(v)) view = b;
+        return view != nullptr;
+      },
+      60000));
+  EXPECT_EQ(view->ComponentName(), "vfBarGraph");
+  TNexBarGraph* graph = view->BarGraph();
+  TCustomBarGraph& g = graph->Logic();
+  ASSERT_EQ(g.BarCount(), TMainForm::DefaultSimulatedSensors);
+  EXPECT_EQ(g.Title().Caption, "");
+  EXPECT_EQ(g.Space(), 2);
+  TTrackList* list = g.TrackList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComSockets().front()->PollDynamicData(); }, 30000));
+  view->resize(480, 320);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g.Bar(2).Value != 0.0; }, 10000));
+  SaveArtefact(view, "bar-graph-default-line");
+
+  // Every value the instruments give lies inside this range and between the
+  // limits chosen: warning high, alarm high, alarm low.
+  g.AxisLeft().SetRange(100000, -100000);
+  const TTrackAlarms limits[] = {{-90000, -80000, -20000, 90000}, {-90000, -80000, -70000, -60000},
+                                 {60000, 70000, 80000, 90000}};
+  for (int i = 0; i < 3; ++i) list->Sets(i)->SetTrackAlarms(0, limits[i]);
+  const TColor expected[] = {clYellow, clRed, clBlue};
+  auto fillAt = [&](int i) {
+    TCustomBar* bar = graph->BarWidget(i);
+    const QImage img = bar->grab().toImage();
+    const int bottom = g.AxisLeft().SpaceEndVal() + g.AxisLeft().UsableLength();
+    return FromQColor(img.pixelColor(bar->width() / 2, bottom - 3));
+  };
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.Bar(i).Value != 0.0 && !g.Bar(i).Dark; }, 10000)) << i;
+    EXPECT_EQ(fillAt(i), expected[i]) << i;
+  }
+  // Warning high flashes once a second: its dark phase shows ColBarOff.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g.Bar(0).Dark; }, 5000));
+  EXPECT_EQ(fillAt(0), g.Bar(0).ColBarOff);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !g.Bar(0).Dark; }, 5000));
+  SaveArtefact(view, "bar-graph-alarms");
+  f.close();
 }

@@ -52,6 +52,7 @@
 #include "views/NexDigitView.h"
 #include "views/ViewForm.h"
 #include "views/TrackFileDialog.h"
+#include "views/vfBarGraph.h"
 #include "views/vfDigitView.h"
 #include "views/vfGraph.h"
 
@@ -273,7 +274,8 @@ void TMainForm::CreateActions() {
   poll->setCheckable(true);
   Command("acDigital", [this] { NewView(TViewKind::Digital); });
   Command("acGraph", [this] { NewView(TViewKind::Graph); });
-  for (const char* kind : {"acBarGraph", "acListView", "acVindrelList", "acInstrumentView",
+  Command("acBarGraph", [this] { NewView(TViewKind::BarGraph); });
+  for (const char* kind : {"acListView", "acVindrelList", "acInstrumentView",
                            "acSetValueView", "acTemperatureProfileView", "acVideoView"})
     Command(kind, nullptr)->setEnabled(false);
   Command("acFixViews", [this] { FixViews(); })->setCheckable(true);
@@ -813,6 +815,7 @@ TConfigView* TMainForm::CreateView(TViewKind kind, const std::string& name) {
   switch (kind) {
     case TViewKind::Digital: view = new TvfDigitView(Q(name), viewHost_.get()); break;
     case TViewKind::Graph: view = new TvfGraph(Q(name), viewHost_.get()); break;
+    case TViewKind::BarGraph: view = new TvfBarGraph(Q(name), viewHost_.get()); break;
     default: return nullptr;  // the other kinds do not exist yet
   }
   area_->addSubWindow(view);
@@ -828,6 +831,7 @@ TViewForm* TMainForm::CreateNewView(TViewKind kind) {
   GiveViewsTheirFrames();
   TViewForm* view = nullptr;
   if (kind == TViewKind::Digital) view = TvfDigitView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  if (kind == TViewKind::BarGraph) view = TvfBarGraph::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (kind == TViewKind::Graph) {
     const double now = DateTimeNow();
     view = TvfGraph::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight(), lists_.empty() ? nullptr : lists_[0].get(),
@@ -936,6 +940,7 @@ void TMainForm::CreateDefaultViews() {
   // Only the digital view and the graph exist of the default set so far.
   place(CreateNewView(TViewKind::Digital), layout.Digital);
   place(CreateNewView(TViewKind::Graph), layout.Graph);
+  if (layout.BarGraph) place(CreateNewView(TViewKind::BarGraph), *layout.BarGraph);
   access_.Revoke();
 }
 
