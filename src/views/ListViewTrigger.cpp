@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "recording/FormatProfile.h"
 #include "recording/IniFile.h"
 #include "recording/TrackList.h"
 #include "views/ListView.h"
@@ -390,4 +391,21 @@ void TListViewTrigger::WriteToIni(TIniFile& ini, const std::string& section) con
   ini.WriteBool(section, "AutoSave", FList.Saving() || FArmed);
   WriteEvents(ini, section, "TrgOn", TrgOn);
   WriteEvents(ini, section, "TrgOff", TrgOff);
+}
+
+std::string TriggerValueText(const TTriggerEvent& e) {
+  if (e.DevIdx == TTriggerEvent::LineCount)
+    return FormatFixed(e.Value, 0, 15);
+  if (e.DevIdx == TTriggerEvent::Timer)
+    return FormatFixed(e.Value, 3, 15);
+  return FormatFixed(e.Value, std::fabs(e.Value) < 1000.0 ? 1 : 0, 15);
+}
+
+bool KindAllowed(const TTriggerEvents& rows, size_t row, std::int32_t devIdx) {
+  if (devIdx != TTriggerEvent::Timer && devIdx != TTriggerEvent::LineCount)
+    return true;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (i != row && rows[i].DevIdx == devIdx)
+      return false;
+  return true;
 }

@@ -138,3 +138,10 @@ private:
   bool FCreated = false;  // this arming already began a file
   bool FBlink = false;
 };
+
+// The trigger dialog's rules: a value as its cell shows it (line counts
+// without decimals, timers with 3, thresholds with 1 below 1000, else none),
+// and whether a row may take an event kind (one timer and one line count per
+// table).
+std::string TriggerValueText(const TTriggerEvent& e);
+bool KindAllowed(const TTriggerEvents& rows, size_t row, std::int32_t devIdx);

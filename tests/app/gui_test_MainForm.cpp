@@ -33,6 +33,10 @@
 #include "views/NexDigitView.h"
 #include "views/vfBarGraph.h"
 #include "views/vfDigitView.h"
+#include "views/ListView.h"
+#include "views/QtListGrid.h"
+#include "views/vfListView.h"
+#include "views/controls/QtTextMetrics.h"
 #include "support/SimulatedConfig.h"
 
 namespace fs = std::filesystem;
@@ -542,6 +546,44 @@ TEST_F(MainProgram, CreateNewConfigAsksBeforeItClearsTheViews) {
   ASSERT_EQ(f.ComSockets().size(), 1u);
   EXPECT_EQ(f.ComSockets().front()->DeviceCount(), TMainForm::DefaultSimulatedSensors);
   EXPECT_EQ(LogCount("StartWizard: "), 2);
+}
+
+// A record list saving the simulated instrument's values: its picture goes to
+// the artefacts, and a value cell shows its track's alarm colour.
+TEST_F(MainProgram, ARecordListSavesTheSimulatedValues) {
+  fs::create_directories(data_ / "Configurations");
+  std::string cfg = SimulatedConfig;
+  cfg.insert(cfg.find('\n') + 1, "AlarmColor0=16711680\nAlarmColor1=16776960\nAlarmColor2=0\nAlarmColor3=65535\nAlarmColor4=255\n");
+  std::ofstream(data_ / "Configurations" / "sim.cfg") << cfg;
+  TMainForm& f = Start({"/C:sim"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.ComSockets().empty() && f.ComSockets().front()->PollDynamicData(); },
+                              60000));
+  f.Action("acListView")->trigger();
+  TvfListView* view = nullptr;
+  for (TViewForm* v : f.ViewForms())
+    if (auto* l = qobject_cast<TvfListView*>(v)) view = l;
+  ASSERT_NE(view, nullptr);
+  view->resize(420, 260);
+  view->RecordingButton()->click();
+  TNexListView& list = view->List();
+  ASSERT_TRUE(list.Saving());
+  EXPECT_EQ(view->RecordingButton()->text(), "Stop Recording");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list.CompletedLines() >= 3; }, 20000));
+  SaveArtefact(view, "record-list-saving");
+  const int row = list.CurrentLine() - 1;
+  const QColor back = ToQColor(list.CellColors(1, row).Back);
+  EXPECT_EQ(list.CellColors(1, row).Back, list.AlarmColors()[asAlarmHigh]) << "the kiln's Tobj is in alarm";
+  const QRect cell = view->Grid()->CellRect(1, row);
+  ASSERT_FALSE(cell.isEmpty());
+  const QImage picture = view->Grid()->viewport()->grab().toImage();
+  EXPECT_EQ(picture.pixelColor(cell.right() - 3, cell.center().y()), back);
+  view->RecordingButton()->click();
+  EXPECT_FALSE(list.Saving());
+  std::ifstream in(f.RecordingsPath() / "TextExport.TXT", std::ios::binary);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header, "\tKiln\tKiln\tKiln\tKiln\r") << "a column per track of the one instrument";
+  f.close();
 }
 
 // The built-in default (three simulated QJ instruments): the bar graph shows

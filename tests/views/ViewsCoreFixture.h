@@ -38,6 +38,7 @@ public:
   std::vector<TTrackList*> TrackLists() const override { return Lists; }
   const TAlarmColors& AlarmColors() const override { return Colors; }
   const TIniFile* LanguageFile() const override { return Lng; }
+  std::string RecordingsFolder() const override { return Folder; }
 
   bool Allow = true;
   std::vector<std::uint8_t> Asked;
@@ -45,6 +46,7 @@ public:
   std::vector<TTrackList*> Lists;
   TAlarmColors Colors;
   const TIniFile* Lng = nullptr;
+  std::string Folder;
 };
 
 // A track list "TrackList1" with two sets of two tracks ("Device 1"/"Device 2",

@@ -55,6 +55,7 @@
 #include "views/vfBarGraph.h"
 #include "views/vfDigitView.h"
 #include "views/vfGraph.h"
+#include "views/vfListView.h"
 
 namespace fs = std::filesystem;
 
@@ -95,6 +96,11 @@ public:
   std::vector<TTrackList*> TrackLists() const override { return form_.TrackLists(); }
   const TAlarmColors& AlarmColors() const override { return form_.AlarmColors(); }
   const TIniFile* LanguageFile() const override { return form_.Lng(); }
+  std::string RecordingsFolder() const override { return form_.RecordingsPath().string(); }
+  std::string ConfinedFileName(const std::string& stored) const override {
+    if (stored.empty() || IsInsideFolder(StoredPath(stored), form_.DataPath())) return stored;
+    return (form_.RecordingsPath() / StoredPath(stored).filename()).string();
+  }
 
 private:
   TMainForm& form_;
@@ -274,8 +280,9 @@ void TMainForm::CreateActions() {
   poll->setCheckable(true);
   Command("acDigital", [this] { NewView(TViewKind::Digital); });
   Command("acGraph", [this] { NewView(TViewKind::Graph); });
+  Command("acListView", [this] { NewView(TViewKind::RecordList); });
   Command("acBarGraph", [this] { NewView(TViewKind::BarGraph); });
-  for (const char* kind : {"acListView", "acVindrelList", "acInstrumentView",
+  for (const char* kind : {"acVindrelList", "acInstrumentView",
                            "acSetValueView", "acTemperatureProfileView", "acVideoView"})
     Command(kind, nullptr)->setEnabled(false);
   Command("acFixViews", [this] { FixViews(); })->setCheckable(true);
@@ -815,6 +822,7 @@ TConfigView* TMainForm::CreateView(TViewKind kind, const std::string& name) {
   switch (kind) {
     case TViewKind::Digital: view = new TvfDigitView(Q(name), viewHost_.get()); break;
     case TViewKind::Graph: view = new TvfGraph(Q(name), viewHost_.get()); break;
+    case TViewKind::RecordList: view = new TvfListView(Q(name), viewHost_.get()); break;
     case TViewKind::BarGraph: view = new TvfBarGraph(Q(name), viewHost_.get()); break;
     default: return nullptr;  // the other kinds do not exist yet
   }
@@ -837,6 +845,7 @@ TViewForm* TMainForm::CreateNewView(TViewKind kind) {
     view = TvfGraph::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight(), lists_.empty() ? nullptr : lists_[0].get(),
                                now, now + 1.0 / 1440);
   }
+  if (kind == TViewKind::RecordList) view = TvfListView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (!view) return nullptr;
   view->SetSetupChanged(true);
   return AddView(view);
@@ -937,7 +946,8 @@ void TMainForm::CreateDefaultViews() {
   auto place = [](TViewForm* view, const TViewPlace& p) {
     if (view) view->setGeometry(p.Left, p.Top, p.Width, p.Height);
   };
-  // Only the digital view and the graph exist of the default set so far.
+  // The bus list of the default set does not exist yet.
+  place(CreateNewView(TViewKind::RecordList), layout.RecordList);
   place(CreateNewView(TViewKind::Digital), layout.Digital);
   place(CreateNewView(TViewKind::Graph), layout.Graph);
   if (layout.BarGraph) place(CreateNewView(TViewKind::BarGraph), *layout.BarGraph);
