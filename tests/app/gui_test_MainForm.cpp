@@ -32,6 +32,8 @@
 #include "views/NexBarGraph.h"
 #include "views/NexDigitView.h"
 #include "views/vfBarGraph.h"
+#include "views/NexVindrelView.h"
+#include "views/vfVindrelView.h"
 #include "views/vfDigitView.h"
 #include "views/ListView.h"
 #include "views/QtListGrid.h"
@@ -588,8 +590,9 @@ TEST_F(MainProgram, ARecordListSavesTheSimulatedValues) {
 
 // The built-in default (three simulated QJ instruments): the bar graph shows
 // a bar per instrument; each bar's fill takes the colour of the limit it
-// crosses, and a bar in alarm is drawn in ColBarOff in its dark phase.
-TEST_F(MainProgram, DefaultBarGraphShowsAlarmColoursAndFlashes) {
+// crosses, and a bar in alarm is drawn in ColBarOff in its dark phase. The
+// bus list shows a row per instrument, its value cells in alarm colours.
+TEST_F(MainProgram, DefaultBarGraphAndBusListShowAlarmColours) {
   TMainForm& f = Start();
   // The views come when the scan has found the instruments.
   TvfBarGraph* view = nullptr;
@@ -635,5 +638,28 @@ TEST_F(MainProgram, DefaultBarGraphShowsAlarmColoursAndFlashes) {
   EXPECT_EQ(fillAt(0), g.Bar(0).ColBarOff);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !g.Bar(0).Dark; }, 5000));
   SaveArtefact(view, "bar-graph-alarms");
+
+  TvfVindrelView* busView = nullptr;
+  for (TViewForm* v : f.ViewForms())
+    if (auto* b = qobject_cast<TvfVindrelView*>(v)) busView = b;
+  ASSERT_NE(busView, nullptr);
+  EXPECT_EQ(busView->ComponentName(), "vfVindrelView");
+  TNexVindrelView* grid = busView->VindrelView();
+  TCustomVindrelView& bus = grid->Logic();
+  ASSERT_EQ(bus.DataRowCount(), 3);
+  EXPECT_EQ(bus.Cell(bus.NameCol, bus.FixedRows()), "Sensor 1");
+  EXPECT_EQ(bus.FixedWidth(bus.ScaleCol), TListStringGrid::HiddenWidth);
+  EXPECT_EQ(bus.FixedWidth(bus.DevTypeCol), TListStringGrid::HiddenWidth);
+  busView->resize(520, 160);
+  const int col = bus.FixedCols();  // the group of value 0
+  for (int k = 0; k < 3; ++k) {
+    const int row = bus.FixedRows() + k;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.CellColors(col, row).Back == expected[k]; }, 10000)) << k;
+    const QRect cell = grid->CellRect(col, row);
+    ASSERT_FALSE(cell.isEmpty());
+    const QImage picture = grid->viewport()->grab().toImage();
+    EXPECT_EQ(FromQColor(picture.pixelColor(cell.right() - 3, cell.center().y())), expected[k]) << k;
+  }
+  SaveArtefact(busView, "bus-list-default-line");
   f.close();
 }

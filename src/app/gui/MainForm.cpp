@@ -56,6 +56,7 @@
 #include "views/vfDigitView.h"
 #include "views/vfGraph.h"
 #include "views/vfListView.h"
+#include "views/vfVindrelView.h"
 
 namespace fs = std::filesystem;
 
@@ -282,7 +283,8 @@ void TMainForm::CreateActions() {
   Command("acGraph", [this] { NewView(TViewKind::Graph); });
   Command("acListView", [this] { NewView(TViewKind::RecordList); });
   Command("acBarGraph", [this] { NewView(TViewKind::BarGraph); });
-  for (const char* kind : {"acVindrelList", "acInstrumentView",
+  Command("acVindrelList", [this] { NewView(TViewKind::BusList); });
+  for (const char* kind : {"acInstrumentView",
                            "acSetValueView", "acTemperatureProfileView", "acVideoView"})
     Command(kind, nullptr)->setEnabled(false);
   Command("acFixViews", [this] { FixViews(); })->setCheckable(true);
@@ -824,6 +826,7 @@ TConfigView* TMainForm::CreateView(TViewKind kind, const std::string& name) {
     case TViewKind::Graph: view = new TvfGraph(Q(name), viewHost_.get()); break;
     case TViewKind::RecordList: view = new TvfListView(Q(name), viewHost_.get()); break;
     case TViewKind::BarGraph: view = new TvfBarGraph(Q(name), viewHost_.get()); break;
+    case TViewKind::BusList: view = new TvfVindrelView(Q(name), viewHost_.get()); break;
     default: return nullptr;  // the other kinds do not exist yet
   }
   area_->addSubWindow(view);
@@ -840,6 +843,7 @@ TViewForm* TMainForm::CreateNewView(TViewKind kind) {
   TViewForm* view = nullptr;
   if (kind == TViewKind::Digital) view = TvfDigitView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (kind == TViewKind::BarGraph) view = TvfBarGraph::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  if (kind == TViewKind::BusList) view = TvfVindrelView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (kind == TViewKind::Graph) {
     const double now = DateTimeNow();
     view = TvfGraph::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight(), lists_.empty() ? nullptr : lists_[0].get(),
@@ -946,11 +950,11 @@ void TMainForm::CreateDefaultViews() {
   auto place = [](TViewForm* view, const TViewPlace& p) {
     if (view) view->setGeometry(p.Left, p.Top, p.Width, p.Height);
   };
-  // The bus list of the default set does not exist yet.
   place(CreateNewView(TViewKind::RecordList), layout.RecordList);
   place(CreateNewView(TViewKind::Digital), layout.Digital);
   place(CreateNewView(TViewKind::Graph), layout.Graph);
   if (layout.BarGraph) place(CreateNewView(TViewKind::BarGraph), *layout.BarGraph);
+  if (layout.BusList) place(CreateNewView(TViewKind::BusList), *layout.BusList);
   access_.Revoke();
 }
 
