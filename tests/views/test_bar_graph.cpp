@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "recording/IniFile.h"
+#include <map>
+
+#include "views/BarGraphSetup.h"
 #include "views/CustomBarGraph.h"
 #include "ViewsCoreFixture.h"
 #include "ViewsTestSupport.h"
@@ -246,4 +249,84 @@ TEST_F(BarGraphTest, IniRoundTrip) {
   copy.ReadFromIni(ini, "vfBarGraph");
   EXPECT_EQ(copy.BarCount(), 0);
   EXPECT_EQ(copy.Layout().BarWidth, 0);
+}
+
+// The BarGraph command: one bar per track of a list with one set, else one
+// per set; the axis spans the instruments' ranges when they give one.
+TEST_F(BarGraphTest, NewGraphTakesItsBarsAndAxisFromTheList) {
+  std::map<const TTracks*, TBarSourceRanges> ranges;
+  ranges[list->Sets(0)] = {{-10, 0}, {500, 100}, "\xB0" "C"};
+  ranges[list->Sets(1)] = {{-50}, {1200}, kDegF};
+  auto source = [&](const TTracks& s) { return ranges.count(&s) ? ranges[&s] : TBarSourceRanges{}; };
+  graph.SetupNew(list.get(), source);
+  EXPECT_EQ(graph.BarCount(), 2);
+  EXPECT_TRUE(graph.IndexMask().empty());
+  EXPECT_EQ(left.Origin(), -50);
+  EXPECT_EQ(left.EndVal(), 1200);
+  EXPECT_EQ(left.ScaleUnit().Caption, kDegF);  // the last instrument's
+  EXPECT_EQ(graph.Title().Caption, "");
+  EXPECT_EQ(graph.Space(), 2);
+  EXPECT_EQ(graph.TrackList(), list.get());
+
+  list->SetListCount(1);
+  TCustomAxis l2{"a"}, r2{"b"};
+  TManualTimer u2, f2;
+  TCustomBarGraph one{l2, r2, u2, f2, &metrics, &host};
+  one.SetupNew(list.get(), source);
+  EXPECT_EQ(one.BarCount(), 2);  // the set's two tracks
+  EXPECT_EQ(one.IndexMask(), (std::vector<int>{0, 0}));
+  EXPECT_EQ(one.Bar(1).EntryIdx, 1);
+  EXPECT_EQ(l2.Origin(), -10);
+  EXPECT_EQ(l2.EndVal(), 500);
+  Show(0, 42, 17);
+  one.UpdateTick();
+  EXPECT_EQ(one.Bar(0).Value, 42.0);
+  EXPECT_EQ(one.Bar(1).Value, 17.0);
+
+  // Without ranges the axis keeps its own.
+  ranges.clear();
+  TCustomAxis l3{"a"}, r3{"b"};
+  TCustomBarGraph none{l3, r3, u2, f2, &metrics, &host};
+  none.SetupNew(list.get(), source);
+  EXPECT_EQ(l3.Origin(), 0);
+  EXPECT_EQ(l3.EndVal(), 100);
+}
+
+TEST_F(BarGraphTest, SetupDialogRules) {
+  graph.SetTrackList(list.get());
+  TBarGraphSetup setup({list.get()});
+  setup.Load(graph);
+  ASSERT_EQ(setup.Settings().Rows.size(), 1u);
+  EXPECT_EQ(setup.MaxBarCount(), 4);  // two sets of two tracks
+  setup.SetBarCount(9);
+  EXPECT_EQ(setup.Settings().Rows.size(), 4u);
+  EXPECT_EQ(setup.Settings().Rows[1].Set, 1);
+  EXPECT_EQ(setup.Settings().Rows[1].Legend, "Device 2 Tobj");
+  setup.SetBarCount(2);
+  setup.Edit().Rows[1].Entry = 1;
+  setup.Edit().Rows[1].Alarm = false;
+  setup.Edit().Rows[1].Color = clRed;
+  setup.Edit().LegendInBarColor = true;
+  setup.Edit().Space = 9;
+
+  setup.Edit().AxisMin = 50;
+  setup.Edit().AxisMax = 50;
+  EXPECT_FALSE(setup.Check().empty());
+  EXPECT_FALSE(setup.Apply(graph));
+  EXPECT_EQ(graph.BarCount(), 1);
+
+  setup.Edit().AxisMin = -20;
+  setup.Edit().AxisMax = 120;
+  EXPECT_TRUE(setup.Apply(graph));
+  EXPECT_EQ(graph.BarCount(), 2);
+  EXPECT_EQ(graph.IndexMask(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(graph.Bar(1).EntryIdx, 1);
+  EXPECT_FALSE(graph.Bar(1).AlarmEnabled);
+  EXPECT_EQ(graph.Bar(1).ColBar, clRed);
+  EXPECT_EQ(graph.Bar(1).ColBarOff, clRed);
+  EXPECT_EQ(graph.Bar(1).Legend.Font.Color, clRed);
+  EXPECT_EQ(graph.Bar(1).Legend.Caption, "Device 2 Tint");
+  EXPECT_EQ(graph.Space(), 9);
+  EXPECT_EQ(left.Origin(), -20);
+  EXPECT_EQ(graph.TrackList(), list.get());
 }

@@ -5,6 +5,7 @@
 #include "bus/DeviceTypeText.h"
 #include "recording/IniFile.h"
 #include "views/CustomVindrelView.h"
+#include "views/VindrelViewSetup.h"
 #include "ViewsCoreFixture.h"
 #include "ViewsTestSupport.h"
 
@@ -229,4 +230,42 @@ TEST_F(VindrelViewTest, IniRoundTrip) {
   EXPECT_EQ(copy.TrackList(), list.get());
   EXPECT_EQ(copy.Cell(copy.NameCol, copy.FixedRows()), "Sensor 3");
   EXPECT_EQ(copy.FixedWidth(copy.FixedCols()), TListStringGrid::HiddenWidth);
+}
+
+// The setup dialog's rules: identity columns hidden and shown again, the
+// device and parameter selections (never all cleared), a list of no bus
+// master refused.
+TEST_F(VindrelViewTest, SetupDialogBuildsTheMasks) {
+  view.SetTrackList(list.get());
+  TTrackList other;
+  other.SetListCount(1);
+  TVindrelViewSetup setup({list.get(), &other}, &sources);
+  setup.Load(view, "Line");
+  EXPECT_EQ(setup.Settings().Devices, (std::vector<bool>{true, true, true}));  // empty masks show all
+  EXPECT_EQ(setup.Settings().Parameters, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(setup.Apply(view));  // nothing changed
+
+  setup.SetColumn(TVindrelViewSetup::cbScale, false);
+  setup.SetDevice(1, false);
+  setup.SetParameter(0, false);
+  setup.SetParameter(1, false);  // the last: the first comes back
+  EXPECT_EQ(setup.Settings().Parameters, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(setup.Apply(view));
+  EXPECT_EQ(view.FixedWidth(view.ScaleCol), TListStringGrid::HiddenWidth);
+  EXPECT_EQ(view.ColWidth(view.ScaleCol), 0);
+  EXPECT_EQ(view.IndexMask(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(view.GroupMask(), (std::vector<int>{0}));
+  EXPECT_EQ(view.DataRowCount(), 2);
+  EXPECT_EQ(view.Cell(view.NameCol, Row(1)), "Sensor 3");
+
+  setup.Load(view, "Line");
+  EXPECT_FALSE(setup.Settings().Columns[TVindrelViewSetup::cbScale]);
+  EXPECT_EQ(setup.Settings().Devices, (std::vector<bool>{true, false, true}));
+  setup.SetColumn(TVindrelViewSetup::cbScale, true);
+  EXPECT_TRUE(setup.Apply(view));
+  EXPECT_EQ(view.FixedWidth(view.ScaleCol), 0);  // automatic again
+  EXPECT_GT(view.ColWidth(view.ScaleCol), 0);
+
+  EXPECT_EQ(setup.ChooseList(1), "ComSocket lost!");
+  EXPECT_EQ(setup.Settings().List, list.get());
 }
