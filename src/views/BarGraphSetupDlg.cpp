@@ -103,6 +103,8 @@ TBarGraphSetupDlg::TBarGraphSetupDlg(QWidget* owner)
   bf->addRow(Switch("cbUseTrackName", "Use Parameter Names in Legend", &S::UseTrackName));
   FTable->setHorizontalHeaderLabels({"No", "Device Selection", "Legend", " Parameter ", " Alarm ", "Color"});
   FTable->verticalHeader()->hide();
+  FTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  FTable->setMinimumWidth(480);
   bf->addRow(FTable);
 
   auto* buttons = new QHBoxLayout;
