@@ -114,6 +114,7 @@ constexpr TDialogText FixCurrentTexts[] = {
 constexpr TDialogText MessageTexts[] = {
     {"FileDoesntExist", "File # doesn't exist!"},
     {"NoSetupFile", "# is not a valid sensor setup file!"},
+    {"InvalidDate", "'#' is not a valid date"},
 };
 
 constexpr uint8_t AlarmModes[] = {0, 2, 3, 6, 7};

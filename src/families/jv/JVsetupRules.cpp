@@ -53,6 +53,14 @@ std::string JVDeviceText(const std::string& typed) {
   return out;
 }
 
+std::vector<int> JVPollingAddresses(bool tagMode, int own, const std::vector<int>& others) {
+  if (tagMode) return {own};
+  std::vector<int> list;
+  for (int a = 0; a <= 15; ++a)
+    if (a == own || std::find(others.begin(), others.end(), a) == others.end()) list.push_back(a);
+  return list;
+}
+
 TJVAlarmLimits JVAlarmLimitsOf(int alarmItem, int unit, TValueLimits sensor, double upperValue, double lowerValue) {
   const TValueLimits range = internalAlarm(alarmItem) ? internalRange(unit) : sensor;
   TJVAlarmLimits l;

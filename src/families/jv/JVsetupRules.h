@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "families/Approximation.h"
 #include "families/DeviceDialogRules.h"
@@ -31,6 +32,11 @@ TJVSetupEnabling JVSetupEnablingOf(uint8_t softwareRev, uint8_t devRev, int hold
 
 // Tag, descriptor and message: upper case, without codes of 96 and up.
 std::string JVDeviceText(const std::string& typed);
+
+// The polling addresses offered: 0..15 without those of the other devices
+// of the line. In tag mode only the device's own address: a multidrop
+// device must not be moved to 0 by a list that holds nothing else.
+std::vector<int> JVPollingAddresses(bool tagMode, int own, const std::vector<int>& others);
 
 // ---- limits
 

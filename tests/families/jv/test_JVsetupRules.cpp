@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "families/jv/JVdialogTexts.h"
 #include "families/jv/JVsetupRules.h"
 #include "recording/FormatProfile.h"
@@ -49,6 +51,15 @@ TEST(JVSetupRules, HoldAmbientAndAlarmChoicesOpenTheirFields) {
     EXPECT_EQ(e.AmbientValue, c.ambientValue);
     EXPECT_EQ(e.AlarmLimits, c.alarmLimits);
   }
+}
+
+TEST(JVSetupRules, PollingAddressesLeaveOutTheOthersAndTagModeOffersOnlyItsOwn) {
+  const std::vector<int> list = JVPollingAddresses(false, 3, {0, 3, 7});
+  EXPECT_EQ(list.size(), 14u);
+  EXPECT_EQ(list.front(), 1);
+  EXPECT_NE(std::find(list.begin(), list.end(), 3), list.end()) << "its own address stays";
+  EXPECT_EQ(std::find(list.begin(), list.end(), 7), list.end());
+  EXPECT_EQ(JVPollingAddresses(true, 5, {}), std::vector<int>{5});
 }
 
 TEST(JVSetupRules, AlarmLimitsKeepInsideTheirRangeAndEachOther) {
