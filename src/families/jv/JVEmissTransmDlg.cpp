@@ -103,7 +103,7 @@ void TEmissTransmDlg::ShowValue(double v) { value_->setText(QString::fromStdStri
 
 QString TEmissTransmDlg::StatusText() const { return status_->text(); }
 
-bool TEmissTransmDlg::Running() const { return thread_ && !thread_->Finished() && !thread_->State().Done(); }
+bool TEmissTransmDlg::Running() const { return running_; }
 
 void TEmissTransmDlg::SetBusy(bool busy) {
   for (QWidget* w : std::initializer_list<QWidget*>{run_, ok_, cancel_, reference_}) w->setEnabled(!busy);
@@ -141,7 +141,7 @@ void TEmissTransmDlg::Run() {
                           else
                             jv->SetTransmissivity(static_cast<float>(v));
                         }};
-    started_ = true;
+    started_ = running_ = true;
     QPointer<TEmissTransmDlg> self(this);
     thread_ = TApproximationThread::Launch(
         jv_->ComSocket(), TApproximation(target, intern, fahrenheit, Value(), JVApproximationLimits), std::move(io),
@@ -162,6 +162,7 @@ void TEmissTransmDlg::Stepped(TApproximationThread& thread) {
     status_->clear();
     return;
   }
+  running_ = false;
   const bool failed = a.End() == TApproximationEnd::Failed;
   const char* key = EndKey(a.End());
   status_->setText(failed ? QString::fromStdString(thread.Error()) : key ? Text(key) : QString());

@@ -50,7 +50,9 @@ private:
   TJVdevice* jv_ = nullptr;
   std::shared_ptr<TApproximationThread> thread_;
   uint32_t settleMs_ = TApproximation::SettleMs;
-  bool started_ = false;
+  // From Run until the worker told its last step (it may end before that
+  // notice arrives).
+  bool started_ = false, running_ = false;
   float startValue_ = 0, savedDamping_ = 0;
   uint8_t savedHoldMode_ = 0;
 

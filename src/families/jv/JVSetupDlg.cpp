@@ -213,11 +213,14 @@ QWidget* TJVSetupDlg::BuildHoldAndAlarm() {
   AddItems(holdMode_, "ComboHoldMode", JVHoldModeItems(0));
   AddItems(alarmMode_, "ComboAlarmMode", JVAlarmModeItems(0));
 
-  for (QComboBox* c : {holdMode_, ambient_}) {
-    connect(c, &QComboBox::currentIndexChanged, this, [this] {
-      if (!loading_) UpdateRules();
-    });
-  }
+  connect(holdMode_, &QComboBox::currentIndexChanged, this, [this] {
+    if (!loading_) UpdateRules();
+  });
+  connect(ambient_, &QComboBox::currentIndexChanged, this, [this] {
+    if (loading_) return;
+    ApplyRangeLimits();
+    UpdateRules();
+  });
   connect(alarmMode_, &QComboBox::currentIndexChanged, this, [this] {
     if (loading_) return;
     ApplyAlarmLimits(true);
@@ -397,7 +400,10 @@ void TJVSetupDlg::ApplyRangeLimits() {
   const bool was = loading_;
   loading_ = true;
   const TValueLimits sensor{FromDevice(identity_.PVlowerLimit), FromDevice(identity_.PVupperLimit)};
-  for (TFEdit* e : {ambientValue_, holdTrigger_}) Limit(e, sensor);
+  Limit(holdTrigger_, sensor);
+  // An ambient temperature the instrument does not use is kept as it is:
+  // moving it into bounds would write it.
+  Limit(ambientValue_, ambient_->currentIndex() == 1 ? sensor : TValueLimits{-Wide, Wide});
   const double span = DifferenceInUnit(identity_.PVminSpan, setup_.UnitCode, unit_);
   for (int pass = 0; pass < 2; ++pass) {
     const TRangeLimits r = RangeLimits(sensor.Min, sensor.Max, span, lowerRange_->Value(), upperRange_->Value());

@@ -24,9 +24,7 @@ TJVfixCurrentDlg::TJVfixCurrentDlg(QWidget* parent) : TCustomDeviceDialog(FixCur
   for (size_t i = 0; i < radios_.size(); ++i) {
     radios_[i] = Radio(RadioKeys[i]);
     main->addWidget(radios_[i]);
-    connect(radios_[i], &QRadioButton::toggled, this, [this] { UpdateButtons(); });
   }
-  radios_[0]->setChecked(true);
   custom_ = new TFEdit;
   custom_->setObjectName("EditCustomCurrent");
   custom_->SetDecimals(2);
@@ -47,6 +45,8 @@ TJVfixCurrentDlg::TJVfixCurrentDlg(QWidget* parent) : TCustomDeviceDialog(FixCur
   for (QPushButton* b : {apply_, unlock_, cancel_, help}) buttons->addWidget(b);
   main->addLayout(buttons);
 
+  radios_[0]->setChecked(true);
+  for (QRadioButton* r : radios_) connect(r, &QRadioButton::toggled, this, [this] { UpdateButtons(); });
   connect(apply_, &QPushButton::clicked, this, [this] { ShowGuarded([this] { Apply(); }); });
   connect(unlock_, &QPushButton::clicked, this, [this] { ShowGuarded([this] { Unlock(); }); });
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -54,7 +54,11 @@ TJVfixCurrentDlg::TJVfixCurrentDlg(QWidget* parent) : TCustomDeviceDialog(FixCur
   UpdateButtons();
 }
 
-TJVfixCurrentDlg::~TJVfixCurrentDlg() { Release(); }
+TJVfixCurrentDlg::~TJVfixCurrentDlg() {
+  Release();
+  // The radio buttons go after this object: their last toggles find no handler.
+  for (QRadioButton* r : radios_) r->disconnect(this);
+}
 
 void TJVfixCurrentDlg::SetDevice(TNexCustomDevice& device) {
   jv_ = &dynamic_cast<TJVdevice&>(device);
