@@ -33,6 +33,7 @@ TFEdit* NewEdit(const char* name, int decimals) {
   auto* e = new TFEdit;
   e->setObjectName(name);
   e->SetDecimals(decimals);
+  e->setMinimumWidth(80);
   e->setMaximumWidth(100);
   return e;
 }

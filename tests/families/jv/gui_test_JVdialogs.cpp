@@ -18,6 +18,7 @@
 #include "../../app/GuiTestSupport.h"
 #undef TTempFolder
 #include "app/Language.h"
+#include "app/gui/LngTexts.h"
 #include "app/gui/QtUiDispatcher.h"
 #include "bus/DeviceSetupFile.h"
 #include "families/DeviceDialogRules.h"
@@ -28,6 +29,7 @@
 #include "families/jv/JVdialogTexts.h"
 #include "families/jv/JVfixCurrentDlg.h"
 #include "recording/FormatProfile.h"
+#include "recording/IniFile.h"
 #include "views/controls/FEdit.h"
 
 namespace {
@@ -115,9 +117,8 @@ TEST_F(JVDialogsTest, AnAverageTimeChangedWritesTheDampingAloneThenStoresIt) {
   TJVSetupDlg dlg;
   dlg.SetDevice(JV());
   dlg.show();
-  const std::string title = dlg.windowTitle().toStdString();
-  EXPECT_EQ(title.rfind("Sensor Setup ", 0), 0u) << title;
-  EXPECT_EQ(title.substr(title.size() - 7), " : Oven") << title;
+  EXPECT_EQ(dlg.windowTitle().toStdString(), "Sensor Setup JV - Loop 1 : Oven");
+  EXPECT_EQ(dlg.findChild<QLabel*>("ValueDeviceType")->text().toStdString(), "JV TX 600");
   SaveArtefact(&dlg, "jv_setup_dialog");
 
   const size_t before = wire.Count();
@@ -496,6 +497,24 @@ TEST_F(JVDialogsTest, TheLoopCurrentIsFixedReleasedAndNeverLeftFixed) {
   dlg.reject();
   EXPECT_EQ(Commands(Writes(second)), (std::vector<int>{40, 40}));
   EXPECT_FALSE(dlg.Fixed());
+}
+
+// Every control that carries a text has it in the dialog's table, so that a
+// language file written from the tables translates the whole dialog.
+TEST(JVDialogTexts, EveryControlTextIsInItsTable) {
+  TGuiTempFolder dir;
+  TJVSetupDlg setup;
+  TJVfixCurrentDlg current;
+  TEmissTransmDlg approximation(TEmissTransmDlg::Emissivity);
+  const std::pair<QWidget*, const TDialogTexts*> dialogs[] = {
+      {&setup, &JVSetupDlgTexts}, {&current, &FixCurrentDlgTexts}, {&approximation, &EmissTransmDlgTexts}};
+  for (const auto& [dialog, table] : dialogs) {
+    TIniFile fromWidgets((dir.path / (std::string(table->Section) + ".lng")).string());
+    WriteTexts(dialog, &fromWidgets, table->Section);
+    for (const std::string& key : fromWidgets.ReadSection(table->Section))
+      EXPECT_EQ(fromWidgets.ReadString(table->Section, key), DialogBuiltInText(*table, key))
+          << table->Section << " " << key;
+  }
 }
 
 }  // namespace
