@@ -74,13 +74,17 @@ std::string TApproximation::StatusText(const TApproximationTexts& texts) const {
 
 // ---------------------------------------------------------------- the worker
 
-TApproximationThread::TApproximationThread(TNexComSocket* socket, TApproximation approximation, TApproximationIo io)
-    : TBlockThread(socket, [this] { return RunStep(); }, "Approxim."), state_(approximation), io_(std::move(io)) {}
+TApproximationThread::TApproximationThread(TNexComSocket* socket, TApproximation approximation, TApproximationIo io,
+                                           uint32_t settleMs)
+    : TBlockThread(socket, [this] { return RunStep(); }, "Approxim."),
+      state_(approximation),
+      io_(std::move(io)),
+      settleMs_(settleMs) {}
 
 std::shared_ptr<TApproximationThread> TApproximationThread::Launch(
     TNexComSocket* socket, TApproximation approximation, TApproximationIo io,
-    std::function<void(TApproximationThread&)> onStep) {
-  auto t = TBlockThread::Create<TApproximationThread>(true, socket, approximation, std::move(io));
+    std::function<void(TApproximationThread&)> onStep, uint32_t settleMs) {
+  auto t = TBlockThread::Create<TApproximationThread>(true, socket, approximation, std::move(io), settleMs);
   t->OnFinished = [onStep = std::move(onStep)](TBlockThread* b) { onStep(*static_cast<TApproximationThread*>(b)); };
   t->Start();
   return t;
@@ -90,7 +94,7 @@ bool TApproximationThread::RunStep() {
   try {
     if (state_.Step(io_.ReadTemperature())) {
       io_.WriteValue(state_.Value());
-      WaitForAny({&KillEvent}, TApproximation::SettleMs);
+      WaitForAny({&KillEvent}, settleMs_);
     }
   } catch (const std::exception& e) {
     // Repeating the step would fail again: the run ends with this error.

@@ -84,13 +84,16 @@ struct TApproximationIo {
 
 class TApproximationThread : public TBlockThread {
 public:
-  TApproximationThread(TNexComSocket* socket, TApproximation approximation, TApproximationIo io);
+  // settleMs: the wait after each write (tests shorten it).
+  TApproximationThread(TNexComSocket* socket, TApproximation approximation, TApproximationIo io,
+                       uint32_t settleMs = TApproximation::SettleMs);
 
   // Starts a worker; onStep runs on the user-interface thread after every
   // step (the worker waits meanwhile, so the state can be read there).
   static std::shared_ptr<TApproximationThread> Launch(TNexComSocket* socket, TApproximation approximation,
                                                      TApproximationIo io,
-                                                     std::function<void(TApproximationThread&)> onStep);
+                                                     std::function<void(TApproximationThread&)> onStep,
+                                                     uint32_t settleMs = TApproximation::SettleMs);
 
   const TApproximation& State() const { return state_; }
   // The transfer error that ended it (End() is Failed).
@@ -101,5 +104,6 @@ private:
 
   TApproximation state_;
   TApproximationIo io_;
+  const uint32_t settleMs_;
   std::string error_;
 };

@@ -12,8 +12,12 @@
 // ---------------------------------------------------------------- names
 
 std::string FamilyDisplayName(const std::string& familyCode) {
-  for (const TDeviceRegistryEntry& e : DeviceRegistry())
-    if (e.FamilyCode == familyCode) return TNexComSocket::DeviceTypeText(e.DefaultTypeText);
+  for (const TDeviceRegistryEntry& e : DeviceRegistry()) {
+    if (e.FamilyCode != familyCode) continue;
+    // A family registered without a type text goes by its code.
+    const std::string name = TNexComSocket::DeviceTypeText(e.DefaultTypeText);
+    return name.empty() ? familyCode : name;
+  }
   return familyCode;
 }
 

@@ -13,7 +13,8 @@ class TNexCustomDevice;
 // ---- names
 
 // The family's name as the operator sees it (its type text in the device
-// registry; the code itself for a family that is not registered).
+// registry; the code itself for a family that is not registered or has no
+// type text).
 std::string FamilyDisplayName(const std::string& familyCode);
 // formCaption + " " + family name + " - " + line caption + " : " + device caption.
 std::string DeviceDialogCaption(const std::string& formCaption, const TNexCustomDevice& device);

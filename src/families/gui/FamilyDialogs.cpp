@@ -1,9 +1,13 @@
 #include "families/gui/FamilyDialogs.h"
 
+#include "families/jv/JVSetupDlg.h"
+#include "families/jv/JVfixCurrentDlg.h"
 #include "families/qj/QJMaintenanceDlg.h"
 #include "families/qj/QJSetupDlg.h"
 
 void RegisterFamilyDialogs() {
   TDeviceDialogs::Register("QJ", TDeviceDialogKind::Setup, &ShowDeviceDialog<TQJSetupDlg>);
   TDeviceDialogs::Register("QJ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TQJMaintenanceDlg>);
+  TDeviceDialogs::Register("JV", TDeviceDialogKind::Setup, &ShowDeviceDialog<TJVSetupDlg>);
+  TDeviceDialogs::Register("JV", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TJVfixCurrentDlg>);
 }

@@ -79,6 +79,7 @@ constexpr TDialogText SetupTexts[] = {
 constexpr TDialogText ApproximationTexts[] = {
     {"EmissTransmDlg", "Auto Emissivity Approximation"},
     {"Caption2", "Auto Transmissivity Approximation"},
+    {"LabelDevice", "Device:"},
     {"LabelValue", "Emissivity:"},
     {"Transmissivity", "Transmissivity:"},
     {"LabelTemperature", "Reference Temperature:"},
@@ -89,6 +90,8 @@ constexpr TDialogText ApproximationTexts[] = {
     {"InTolerance", "Temperature in Tolerance!"},
     {"LimitReached", "Aborted ! (Limits: 0.1 to 1.0)"},
     {"MaxTries", "Maximum Tries are passed!"},
+    {"RefIsIntern", "The reference temperature is the internal temperature!"},
+    {"InstrumentErrorCode", "The instrument reads an error code."},
 };
 
 constexpr TDialogText FixCurrentTexts[] = {
@@ -111,6 +114,7 @@ constexpr TDialogText FixCurrentTexts[] = {
 constexpr TDialogText MessageTexts[] = {
     {"FileDoesntExist", "File # doesn't exist!"},
     {"NoSetupFile", "# is not a valid sensor setup file!"},
+    {"InvalidDate", "'#' is not a valid date"},
 };
 
 constexpr uint8_t AlarmModes[] = {0, 2, 3, 6, 7};

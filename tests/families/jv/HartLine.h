@@ -14,6 +14,18 @@
 #include "families/jv/JVsimulation.h"
 #include "serial/NexCommSimulation.h"
 
+// Puts v at data byte `at` of an answer frame (after its two status bytes)
+// and makes its check byte fit again.
+inline void SetAnswerFloat(std::string& answer, size_t at, float v) {
+  size_t i = 0;
+  while (i < answer.size() && static_cast<uint8_t>(answer[i]) == 0xFF) ++i;
+  const bool isLong = (static_cast<uint8_t>(answer[i]) & 0x80) != 0;
+  const size_t data = i + (isLong ? 6 : 2) + 4;  // command, count, two status bytes
+  if (data + at + 4 >= answer.size()) return;
+  answer.replace(data + at, 4, F(v));
+  answer.back() = static_cast<char>(JVCheckByte(std::string_view(answer).substr(i, answer.size() - 1 - i)));
+}
+
 // Every request written to a simulated line. The devices' own simulated
 // instruments answer, or instead the instruments given to UseInstruments.
 // Used on the UI thread only.
@@ -41,9 +53,19 @@ public:
         length = 0;
         return -1;
       }
-      if (instruments_.empty()) return line_->SimulateAnswer(written, answer, baud, delay, length);
+      if (instruments_.empty()) {
+        const int result = line_->SimulateAnswer(written, answer, baud, delay, length);
+        if (Rewrite && length > 0) {
+          std::string a(reinterpret_cast<const char*>(answer), static_cast<size_t>(length));
+          Rewrite(request, a);
+          std::copy(a.begin(), a.end(), answer);
+          length = static_cast<int>(a.size());
+        }
+        return result;
+      }
       for (TJVSimulation* sim : instruments_) {
-        if (const auto a = sim->Answer(request.Bytes)) {
+        if (auto a = sim->Answer(request.Bytes)) {
+          if (Rewrite) Rewrite(request, *a);
           std::copy(a->begin(), a->end(), answer);
           length = static_cast<int>(a->size());
           delay = TJVSimulation::AnswerDelay;
@@ -65,6 +87,8 @@ public:
   }
   // Requests that get no answer.
   std::function<bool(const THartRequest&)> Drop;
+  // Changes an answer before it goes back (see SetAnswerFloat).
+  std::function<void(const THartRequest&, std::string& answer)> Rewrite;
 
 private:
   TNexComSocket* line_ = nullptr;
