@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package of both programs in build-pkg/ (release build for
+# Builds the Debian package of both programs in build-pkg/ (optimised build for
 # /usr) and checks it: only /usr paths, and the Qt 6 and OpenSSL libraries
 # among its dependencies. Not part of tools/test.sh.
 #   tools/package.sh             build-pkg/zentavovindrel_<version>_<arch>.deb
@@ -9,8 +9,9 @@ cd "$(dirname "$0")/.."
 tools/setup.sh --deps-only
 tools/setup.sh --package-deps
 
-# Only what the package holds is built: no tests, no benchmarks.
-cmake -S . -B build-pkg -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+# Only what the package holds is built: no tests, no benchmarks. Optimised as
+# Debian builds (-O2); the debugging information is stripped when packed.
+cmake -S . -B build-pkg -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
       -DVINDREL_BENCHMARKS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
 cmake --build build-pkg --target zentavovindrel vindrel-cli vindrel_cli_manual
 rm -f build-pkg/zentavovindrel_*.deb
