@@ -4,6 +4,7 @@
 #   tools/setup.sh                 install + configure + build (build/)
 #   tools/setup.sh --deps-only     only install what is missing
 #   tools/setup.sh --fuzz-deps     only what the fuzz targets need (tools/fuzz.sh)
+#   tools/setup.sh --package-deps  only what the Debian package needs (tools/package.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,10 +14,16 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev libssl-dev
   libasan8 libubsan1 libtsan2
+  help2man man-db desktop-file-utils appstream
 )
 # clang with libFuzzer and the coverage tools, for tools/fuzz.sh only.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
-if [ "${1:-}" = "--fuzz-deps" ]; then PACKAGES=("${FUZZ_PACKAGES[@]}"); fi
+# dpkg-shlibdeps, for tools/package.sh only.
+PACKAGE_PACKAGES=(dpkg-dev)
+case "${1:-}" in
+  --fuzz-deps) PACKAGES=("${FUZZ_PACKAGES[@]}") ;;
+  --package-deps) PACKAGES=("${PACKAGE_PACKAGES[@]}") ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -31,7 +38,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${SUDO[@]}" apt-get update -q
   "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-case "${1:-}" in --deps-only | --fuzz-deps) exit 0 ;; esac
+case "${1:-}" in --deps-only | --fuzz-deps | --package-deps) exit 0 ;; esac
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <system_error>
 
 namespace {
 
@@ -18,7 +19,11 @@ bool StartsWithUpper(const std::string& arg, const char* option) {
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::filesystem::path& configPath) {
   TCommandLine c;
   for (const std::string& arg : args) {
-    if (StartsWithUpper(arg, "/I:")) {
+    std::error_code ec;
+    // Before the options: an absolute path such as "/mnt/..." would read as "/M".
+    if (std::filesystem::is_regular_file(arg, ec)) {
+      c.CfgFile = std::filesystem::absolute(arg, ec).string();
+    } else if (StartsWithUpper(arg, "/I:")) {
       c.IniFile = StoredPathWithExtension(arg.substr(3), ".ini").string();
     } else if (StartsWithUpper(arg, "/C:")) {
       std::filesystem::path p = StoredPathWithExtension(arg.substr(3), ".cfg");

@@ -11,6 +11,8 @@
 //   /DIAG    the "Diagnostic" menu item is shown
 //   /NTR     lines created afterwards make no retries
 //   /Lfile   language file of the help folder
+//   file     an existing file is the configuration loaded at start, as the
+//            file manager hands it over (the desktop entry's %f)
 
 #include <filesystem>
 #include <optional>

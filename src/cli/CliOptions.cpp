@@ -158,19 +158,24 @@ constexpr const char* ScanCost =
 
 const TCommandSpec Commands[] = {
     {TCliCommand::Ports, "ports", "ports [--settings FILE]", "Lists the serial ports with their numbers and paths.",
-     "\nExit status: 0 listed (also none), 1 the settings file or the output failed, 2 a wrong command line.\n"},
+     "\nExit status: 0 listed (also none), 1 the settings file or the output failed, 2 a wrong command line.\n"
+     "\nExample:\n  vindrel-cli ports\n"},
     {TCliCommand::Scan, "scan", "scan LINE [options]",
      "Finds the instruments on a line and prints each one's family, type, address, serial number and firmware.",
      "\nExit status: 0 instruments found, 1 none answered or the line or the output failed, 2 a wrong command\n"
-     "line, 130 stopped (Ctrl-C, SIGTERM, SIGHUP) before the scan ended.\n"},
+     "line, 130 stopped (Ctrl-C, SIGTERM, SIGHUP) before the scan ended.\n"
+     "\nExamples:\n  vindrel-cli scan --sim 3\n  vindrel-cli scan --device /dev/ttyUSB0 --baud 9600 --max-addr 3\n"},
     {TCliCommand::Poll, "poll", "poll LINE [options]",
      "Finds the instruments, then polls them and prints one line per sample until Ctrl-C, --count or --seconds.",
      "\nExit status: 0 polled until the end, 1 none answered, an instrument stopped answering or reported an\n"
      "error, or the line, the recording or the output failed (each is told), 2 a wrong command line, 130 stopped\n"
-     "before the scan ended. Ctrl-C, SIGTERM or SIGHUP while polling end it with the recording complete.\n"},
+     "before the scan ended. Ctrl-C, SIGTERM or SIGHUP while polling end it with the recording complete.\n"
+     "\nExamples:\n  vindrel-cli poll --sim 2 --count 10 --csv > samples.csv\n"
+     "  vindrel-cli poll --port 1 --seconds 3600 --record oven.trk\n"},
     {TCliCommand::Simulate, "simulate", "simulate --device PATH | --port N [options]",
      "Answers a remote master on a real line as simulated instruments until Ctrl-C.",
-     "\nExit status: 0 stopped (Ctrl-C, SIGTERM, SIGHUP), 1 the line failed or was lost, 2 a wrong command line.\n"},
+     "\nExit status: 0 stopped (Ctrl-C, SIGTERM, SIGHUP), 1 the line failed or was lost, 2 a wrong command line.\n"
+     "\nExample:\n  vindrel-cli simulate --device /dev/ttyS1 --devices 4\n"},
 };
 
 const TCommandSpec* FindCommand(TCliCommand c) {
@@ -260,7 +265,9 @@ std::string CliHelp(TCliCommand command) {
       text += "  " + name + s.Purpose + "\n";
     }
     text += "\n'vindrel-cli COMMAND --help' describes the options and exit statuses of a command; --version\n"
-            "prints the version. Ctrl-C, SIGTERM and SIGHUP end any command cleanly.\n";
+            "prints the version. Ctrl-C, SIGTERM and SIGHUP end any command cleanly.\n"
+            "\nExit status: 0 the command did its work, 1 it failed (standard error tells why), 2 a wrong command\n"
+            "line, 130 stopped before a scan ended.\n";
     return text;
   }
   std::string text = std::string("Usage: vindrel-cli ") + c->Synopsis + "\n" + c->Purpose + "\n";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,4 +65,26 @@ TEST(CommandLine, Table) {
     EXPECT_EQ(r.NoRetries, e.NoRetries);
     EXPECT_EQ(r.LanguageFile, e.LanguageFile);
   }
+}
+
+// The file manager hands over a configuration as a plain path (absolute, or
+// relative to the working folder), which beats any option it may look like.
+TEST(CommandLine, AnExistingFileIsTheConfiguration) {
+  std::string t = (std::filesystem::temp_directory_path() / "vindrel-cmdline-XXXXXX").string();
+  const std::filesystem::path dir = mkdtemp(t.data());
+  const std::filesystem::path file = dir / "Mill 2.cfg";
+  std::ofstream(file) << "[Main]\n";
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const TCommandLine relative = ParseCommandLine({"Mill 2.cfg", "/NTR"}, Configs);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(relative.CfgFile, file.string());
+  EXPECT_TRUE(relative.NoRetries);
+
+  const TCommandLine absolute = ParseCommandLine({"/C:other", file.string()}, Configs);
+  EXPECT_EQ(absolute.CfgFile, file.string());
+  EXPECT_FALSE(absolute.MultiSensor);
+  // A folder is no configuration.
+  EXPECT_EQ(ParseCommandLine({dir.string()}, Configs).CfgFile, std::nullopt);
+  std::filesystem::remove_all(dir);
 }
