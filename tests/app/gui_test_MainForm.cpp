@@ -103,6 +103,9 @@ protected:
     setenv("HOME", home_.path.c_str(), 1);
     unsetenv("XDG_DOCUMENTS_DIR");
     unsetenv("XDG_CONFIG_HOME");
+    // A copy installed on this machine must not lend its resources.
+    setenv("XDG_DATA_HOME", (home_.path / "share").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (home_.path / "share").c_str(), 1);
     app_ = home_.path / "app";
     fs::create_directories(app_);
     data_ = TFolders::DefaultDataPath("zentavovindrel");

@@ -32,6 +32,9 @@ protected:
     setenv("HOME", home_.path.c_str(), 1);
     unsetenv("XDG_DOCUMENTS_DIR");
     unsetenv("XDG_CONFIG_HOME");
+    // A copy installed on this machine must not lend its resources.
+    setenv("XDG_DATA_HOME", (home_.path / "share").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (home_.path / "share").c_str(), 1);
     fs::create_directories(home_.path / "app");
     data_ = TFolders::DefaultDataPath("zentavovindrel");
     program_ = std::make_unique<TProgram>(TFolders(home_.path / "app", "zentavovindrel", data_),
