@@ -139,7 +139,19 @@ void TAsciiTableDevice::WriteCommandAt(int index, const TAsciiValue& value) {
     if (const auto text = e.Conv->Format(e, value)) {
       // An empty value is still a set frame, not an action.
       const std::string frame = text->empty() ? AddressPrefix() + code + "=\r" : BuildWriteFrame(code, *text);
-      if (ComSocket()) ComSocket()->SendCommand(this, code, BuildAnswerPrefix(code), frame);
+      if (ComSocket()) {
+        // A setter that raised the time-out itself keeps its own.
+        const int timeOut = AnswerTimeOut;
+        const bool raise = timeOut < info_.WriteTimeOutFloor;
+        if (raise) AnswerTimeOut = info_.WriteTimeOutFloor;
+        try {
+          ComSocket()->SendCommand(this, code, BuildAnswerPrefix(code), frame);
+        } catch (...) {
+          if (raise) AnswerTimeOut = timeOut;
+          throw;
+        }
+        if (raise) AnswerTimeOut = timeOut;
+      }
     } else {
       Log(-1, LogText("WriteCommand:") + code + " value not sent");
     }
@@ -169,7 +181,7 @@ void TAsciiTableDevice::ReadFieldAt(int index) {
 }
 
 bool TAsciiTableDevice::DynamicFresh() const {
-  return dynamicSeen_ && TimeGetTime() - lastDynamic_ <= DynamicRefreshMs;
+  return info_.RefreshMs > 0 && dynamicSeen_ && TimeGetTime() - lastDynamic_ <= info_.RefreshMs;
 }
 
 void TAsciiTableDevice::ReadDynamicField(const TAsciiField& field) {
@@ -214,11 +226,12 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
     return true;
   }
   if (TakeCharError(frame, LogText(""))) return true;
-  const std::string text = CutAtCrLf(raw);
+  std::string text = CutAtCrLf(raw);
 
   // The address field is the leading run of digits; the marker follows it.
   size_t digits = 0;
   while (digits + 1 < text.size() && isDigit(text[digits])) ++digits;
+  RewriteFrame(text, digits, frame.Cmd);
   const char marker = digits < text.size() ? text[digits] : '\0';
   const char next = digits + 1 < text.size() ? text[digits + 1] : '\0';
   if (marker != '*') {
@@ -230,7 +243,7 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
     if (marker == '!' && next == burst.Marker) return decodeWordBurst(burst, text.substr(digits + 2), frame);
     if (marker == burst.Marker) return decodeWordBurst(burst, text.substr(digits + 1), frame);
   }
-  if (marker == '*') {
+  if (marker == '*' && info_.ReportsRefusals) {
     // The instrument refuses the command: final, sending it again would
     // only repeat the refusal.
     // Its text is shown as the log shows it: control bytes from the line
@@ -248,9 +261,11 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
     if (!repeated) reportError(message);
     return true;
   }
-  const bool unsolicited = !(marker == '!' || marker == '#' || marker == ' ');
+  const bool unsolicited = info_.AnswerMarkers.find(marker) == std::string_view::npos;
   const size_t itemStart = unsolicited ? digits : digits + 1;
-  if (itemStart > 0) {
+  if (digits == 0 && !unsolicited && info_.AnswersWithoutAddress) {
+    frame.DevAddrNo = DevAddrNo();
+  } else if (itemStart > 0) {
     int64_t address = 0;
     if (digits > 0 && !AsciiParseInteger(std::string_view(text).substr(0, digits), address)) {
       frame.CommErrors = AddressNoNumber;
@@ -278,6 +293,7 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
   bool connected = false, sensorInit = false;
   std::optional<int64_t> address;
   std::optional<int> unit;
+  std::optional<int> baud;
   try {
     std::lock_guard<std::mutex> lock(RecordLock);
     TAsciiParseContext ctx(Record);
@@ -285,7 +301,8 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
     frame.Result = 0;
     bool complete = true;
     while (!items.empty()) {
-      const int i = Table().Match(items);
+      const int i = info_.ExactCodes ? Table().FindCode(std::string_view(items).substr(0, items[0] == 'X' ? 2 : 1))
+                                     : Table().Match(items);
       if (i < 0) {
         if (log) logs.push_back(LogText("Command ") + items + " not in List");
         frame.Result = 3;
@@ -315,6 +332,7 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
     sensorInit = ctx.SensorInit;
     address = ctx.Address;
     unit = ctx.UnitCode;
+    baud = ctx.BaudIndex;
   } catch (...) {
     flushLogs();
     throw;
@@ -325,6 +343,7 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
   if (address) SetDevAddrNo(*address);
   if (unit) SetScaleStr(*unit == 33 ? "\xC2\xB0" "F" : "\xC2\xB0" "C");
   if (sensorInit) SensorInitDecoded();
+  if (baud) SetDevBaudRate(*baud);
   if (dynamic) {
     Log(7, LogText("ProcessFrame: Nun wirds dynamisch"));
     TouchDynamic();

@@ -44,6 +44,21 @@ struct TAsciiFamilyInfo {
   TAsciiSectionSizes Sizes{};  // by TAsciiSection
   TAsciiField Identifier;      // the model string (setup files must match it)
   std::vector<TAsciiWordBurst> WordBursts;
+  // Items of an answer: false, the first entry whose code begins the item;
+  // true, "X" and one more character, else one character, equal to a code.
+  bool ExactCodes = false;
+  // An answer without address is for any address (false: only for 0).
+  bool AnswersWithoutAddress = false;
+  // Characters after the address that begin an answer; any other begins
+  // unsolicited data.
+  std::string_view AnswerMarkers = "!# ";
+  // "*" + text is a refusal told to the operator; otherwise "*" is decoded
+  // as an item (which no table has).
+  bool ReportsRefusals = true;
+  // Milliseconds between two reads of the same dynamic value.
+  uint32_t RefreshMs = 1200;
+  // A write waits at least this long (ms) for the instrument's echo.
+  int WriteTimeOutFloor = 0;
 };
 
 class TAsciiTableDevice : public TCustomASCIIdevice {
@@ -82,7 +97,7 @@ public:
   // has not begun an initialisation sends nothing.
   void ReadField(const TAsciiField& field);
   void ReadFieldAt(int index);
-  // Reads a dynamic value at most every 1200 ms.
+  // Reads a dynamic value at most every RefreshMs of the family.
   void ReadDynamicField(const TAsciiField& field);
   // The field is read again by the next cached read.
   void ForgetRead(const TAsciiField& field);
@@ -118,9 +133,6 @@ public:
   std::atomic<bool> AllowShowErrorMessages{true};
   std::string LastErrorMessage() const;
 
-  // Milliseconds between two reads of the same dynamic value.
-  static constexpr uint32_t DynamicRefreshMs = 1200;
-
 protected:
   // The family's log text: prefix + text.
   virtual std::string LogText(const std::string& text) const { return info_.LogPrefix + text; }
@@ -134,6 +146,10 @@ protected:
   virtual std::vector<float> DynamicValuesOf(const TAsciiRecord& record) const = 0;
   // The instrument reported an initialised sensor.
   virtual void SensorInitDecoded() {}
+  // May rewrite a received frame (cut at CR LF) before it is decoded;
+  // addressDigits: the length of its address field, command: what the
+  // frame answers. Record not locked.
+  virtual void RewriteFrame(std::string& /*text*/, size_t /*addressDigits*/, const std::string& /*command*/) {}
 
   // Begins the read set of an initialisation / forgets it.
   void StartReadSet();
@@ -143,7 +159,7 @@ protected:
   void ClearRecord();
   // Time of the last dynamic update (ms).
   void TouchDynamic();
-  // True while the dynamic values are younger than DynamicRefreshMs.
+  // True while the dynamic values are younger than the family's RefreshMs.
   bool DynamicFresh() const;
 
   // Runs action on a background setup writer; wait: returns when it ended
