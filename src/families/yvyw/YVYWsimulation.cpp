@@ -81,9 +81,10 @@ TAsciiAnswerContext TYVYWSimulation::AnswerContext(const TAsciiRecord& r) const 
 }
 
 bool TYVYWSimulation::lacks(std::string_view code) const {
-  static constexpr std::string_view ratioOnly[] = {"S", "Y", "Z", "B", "W", "N", "R"};
+  // A YV has neither the ratio channel nor a valley hold.
+  static constexpr std::string_view notOnYV[] = {"S", "Y", "Z", "B", "W", "N", "R", "F"};
   if (code == "A") return ratio_;
-  return !ratio_ && std::find(std::begin(ratioOnly), std::end(ratioOnly), code) != std::end(ratioOnly);
+  return !ratio_ && std::find(std::begin(notOnYV), std::end(notOnYV), code) != std::end(notOnYV);
 }
 
 void TYVYWSimulation::walk(const TAsciiField& field) {

@@ -2,8 +2,8 @@
 // The simulated YV, XV, YW and XW instruments: model letter "A", firmware
 // "F1", 38400 baud, limits 1000..2000 °C. Object temperatures walk between
 // the limits, the internal one near 30 °C. Commands the family's instrument
-// lacks are refused with "*" (a YV has no slope or attenuation, a YW no
-// ambient temperature), as real instruments do.
+// lacks are refused with "*" (a YV has no slope, attenuation or valley
+// hold, a YW no ambient temperature), as real instruments do.
 
 #include <atomic>
 #include <string>
