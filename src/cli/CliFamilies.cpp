@@ -8,6 +8,9 @@
 #include "families/jv/JVdevice.h"
 #include "families/qj/QJdevice.h"
 #include "families/qj/QJsimulation.h"
+#include "families/yvyw/YVYWsimulation.h"
+#include "families/yvyw/YVdevice.h"
+#include "families/yvyw/YWdevice.h"
 #include "recording/NexComponent.h"
 
 namespace {
@@ -17,6 +20,15 @@ std::string RevisionText(double revision) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", revision);
   return text;
+}
+
+void SetYVYWSimulationBaud(TNexCustomDevice& d, uint32_t baud) {
+  if (auto* y = dynamic_cast<TCustomYVYWdevice*>(&d)) y->YVYWSimulation()->SetBaudRate(static_cast<int>(baud));
+}
+
+std::string YVYWFirmware(TNexCustomDevice& d) {
+  auto* y = dynamic_cast<TCustomYVYWdevice*>(&d);
+  return y ? y->Text(TYVYWRecord::RevisionCode) : std::string();
 }
 
 const std::vector<TCliFamily>& Table() {
@@ -29,6 +41,14 @@ const std::vector<TCliFamily>& Table() {
          auto* qj = dynamic_cast<TQJdevice*>(&d);
          return qj ? RevisionText(qj->RevisionCode()) : std::string();
        }},
+      {"YW", "ASCII", 32, &TCustomYVYWdevice::Register, &TYWdevice::PutInstruments, &SetYVYWSimulationBaud,
+       &YVYWFirmware},
+      {"XW", "ASCII", 32, &TCustomYVYWdevice::Register, &TXWdevice::PutInstruments, &SetYVYWSimulationBaud,
+       &YVYWFirmware},
+      {"YV", "ASCII", 32, &TCustomYVYWdevice::Register, &TYVdevice::PutInstruments, &SetYVYWSimulationBaud,
+       &YVYWFirmware},
+      {"XV", "ASCII", 32, &TCustomYVYWdevice::Register, &TXVdevice::PutInstruments, &SetYVYWSimulationBaud,
+       &YVYWFirmware},
       // Polling addresses 0..15. A HART transmitter answers at any rate of
       // its modem line.
       {"JV", "HART", 16, &TJVdevice::Register, &TJVdevice::PutInstruments, [](TNexCustomDevice&, uint32_t) {},

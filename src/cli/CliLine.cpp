@@ -115,6 +115,11 @@ TCliLine::TCliLine(const TCliOptions& options, const TCliFamily& family, TCliLoo
     line_.SetBaudRate(options.Baud ? LineBaudrate(*options.Baud)
                                    : static_cast<TBaudrate>(FindDeviceEntry(family.Code).DefaultBaudRate));
   }
+  // The placeholder of a simulated line answers each address as one of the
+  // enabled families: a search finds only the family asked for.
+  if (simulated_)
+    for (const auto& f : CliFamilies())
+      SetDeviceEntryEnable(f.Code, FindDeviceEntry(f.Code).EnableText, f.Code == std::string(family.Code));
   line_.SetProtocolName(family.ProtocolName);
   line_.SetTrackList(&tracks_);
 

@@ -18,6 +18,7 @@
 #include "families/gui/FamilyDialogs.h"
 #include "families/jv/JVdevice.h"
 #include "families/qj/QJdevice.h"
+#include "families/yvyw/CustomYVYWdevice.h"
 #include "recording/FormatProfile.h"
 #include "serial/NexCommSimulation.h"
 #include "serial/ThreadAccess.h"
@@ -37,6 +38,7 @@ void OnTerminate(int) {
 void RegisterProgramFamilies() {
   // The first is the protocol a line starts with: ASCII.
   TQJdevice::Register();
+  TCustomYVYWdevice::Register();
   TJVdevice::Register();
 }
 
