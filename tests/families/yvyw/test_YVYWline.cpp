@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
 
 #include "../ascii/SimulatedLine.h"
 #include "bus/BusThreads.h"
@@ -19,6 +22,31 @@ using R = TYVYWRecord;
 // Eight frames at each of five rates when the line opens.
 constexpr size_t WakeUpFrames = 40;
 
+// An instrument on the simulated line that answers from a script: what it
+// lacks it refuses with "*". Every command it got is kept.
+class TScriptedInstrument {
+public:
+  explicit TScriptedInstrument(std::map<std::string, std::string> answers) : answers_(std::move(answers)) {}
+  void Attach(TNexComSocket& line) {
+    line.OnOpenCom = [this, &line](TNexComPort*) {
+      RegisterSimAnswer(line.ComNumber(), [this](const uint8_t* written, uint8_t* answer, int, int&, int& length) {
+        std::string text(reinterpret_cast<const char*>(written), static_cast<size_t>(length));
+        while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+        commands.push_back(text);
+        const auto it = answers_.find(text);
+        const std::string reply = (it == answers_.end() ? std::string("*") : it->second) + "\r\n";
+        std::copy(reply.begin(), reply.end(), answer);
+        length = static_cast<int>(reply.size());
+        return 0;
+      });
+    };
+  }
+  std::vector<std::string> commands;
+
+private:
+  std::map<std::string, std::string> answers_;
+};
+
 class YVYWLineTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -32,13 +60,18 @@ protected:
 
   // Generic devices at these addresses, scanned at 38400 baud. With only
   // these families registered, address 0 answers as a YW, 2 as a YV.
-  void ScanAt(const std::vector<int>& addresses) {
+  void ScanAt(const std::vector<int>& addresses, std::optional<std::map<std::string, std::string>> script = {}) {
     line.BaudRateFixed = true;
     line.SetBaudRate(br38400);
     line.SetProtocolName(AsciiProtocolName);
     line.SetDeviceCount(static_cast<int>(addresses.size()));
     for (size_t i = 0; i < addresses.size(); ++i) line.Devices(static_cast<int>(i))->SetDevAddrNo(addresses[i]);
-    wire.Attach(line);
+    if (script) {
+      scripted = std::make_unique<TScriptedInstrument>(std::move(*script));
+      scripted->Attach(line);
+    } else {
+      wire.Attach(line);
+    }
     line.SetOpen(true);
     line.SetScan(smScanConfig);
     ASSERT_TRUE(WaitUntil([&] { return line.ScanDone.IsSet(); }, 60000)) << "the scan did not end";
@@ -54,6 +87,8 @@ protected:
 
   TNexComSocket line;
   TWireRecorder wire;
+  // Lives as long as the line: the line may still call it while closing.
+  std::unique_ptr<TScriptedInstrument> scripted;
 };
 
 }  // namespace
@@ -164,3 +199,46 @@ TEST_F(YVYWLineTest, DynamicValuesAreReadEachTimeTheyAreAskedFor) {
   EXPECT_TRUE(WaitUntil([&] { return yw.DynValues[0] >= 1832.0f; })) << "°F from the instrument";
 }
 
+
+TEST_F(YVYWLineTest, AnInstrumentWithoutModelStringIsTakenForAYW) {
+  ScanAt({0}, std::map<std::string, std::string>{{"?XM", "!XMB"},
+                                                 {"?U", "!UF"},
+                                                 {"?XH", "!XH-1"},
+                                                 {"?XB", "!XB-1"},
+                                                 {"?XA", "!XA-1"},  // no bus: no probe
+                                                 {"$=TIW", "!$TIW"},
+                                                 {"?E", "!E0.95"}});
+  auto& yw = Dev<TYWdevice>(0);
+  ASSERT_TRUE(yw.Initialized());
+  EXPECT_EQ(yw.GetDevType(), "YW1B");
+  EXPECT_EQ(yw.BurstMask(), "TIW");
+  const auto& sent = scripted->commands;
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "$=TIW"), 1);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "V=B"), 0);
+  EXPECT_FALSE(yw.HasBusAddress());
+  EXPECT_FALSE(yw.TwoWireMode());
+  EXPECT_TRUE(yw.SupportsFullDuplex());
+  // The model's limits, in the instrument's unit.
+  EXPECT_FLOAT_EQ(static_cast<float>(yw.Number(R::LowerLimit)), 1292.0f);
+  EXPECT_FLOAT_EQ(static_cast<float>(yw.Number(R::UpperLimit)), 3272.0f);
+  EXPECT_EQ(yw.RangeMax[0], 3272.0f);
+  // Refused while it was read: absent, and a guarded setter leaves it.
+  EXPECT_EQ(yw.DecayRate(), -1.0f);
+  EXPECT_EQ(yw.AverageTime(), -1.0f);
+  const size_t from = sent.size();
+  yw.SetDecayRate(2.0f);
+  EXPECT_EQ(sent.size(), from);
+  for (const auto& c : sent) EXPECT_NE(c, "?") << "no query with an empty code";
+}
+
+TEST_F(YVYWLineTest, ATwoWireInstrumentRefusesTheBurstCommand) {
+  ScanAt({0}, std::map<std::string, std::string>{{"?XU", "!XUYV7P"}, {"?XA", "!XA002"}, {"?U", "!UC"}});
+  auto& yv = Dev<TYVdevice>(0);
+  ASSERT_TRUE(yv.Initialized());
+  const auto& sent = scripted->commands;
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "002V=B"), 1);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "002V=P"), 0);
+  EXPECT_TRUE(yv.TwoWireMode());
+  EXPECT_FALSE(yv.SupportsFullDuplex());
+  EXPECT_FALSE(yv.GetBurstMode());
+}
