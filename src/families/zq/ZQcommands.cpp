@@ -127,9 +127,10 @@ std::optional<std::string> formatReported(const TAsciiCommand& c, const TAsciiVa
   return text;
 }
 
+// The instrument reports what the program never sends.
 std::optional<std::string> answerReported(const TAsciiCommand& c, const TAsciiRecord& r,
-                                          const TAsciiAnswerContext& ctx) {
-  return TAsciiConv::CharMap.Answer(c, r, ctx);
+                                          const TAsciiAnswerContext&) {
+  return TAsciiConv::CharMap.Format(c, AsciiFieldValue(r, c.Field));
 }
 
 }  // namespace
