@@ -315,3 +315,56 @@ TEST_F(ZQLineTest, PolledValuesReachTheDevice) {
   EXPECT_TRUE(statuses.empty());
   d.OnDynamicData = nullptr;
 }
+
+TEST_F(ZQLineTest, TheBurstTypeChangesOnlyInServiceModeAndRawWordsReachTheTracks) {
+  Ready();
+  TZQdevice& d = ZQ();
+  const size_t from = wire.frames.size();
+  d.SetBurstType(TZQdevice::bt_ADC);
+  EXPECT_EQ(wire.frames.size(), from) << "not in service mode: nothing happens";
+
+  auto feed = [&d](const std::string& text) {
+    TFrameMsg f;
+    f.Clear();
+    std::copy(text.begin(), text.end(), f.Bytes());
+    f.Count = static_cast<int>(text.size());
+    f.SetLengthByte();
+    EXPECT_TRUE(d.ProcessFrame(f));
+    if (f.PostProcess) f.PostProcess();
+  };
+  feed("!CC\r\n");  // the instrument reports its service mode
+  ASSERT_TRUE(d.CaliMode());
+  d.SetBurstType(TZQdevice::bt_ADC);
+  EXPECT_EQ(wire.Texts(from), std::vector<std::string>{"%BA"});
+  EXPECT_EQ(d.DynamicValueCount(), 4);
+  EXPECT_EQ(d.GetDynamicValueName(0), "High Gain");
+  EXPECT_EQ(d.SubstituteValues, std::vector<float>(4, -99.9f));
+
+  std::vector<float> delivered;
+  d.OnDynamicData = [&delivered](TNexCustomDevice* dev) { delivered = dev->DynValues; };
+  feed("~0A1F 0002 FFFF 0010\r\n");
+  EXPECT_EQ(delivered, (std::vector<float>{2591, 2, 65535, 16}));
+  d.OnDynamicData = nullptr;
+
+  d.SetBurstType(TZQdevice::bt_Temp);
+  EXPECT_EQ(wire.Texts(from), (std::vector<std::string>{"%BA", "%BT"}));
+  EXPECT_EQ(d.DynamicValueCount(), 3);
+  EXPECT_EQ(d.GetDynamicValueShort(1), "Tint");
+  EXPECT_EQ(d.GetDynamicValueGroup(2), 400);
+  EXPECT_EQ(d.GetDynamicValueGroup(3), -1);
+}
+
+TEST_F(ZQLineTest, ClosingTheLineUnlocksThePanelAndClearsTheRecord) {
+  Ready();
+  line.SetOpen(false);
+  EXPECT_EQ(wire.frames.back().Text, "J=U");
+  TZQdevice& d = ZQ();
+  EXPECT_FALSE(d.Initialized());
+  const TAsciiRecord r = d.RecordCopy();
+  for (TAsciiSection s : {TAsciiSection::Identity, TAsciiSection::Control, TAsciiSection::Setup,
+                          TAsciiSection::Dynamic, TAsciiSection::Service}) {
+    const auto bytes = r.CopySection(s);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), static_cast<long>(bytes.size()))
+        << static_cast<int>(s);
+  }
+}
