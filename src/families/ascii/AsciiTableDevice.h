@@ -36,6 +36,27 @@ struct TAsciiWordBurst {
   std::string LogText;  // logged with the burst, after the family prefix
 };
 
+// The texts the shared frame handling and commands log; a family gives
+// each its prefix (its catalogue of numbered texts, say) or leaves it out.
+enum class TAsciiLogText : uint8_t {
+  Command,       // "C:" + command of the frame
+  Received,      // "R:" + frame
+  FrameLength,   // "Frame Length Error:" + count
+  CommError,     // "CommError:" + code + " at " + position
+  AddressError,  // "Address Error:"
+  WrongDevice,   // "Wrong Device " + address + "<>" + own address
+  EntryName,     // the name of each decoded entry
+  Exception,     // "======>>>>>>> Exception"
+  NotInList,     // "Command " + text + " not in List"
+  Dynamic,       // "ProcessFrame: Nun wirds dynamisch"
+  Leave,         // "Leave ProcessFrame"
+  ReadCommand,   // "ReadCommand: " + code + " " + name, before the read
+  ReadReady,     // "ReadCommand:" + code + " ready"
+  WriteCommand,  // "WriteCommand:" + code + " " + name
+  WriteReady,    // "WriteCommand:" + code + " ready"
+  WordBurst,     // a raw converter-word burst's own text + frame
+};
+
 struct TAsciiFamilyInfo {
   std::string Code;          // "QJ"
   std::string LogPrefix;     // "QJ: "
@@ -136,6 +157,12 @@ public:
 protected:
   // The family's log text: prefix + text.
   virtual std::string LogText(const std::string& text) const { return info_.LogPrefix + text; }
+  // The prefix of a text of the shared handling; nullopt: not written.
+  // By default the family prefix ("Frame Length Error:" stands alone).
+  virtual std::optional<std::string> LogPrefixOf(TAsciiLogText which) const;
+  // The items of a frame that delivers dynamic values have all been
+  // decoded (the values are taken from the record next). Record locked.
+  virtual void ItemsDecoded(TAsciiRecord&) {}
   // Extra characters of temperature items (firmware); record locked.
   virtual int TemperatureExtraWidth(const TAsciiRecord&) const { return 0; }
   // An error-bits item was decoded: set ctx.Post and, where the bits say
@@ -171,6 +198,9 @@ protected:
   std::unique_ptr<TAsciiSimulation> simulation_;
 
 private:
+  // Writes prefix + text when the family logs that text and the line's
+  // level is above `above` (-1: whenever the log is on).
+  void logCatalogued(int above, TAsciiLogText which, const std::string& text) const;
   bool decodeWordBurst(const TAsciiWordBurst& burst, const std::string& text, TFrameMsg& frame);
   void reportError(const std::string& message);
 

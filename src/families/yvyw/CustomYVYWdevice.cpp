@@ -1,6 +1,7 @@
 #include "families/yvyw/CustomYVYWdevice.h"
 
 #include <mutex>
+#include <set>
 
 #include "bus/BusTexts.h"
 #include "bus/DeviceSetupFile.h"
@@ -88,13 +89,18 @@ TCustomYVYWdevice::TCustomYVYWdevice(TNexComSocket* socket, int dynamicValueCoun
 TCustomYVYWdevice::~TCustomYVYWdevice() = default;
 
 void TCustomYVYWdevice::Register() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    TCustomASCIIdevice::RegisterFamily("YW", "YW7P", br38400, &TYWdevice::New);
-    TCustomASCIIdevice::RegisterFamily("XW", "XW7", br38400, &TXWdevice::New);
-    TCustomASCIIdevice::RegisterFamily("YV", "YV7P", br38400, &TYVdevice::New);
-    TCustomASCIIdevice::RegisterFamily("XV", "XV7", br38400, &TXVdevice::New);
-  });
+  TYWdevice::Register();
+  TXWdevice::Register();
+  TYVdevice::Register();
+  TXVdevice::Register();
+}
+
+void TCustomYVYWdevice::RegisterOnce(const char* code, const char* defaultType, TDeviceClass family) {
+  // Each family once, so that the order of the first registrations stays.
+  static std::mutex mutex;
+  static std::set<std::string> done;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (done.insert(code).second) TCustomASCIIdevice::RegisterFamily(code, defaultType, br38400, family);
 }
 
 void TCustomYVYWdevice::PutFamilyInstruments(TNexComSocket& line, int count, TDeviceClass family) {

@@ -40,7 +40,7 @@ public:
 
   ~TCustomYVYWdevice() override;
 
-  // Registers YW, XW, YV and XV, in this order, once.
+  // Registers YW, XW, YV and XV in this order (each once).
   static void Register();
 
   // ---- device operations
@@ -153,6 +153,7 @@ protected:
   // Makes the line an ASCII line holding `count` devices of the family at
   // the addresses 0 .. count-1 (on a simulated line each plays its own
   // instrument).
+  static void RegisterOnce(const char* code, const char* defaultType, TDeviceClass family);
   static void PutFamilyInstruments(TNexComSocket& line, int count, TDeviceClass family);
   // The setup files of the family named by code.
   void UseSetupFilesOf(const std::string& code);

@@ -25,10 +25,12 @@ TYVdevice::TYVdevice(TNexComSocket* socket, const std::string& code, const std::
   ValueFormatters[2] = ValueToStrOf(1);
 }
 
+void TYVdevice::Register() { RegisterOnce("YV", "YV7P", &TYVdevice::New); }
 TNexCustomDevice* TYVdevice::New(TNexComSocket* socket) { return TNexCustomDevice::NewDevice<TYVdevice>(socket); }
 void TYVdevice::PutInstruments(TNexComSocket& line, int count) { PutFamilyInstruments(line, count, &TYVdevice::New); }
 
 TXVdevice::TXVdevice(TNexComSocket* socket) : TYVdevice(socket, "XV", "XV7") {}
+void TXVdevice::Register() { RegisterOnce("XV", "XV7", &TXVdevice::New); }
 TNexCustomDevice* TXVdevice::New(TNexComSocket* socket) { return TNexCustomDevice::NewDevice<TXVdevice>(socket); }
 void TXVdevice::PutInstruments(TNexComSocket& line, int count) { PutFamilyInstruments(line, count, &TXVdevice::New); }
 

@@ -7,6 +7,8 @@
 class TYVdevice : public TCustomYVYWdevice {
 public:
   explicit TYVdevice(TNexComSocket* socket);
+  // Registers the family ("YV", type "YV7P", 38400 baud) once.
+  static void Register();
   static TNexCustomDevice* New(TNexComSocket* socket);
   // The line holds `count` YV instruments at the addresses 0 .. count-1.
   static void PutInstruments(TNexComSocket& line, int count);
@@ -34,6 +36,8 @@ protected:
 class TXVdevice : public TYVdevice {
 public:
   explicit TXVdevice(TNexComSocket* socket);
+  // Registers the family ("XV", type "XV7", 38400 baud) once.
+  static void Register();
   static TNexCustomDevice* New(TNexComSocket* socket);
   static void PutInstruments(TNexComSocket& line, int count);
 };

@@ -28,10 +28,12 @@ TYWdevice::TYWdevice(TNexComSocket* socket, const std::string& code, const std::
   ValueFormatters[4] = ValueToStrOf(1);
 }
 
+void TYWdevice::Register() { RegisterOnce("YW", "YW7P", &TYWdevice::New); }
 TNexCustomDevice* TYWdevice::New(TNexComSocket* socket) { return TNexCustomDevice::NewDevice<TYWdevice>(socket); }
 void TYWdevice::PutInstruments(TNexComSocket& line, int count) { PutFamilyInstruments(line, count, &TYWdevice::New); }
 
 TXWdevice::TXWdevice(TNexComSocket* socket) : TYWdevice(socket, "XW", "XW7") {}
+void TXWdevice::Register() { RegisterOnce("XW", "XW7", &TXWdevice::New); }
 TNexCustomDevice* TXWdevice::New(TNexComSocket* socket) { return TNexCustomDevice::NewDevice<TXWdevice>(socket); }
 void TXWdevice::PutInstruments(TNexComSocket& line, int count) { PutFamilyInstruments(line, count, &TXWdevice::New); }
 

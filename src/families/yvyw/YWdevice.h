@@ -7,6 +7,8 @@
 class TYWdevice : public TCustomYVYWdevice {
 public:
   explicit TYWdevice(TNexComSocket* socket);
+  // Registers the family ("YW", type "YW7P", 38400 baud) once.
+  static void Register();
   static TNexCustomDevice* New(TNexComSocket* socket);
   // The line holds `count` YW instruments at the addresses 0 .. count-1.
   static void PutInstruments(TNexComSocket& line, int count);
@@ -43,6 +45,8 @@ protected:
 class TXWdevice : public TYWdevice {
 public:
   explicit TXWdevice(TNexComSocket* socket);
+  // Registers the family ("XW", type "XW7", 38400 baud) once.
+  static void Register();
   static TNexCustomDevice* New(TNexComSocket* socket);
   static void PutInstruments(TNexComSocket& line, int count);
 };

@@ -16,7 +16,7 @@ public:
   struct TFrame {
     int Baud;
     std::string Text;  // without its line end
-    int AnswerTimeOut;  // the line's, for this frame
+    int AnswerTimeOut = 0;  // the line's, for this frame
   };
 
   // Call before the line is opened: the recording starts with the first
