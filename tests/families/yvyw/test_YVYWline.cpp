@@ -173,6 +173,18 @@ TEST_F(YVYWLineTest, GuardedSettersAndSlowWrites) {
   EXPECT_EQ(Sent(from + 1), std::vector<std::string>{"007E=0.90"}) << "the instrument answers at its new address";
   EXPECT_EQ(wire.Frames()[from + 1].AnswerTimeOut, 800);
 
+  // A new rate: the instrument needs a pause to switch; the device follows.
+  from = wire.Count();
+  yv.SetBaudRate(9600);
+  ASSERT_EQ(Sent(from), std::vector<std::string>{"007D=096"});
+  EXPECT_EQ(wire.Frames()[from].AnswerTimeOut, 1000);
+  EXPECT_EQ(yv.DevBaudRate(), br9600);
+  EXPECT_EQ(yv.BaudRate(), 9600);
+  EXPECT_EQ(yv.AnswerTimeOut, 200);
+  EXPECT_EQ(yv.PostTransferPause, 0u);
+  yv.SetBaudRate(0);  // a setup without a rate
+  EXPECT_EQ(wire.Count(), from + 1);
+
   // An instrument that no longer answers: the raised time-outs are undone.
   yv.SimEnabled = false;
   EXPECT_THROW(yv.SetBurstMode(true), ETransferError);
