@@ -15,6 +15,8 @@
 #include "families/qj/QJcommands.h"
 #include "families/qj/QJdevice.h"
 #include "families/qj/QJsimulation.h"
+#include "families/yvyw/YVYWcommands.h"
+#include "families/yvyw/YVYWsimulation.h"
 #include "recording/FormatProfile.h"
 #include "recording/IniFile.h"
 #include "recording/LittleEndian.h"
@@ -72,6 +74,26 @@ void qjFrames() {
   seed("fuzz_sim_answers", "qj_state", std::string(1, '\2') + sectionBytes(sim) + "?X$\r?XR\r");
   // Found by fuzzing: the revision a frame sets wider than any field.
   seed("fuzz_sim_answers", "crash_xr_1e300", std::string(1, '\0') + "XR=1e300\r");
+}
+
+void yvywFrames() {
+  TYVYWSimulation sim("YW7P", true);
+  sim.Seed(1);
+  const TAsciiCommandTable& t = YVYWCommandTable();
+  for (int i = 1; i < t.Count(); ++i) {
+    if (!t[i].HasField()) continue;
+    const std::string code(t[i].Code);
+    seed("fuzz_yvyw_frame", "answer_" + code, std::string(1, '\x08') + *sim.Answer("?" + code + "\r", 0));
+  }
+  seed("fuzz_yvyw_frame", "burst_answer", std::string(1, '\x0B') + *sim.Answer("?X$\r", 0));
+  seed("fuzz_yvyw_frame", "burst_unsolicited", std::string(1, '\x0F') + "T1500 I030 W1490 B00 XT1\r\n");
+  seed("fuzz_yvyw_frame", "error_words", std::string(1, '\x0B') + "!TEHHH IEIHH W1480 B12 XT1\r\n");
+  seed("fuzz_yvyw_frame", "absent_xu", std::string(1, '\0') + "*\r\n");
+  seed("fuzz_yvyw_frame", "absent_v", std::string(1, '\1') + "005*\r\n");
+  seed("fuzz_yvyw_frame", "absent_g", std::string(1, '\2') + "*\r\n");
+  seed("fuzz_yvyw_frame", "refused_initialised", std::string(1, '\x0A') + "*\r\n");
+  seed("fuzz_yvyw_frame", "no_bus_address", std::string(1, '\4') + "!XA-1\r\n");
+  seed("fuzz_yvyw_frame", "baud", std::string(1, '\5') + "!D384\r\n");
 }
 
 void hartFrames() {
@@ -198,6 +220,7 @@ int main(int argc, char** argv) {
   TAsciiSimulation::SetDefaultSeed(1);
   TJVSimulation::SetDefaultSeed(1);
   qjFrames();
+  yvywFrames();
   hartFrames();
   iniFiles();
   trackFiles();

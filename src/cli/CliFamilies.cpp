@@ -5,9 +5,16 @@
 
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
+#include "bus/BusTypes.h"
+#include "families/FamilyList.h"
 #include "families/jv/JVdevice.h"
 #include "families/qj/QJdevice.h"
 #include "families/qj/QJsimulation.h"
+#include "families/yvyw/YVYWsimulation.h"
+#include "families/yvyw/YVdevice.h"
+#include "families/yvyw/YWdevice.h"
+#include "families/zq/ZQdevice.h"
+#include "families/zq/ZQsimulation.h"
 #include "recording/NexComponent.h"
 
 namespace {
@@ -19,9 +26,18 @@ std::string RevisionText(double revision) {
   return text;
 }
 
+void SetYVYWSimulationBaud(TNexCustomDevice& d, uint32_t baud) {
+  if (auto* y = dynamic_cast<TCustomYVYWdevice*>(&d)) y->YVYWSimulation()->SetBaudRate(static_cast<int>(baud));
+}
+
+std::string YVYWFirmware(TNexCustomDevice& d) {
+  auto* y = dynamic_cast<TCustomYVYWdevice*>(&d);
+  return y ? y->Text(TYVYWRecord::RevisionCode) : std::string();
+}
+
 const std::vector<TCliFamily>& Table() {
   static const std::vector<TCliFamily> table = {
-      {"QJ", "ASCII", 32, &TQJdevice::Register, &TQJdevice::PutInstruments,
+      {"QJ", "ASCII", 32, &TQJdevice::PutInstruments,
        [](TNexCustomDevice& d, uint32_t baud) {
          if (auto* qj = dynamic_cast<TQJdevice*>(&d)) qj->QJSimulation()->SetBaudRate(static_cast<int>(baud));
        },
@@ -29,9 +45,21 @@ const std::vector<TCliFamily>& Table() {
          auto* qj = dynamic_cast<TQJdevice*>(&d);
          return qj ? RevisionText(qj->RevisionCode()) : std::string();
        }},
+      {"ZQ", "ASCII", 32, &TZQdevice::PutInstruments,
+       [](TNexCustomDevice& d, uint32_t baud) {
+         if (auto* zq = dynamic_cast<TZQdevice*>(&d)) zq->ZQSimulation()->SetBaudRate(static_cast<int>(baud));
+       },
+       [](TNexCustomDevice& d) {
+         auto* zq = dynamic_cast<TZQdevice*>(&d);
+         return zq ? RevisionText(zq->RevisionCode()) : std::string();
+       }},
+      {"YW", "ASCII", 32, &TYWdevice::PutInstruments, &SetYVYWSimulationBaud, &YVYWFirmware},
+      {"XW", "ASCII", 32, &TXWdevice::PutInstruments, &SetYVYWSimulationBaud, &YVYWFirmware},
+      {"YV", "ASCII", 32, &TYVdevice::PutInstruments, &SetYVYWSimulationBaud, &YVYWFirmware},
+      {"XV", "ASCII", 32, &TXVdevice::PutInstruments, &SetYVYWSimulationBaud, &YVYWFirmware},
       // Polling addresses 0..15. A HART transmitter answers at any rate of
       // its modem line.
-      {"JV", "HART", 16, &TJVdevice::Register, &TJVdevice::PutInstruments, [](TNexCustomDevice&, uint32_t) {},
+      {"JV", "HART", 16, &TJVdevice::PutInstruments, [](TNexCustomDevice&, uint32_t) {},
        [](TNexCustomDevice& d) {
          auto* jv = dynamic_cast<TJVdevice*>(&d);
          return jv ? std::to_string(jv->SoftwareRev()) : std::string();
@@ -44,11 +72,12 @@ const std::vector<TCliFamily>& Table() {
 
 const std::vector<TCliFamily>& CliFamilies() { return Table(); }
 
-void RegisterCliFamilies() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (const auto& f : Table()) f.Register();
-  });
+void RegisterCliFamilies() { RegisterFamilies(); }
+
+void EnableCliFamily(const TCliFamily& family, bool only) {
+  for (const auto& e : DeviceRegistry())
+    if (e.ProtocolName == family.ProtocolName)
+      SetDeviceEntryEnable(e.FamilyCode, e.EnableText, !only || e.FamilyCode == family.Code);
 }
 
 const TCliFamily* FindCliFamily(const std::string& protocolOrCode) {

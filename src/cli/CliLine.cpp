@@ -10,6 +10,7 @@
 #include "bus/NexCustomDevice.h"
 #include "cli/CliSampleWriter.h"
 #include "recording/IniFile.h"
+#include "recording/NameCompare.h"
 #include "recording/NexTracks.h"
 #include "recording/TrackFile.h"
 #include "serial/NexCommSimulation.h"
@@ -117,6 +118,9 @@ TCliLine::TCliLine(const TCliOptions& options, const TCliFamily& family, TCliLoo
   }
   if (options.Gap) line_.BusGap = *options.Gap;
   line_.SetProtocolName(family.ProtocolName);
+  // A family code asks for that family; so does a simulated line, whose
+  // placeholders would otherwise answer as each family in turn.
+  EnableCliFamily(family, simulated_ || !SameName(options.Protocol, family.ProtocolName));
   line_.SetTrackList(&tracks_);
 
   line_.OnScanStatus = [this](TNexComSocket*, TScanStatus status, int devIdx, int) { ScanStatus(status, devIdx); };

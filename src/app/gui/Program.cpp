@@ -15,9 +15,8 @@
 #include "app/gui/MainForm.h"
 #include "app/gui/QtUiDispatcher.h"
 #include "bus/NexCustomDevice.h"
+#include "families/FamilyList.h"
 #include "families/gui/FamilyDialogs.h"
-#include "families/jv/JVdevice.h"
-#include "families/qj/QJdevice.h"
 #include "recording/FormatProfile.h"
 #include "serial/NexCommSimulation.h"
 #include "serial/ThreadAccess.h"
@@ -34,11 +33,7 @@ void OnTerminate(int) {
 
 }  // namespace
 
-void RegisterProgramFamilies() {
-  // The first is the protocol a line starts with: ASCII.
-  TQJdevice::Register();
-  TJVdevice::Register();
-}
+void RegisterProgramFamilies() { RegisterFamilies(); }
 
 TProgram::TProgram(TFolders folders, std::vector<std::string> args) {
   // Before any worker runs: they format numbers and times too.

@@ -39,6 +39,7 @@ struct TAsciiParseContext {
   std::optional<int64_t> Address;       // the instrument reported its bus address
   std::optional<int> UnitCode;          // ... its temperature unit
   std::optional<uint32_t> ErrorBits;    // ... its error bits
+  std::optional<int> BaudIndex;         // ... the line rate it now answers at (TBaudrate)
   bool SensorInit = false;              // ... that its sensor was initialised
 };
 

@@ -96,6 +96,24 @@ double TAsciiSimulation::Walk(double value, double step, double lo, double hi) {
   return std::clamp(value + u * step, lo, hi);
 }
 
+std::string TAsciiSimulation::BurstItems(const TAsciiField& formatField) const {
+  const TAsciiAnswerContext ctx = AnswerContext(State);
+  std::string format = State.Text(formatField);
+  std::string items;
+  while (!format.empty()) {
+    const int i = Table.Match(format);
+    if (i <= 0) break;
+    const TAsciiCommand& e = Table[i];
+    format.erase(0, e.Code.size());
+    const auto text = e.HasField() && e.Conv->Answer ? e.Conv->Answer(e, State, ctx) : std::nullopt;
+    if (!text) break;
+    if (!items.empty()) items += ' ';
+    items += e.Code;
+    items += *text;
+  }
+  return items;
+}
+
 void TAsciiSimulation::restoreLocked() {
   const double address = State.Number(addressField_);
   Defaults(State);

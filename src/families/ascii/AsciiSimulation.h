@@ -70,6 +70,11 @@ protected:
   std::string QueryAnswer(int index);
   // A step of the random walk: value moved by up to ±step, kept in [lo, hi].
   double Walk(double value, double step, double lo, double hi);
+  // The items the burst string format in `format` lists, separated by
+  // blanks, as the instrument sends them («T0123.4 I025.0»).
+  std::string BurstItems(const TAsciiField& format) const;
+  // The instrument answers at this rate from its next frame on.
+  void ChangeBaudRate(int bitsPerSecond) { baud_ = bitsPerSecond; }
 
   const TAsciiCommandTable& Table;
   TAsciiRecord State;

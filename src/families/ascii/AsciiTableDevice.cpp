@@ -106,6 +106,18 @@ void TAsciiTableDevice::TouchDynamic() {
   dynamicSeen_ = true;
 }
 
+// ---------------------------------------------------------------- log
+
+std::optional<std::string> TAsciiTableDevice::LogPrefixOf(TAsciiLogText which) const {
+  if (which == TAsciiLogText::FrameLength) return std::string();
+  return info_.LogPrefix;
+}
+
+void TAsciiTableDevice::logCatalogued(int above, TAsciiLogText which, const std::string& text) const {
+  if (!LogEnabled() || (above >= 0 && LogLevel() <= above)) return;
+  if (const auto prefix = LogPrefixOf(which)) WriteLog(*prefix + text);
+}
+
 // ---------------------------------------------------------------- commands
 
 int TAsciiTableDevice::FindCommand(const TAsciiField& field) {
@@ -120,9 +132,9 @@ void TAsciiTableDevice::ReadCommand(int index) {
   if (index <= 0 || index >= Table().Count()) return;
   const TAsciiCommand& e = Table()[index];
   const std::string code(e.Code);
-  Log(4, LogText("ReadCommand: ") + code.substr(0, 20) + " " + std::string(e.Name));
+  logCatalogued(4, TAsciiLogText::ReadCommand, "ReadCommand: " + code.substr(0, 20) + " " + std::string(e.Name));
   if (ComSocket()) ComSocket()->SendCommand(this, code, BuildAnswerPrefix(code), BuildReadFrame(code));
-  Log(4, LogText("ReadCommand:") + code + " ready");
+  logCatalogued(4, TAsciiLogText::ReadReady, "ReadCommand:" + code + " ready");
 }
 
 void TAsciiTableDevice::WriteCommand(const TAsciiField& field, const TAsciiValue& value) {
@@ -133,18 +145,30 @@ void TAsciiTableDevice::WriteCommandAt(int index, const TAsciiValue& value) {
   if (index < 0 || index >= Table().Count()) return;
   const TAsciiCommand& e = Table()[index];
   const std::string code(e.Code);
-  Log(4, LogText("WriteCommand:") + code + " " + std::string(e.Name));
+  logCatalogued(4, TAsciiLogText::WriteCommand, "WriteCommand:" + code + " " + std::string(e.Name));
   SetupChanged = true;
   if (index > 0 && e.Writable()) {
     if (const auto text = e.Conv->Format(e, value)) {
       // An empty value is still a set frame, not an action.
       const std::string frame = text->empty() ? AddressPrefix() + code + "=\r" : BuildWriteFrame(code, *text);
-      if (ComSocket()) ComSocket()->SendCommand(this, code, BuildAnswerPrefix(code), frame);
+      if (ComSocket()) {
+        // A setter that raised the time-out itself keeps its own.
+        const int timeOut = AnswerTimeOut;
+        const bool raise = timeOut < info_.WriteTimeOutFloor;
+        if (raise) AnswerTimeOut = info_.WriteTimeOutFloor;
+        try {
+          ComSocket()->SendCommand(this, code, BuildAnswerPrefix(code), frame);
+        } catch (...) {
+          if (raise) AnswerTimeOut = timeOut;
+          throw;
+        }
+        if (raise) AnswerTimeOut = timeOut;
+      }
     } else {
       Log(-1, LogText("WriteCommand:") + code + " value not sent");
     }
   }
-  Log(4, LogText("WriteCommand:") + code + " ready");
+  logCatalogued(4, TAsciiLogText::WriteReady, "WriteCommand:" + code + " ready");
 }
 
 void TAsciiTableDevice::SendAction(const std::string& code) {
@@ -169,7 +193,7 @@ void TAsciiTableDevice::ReadFieldAt(int index) {
 }
 
 bool TAsciiTableDevice::DynamicFresh() const {
-  return dynamicSeen_ && TimeGetTime() - lastDynamic_ <= DynamicRefreshMs;
+  return info_.RefreshMs > 0 && dynamicSeen_ && TimeGetTime() - lastDynamic_ <= info_.RefreshMs;
 }
 
 void TAsciiTableDevice::ReadDynamicField(const TAsciiField& field) {
@@ -205,20 +229,21 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
   const bool log = LogEnabled();
   const std::string raw = frame.Str();
   if (log) {
-    WriteLog(LogText("C:") + FrameToText(frame.Cmd));
-    WriteLog(LogText("R:") + FrameToText(raw));
+    logCatalogued(-1, TAsciiLogText::Command, "C:" + FrameToText(frame.Cmd));
+    logCatalogued(-1, TAsciiLogText::Received, "R:" + FrameToText(raw));
   }
   if (frame.Count < 3) {
-    Log(-1, "Frame Length Error:" + std::to_string(frame.Count));
+    logCatalogued(-1, TAsciiLogText::FrameLength, "Frame Length Error:" + std::to_string(frame.Count));
     frame.CommErrors = FrameTooShort;
     return true;
   }
-  if (TakeCharError(frame, LogText(""))) return true;
-  const std::string text = CutAtCrLf(raw);
+  if (TakeCharError(frame, LogPrefixOf(TAsciiLogText::CommError).value_or(""))) return true;
+  std::string text = CutAtCrLf(raw);
 
   // The address field is the leading run of digits; the marker follows it.
   size_t digits = 0;
   while (digits + 1 < text.size() && isDigit(text[digits])) ++digits;
+  RewriteFrame(text, digits, frame.Cmd);
   const char marker = digits < text.size() ? text[digits] : '\0';
   const char next = digits + 1 < text.size() ? text[digits + 1] : '\0';
   if (marker != '*') {
@@ -230,7 +255,7 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
     if (marker == '!' && next == burst.Marker) return decodeWordBurst(burst, text.substr(digits + 2), frame);
     if (marker == burst.Marker) return decodeWordBurst(burst, text.substr(digits + 1), frame);
   }
-  if (marker == '*') {
+  if (marker == '*' && info_.ReportsRefusals) {
     // The instrument refuses the command: final, sending it again would
     // only repeat the refusal.
     // Its text is shown as the log shows it: control bytes from the line
@@ -248,25 +273,31 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
     if (!repeated) reportError(message);
     return true;
   }
-  const bool unsolicited = !(marker == '!' || marker == '#' || marker == ' ');
+  const bool unsolicited = info_.AnswerMarkers.find(marker) == std::string_view::npos;
   const size_t itemStart = unsolicited ? digits : digits + 1;
-  if (itemStart > 0) {
+  if (digits == 0 && !unsolicited && info_.AnswersWithoutAddress) {
+    frame.DevAddrNo = DevAddrNo();
+  } else if (itemStart > 0) {
     int64_t address = 0;
     if (digits > 0 && !AsciiParseInteger(std::string_view(text).substr(0, digits), address)) {
       frame.CommErrors = AddressNoNumber;
-      Log(-1, LogText("Address Error:") + text.substr(0, 3));
+      logCatalogued(-1, TAsciiLogText::AddressError, "Address Error:" + text.substr(0, 3));
       return true;
     }
     frame.DevAddrNo = address;
     if (address != DevAddrNo()) {
       frame.Result = 1;
-      Log(-1, LogText("Wrong Device ") + threeDigits(address) + "<>" + threeDigits(DevAddrNo()));
+      logCatalogued(-1, TAsciiLogText::WrongDevice,
+                    "Wrong Device " + threeDigits(address) + "<>" + threeDigits(DevAddrNo()));
       return false;
     }
   }
 
   std::string items = text.substr(itemStart);
   std::vector<std::string> logs;
+  auto note = [&](TAsciiLogText which, const std::string& line) {
+    if (const auto prefix = LogPrefixOf(which)) logs.push_back(*prefix + line);
+  };
   auto flushLogs = [&] {
     for (const auto& line : logs) WriteLog(line);
     logs.clear();
@@ -275,9 +306,12 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
   std::vector<float> values;
   std::optional<std::string> status;
   TAsciiPost post = TAsciiPost::None;
+  // What the error bits say of the device, apart from the values the frame
+  // carries: both reach the device.
+  std::optional<bool> malfunction;
   bool connected = false, sensorInit = false;
   std::optional<int64_t> address;
-  std::optional<int> unit;
+  std::optional<int> unit, baudIndex;
   try {
     std::lock_guard<std::mutex> lock(RecordLock);
     TAsciiParseContext ctx(Record);
@@ -285,36 +319,46 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
     frame.Result = 0;
     bool complete = true;
     while (!items.empty()) {
-      const int i = Table().Match(items);
+      const int i = info_.ExactCodes ? Table().FindCode(std::string_view(items).substr(0, items[0] == 'X' ? 2 : 1))
+                                     : Table().Match(items);
       if (i < 0) {
-        if (log) logs.push_back(LogText("Command ") + items + " not in List");
+        if (log) note(TAsciiLogText::NotInList, "Command " + items + " not in List");
         frame.Result = 3;
         complete = false;
         break;
       }
       const TAsciiCommand& e = Table()[i];
       items.erase(0, e.Code.size());
-      if (log) logs.push_back(LogText(std::string(e.Name)));
+      if (log) note(TAsciiLogText::EntryName, std::string(e.Name));
       if (e.HasField()) {
         try {
           e.Conv->Parse(e, items, ctx);
         } catch (...) {
-          if (log) logs.push_back(LogText("======>>>>>>> Exception"));
+          if (log) note(TAsciiLogText::Exception, "======>>>>>>> Exception");
           throw;
         }
       }
       if (ctx.ErrorBits) {
+        const TAsciiPost before = ctx.Post;
         ErrorBitsDecoded(*ctx.ErrorBits, ctx, status);
         ctx.ErrorBits.reset();
+        if (ctx.Post == TAsciiPost::DevMalFunctionOn || ctx.Post == TAsciiPost::DevMalFunctionOff) {
+          malfunction = ctx.Post == TAsciiPost::DevMalFunctionOn;
+          ctx.Post = before;
+        }
       }
     }
     dynamic = complete && (unsolicited || ctx.Post == TAsciiPost::NewDynamicData);
-    if (dynamic) values = DynamicValuesOf(Record);
+    if (dynamic) {
+      ItemsDecoded(Record);
+      values = DynamicValuesOf(Record);
+    }
     post = ctx.Post;
     connected = ctx.Connected;
     sensorInit = ctx.SensorInit;
     address = ctx.Address;
     unit = ctx.UnitCode;
+    baudIndex = ctx.BaudIndex;
   } catch (...) {
     flushLogs();
     throw;
@@ -325,20 +369,27 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
   if (address) SetDevAddrNo(*address);
   if (unit) SetScaleStr(*unit == 33 ? "\xC2\xB0" "F" : "\xC2\xB0" "C");
   if (sensorInit) SensorInitDecoded();
+  if (baudIndex) SetDevBaudRate(*baudIndex);
   if (dynamic) {
-    Log(7, LogText("ProcessFrame: Nun wirds dynamisch"));
+    logCatalogued(7, TAsciiLogText::Dynamic, "ProcessFrame: Nun wirds dynamisch");
     TouchDynamic();
   }
   // A frame that stopped at an unknown item delivers no values: the tracks
   // would get the previous ones again.
   if (post == TAsciiPost::NewDynamicData && !dynamic) post = TAsciiPost::None;
-  if (dynamic || status || post != TAsciiPost::None) {
-    frame.PostProcess = [this, dynamic, values, status, post] {
+  if (dynamic || status || malfunction || post != TAsciiPost::None) {
+    frame.PostProcess = [this, dynamic, values, status, malfunction, post] {
       if (status) StatusText = *status;
-      if (dynamic) {
+      if (dynamic)
         for (size_t i = 0; i < values.size() && i < DynValues.size(); ++i) DynValues[i] = values[i];
+      if (malfunction) {
+        if (*malfunction)
+          DevMalFunctionOn();
+        else
+          DevMalFunctionOff();
+      } else if (dynamic && post != TAsciiPost::DevMalFunctionDynData) {
         // Good values end a malfunction; the values still reach the tracks.
-        if (DevMalfunction && (post == TAsciiPost::None || post == TAsciiPost::NewDynamicData)) DevMalFunctionOff();
+        DevMalFunctionOff();
       }
       switch (post) {
         case TAsciiPost::NewDynamicData: NewDynamicData(); break;
@@ -349,7 +400,7 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
       }
     };
   }
-  Log(7, LogText("Leave ProcessFrame"));
+  logCatalogued(7, TAsciiLogText::Leave, "Leave ProcessFrame");
   return true;
 }
 
@@ -372,7 +423,7 @@ bool TAsciiTableDevice::decodeWordBurst(const TAsciiWordBurst& burst, const std:
     }
   }
   frame.Result = result;
-  if (result == 0) Log(4, LogText(burst.LogText) + text);
+  if (result == 0) logCatalogued(4, TAsciiLogText::WordBurst, burst.LogText + text);
   TouchDynamic();
   frame.PostProcess = [this, values, result] {
     for (size_t i = 0; i < values.size() && i < DynValues.size(); ++i) DynValues[i] = values[i];

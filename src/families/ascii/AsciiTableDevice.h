@@ -36,6 +36,27 @@ struct TAsciiWordBurst {
   std::string LogText;  // logged with the burst, after the family prefix
 };
 
+// The texts the shared frame handling and commands log; a family gives
+// each its prefix (its catalogue of numbered texts, say) or leaves it out.
+enum class TAsciiLogText : uint8_t {
+  Command,       // "C:" + command of the frame
+  Received,      // "R:" + frame
+  FrameLength,   // "Frame Length Error:" + count
+  CommError,     // "CommError:" + code + " at " + position
+  AddressError,  // "Address Error:"
+  WrongDevice,   // "Wrong Device " + address + "<>" + own address
+  EntryName,     // the name of each decoded entry
+  Exception,     // "======>>>>>>> Exception"
+  NotInList,     // "Command " + text + " not in List"
+  Dynamic,       // "ProcessFrame: Nun wirds dynamisch"
+  Leave,         // "Leave ProcessFrame"
+  ReadCommand,   // "ReadCommand: " + code + " " + name, before the read
+  ReadReady,     // "ReadCommand:" + code + " ready"
+  WriteCommand,  // "WriteCommand:" + code + " " + name
+  WriteReady,    // "WriteCommand:" + code + " ready"
+  WordBurst,     // a raw converter-word burst's own text + frame
+};
+
 struct TAsciiFamilyInfo {
   std::string Code;          // "QJ"
   std::string LogPrefix;     // "QJ: "
@@ -44,6 +65,21 @@ struct TAsciiFamilyInfo {
   TAsciiSectionSizes Sizes{};  // by TAsciiSection
   TAsciiField Identifier;      // the model string (setup files must match it)
   std::vector<TAsciiWordBurst> WordBursts;
+  // Items of an answer: false, the first entry whose code begins the item;
+  // true, "X" and one more character, else one character, equal to a code.
+  bool ExactCodes = false;
+  // An answer without address is for any address (false: only for 0).
+  bool AnswersWithoutAddress = false;
+  // Characters after the address that begin an answer; any other begins
+  // unsolicited data.
+  std::string_view AnswerMarkers = "!# ";
+  // "*" + text is a refusal told to the operator; otherwise "*" is decoded
+  // as an item (which no table has).
+  bool ReportsRefusals = true;
+  // Milliseconds between two reads of the same dynamic value.
+  uint32_t RefreshMs = 1200;
+  // A write waits at least this long (ms) for the instrument's echo.
+  int WriteTimeOutFloor = 0;
 };
 
 class TAsciiTableDevice : public TCustomASCIIdevice {
@@ -82,7 +118,7 @@ public:
   // has not begun an initialisation sends nothing.
   void ReadField(const TAsciiField& field);
   void ReadFieldAt(int index);
-  // Reads a dynamic value at most every 1200 ms.
+  // Reads a dynamic value at most every RefreshMs of the family.
   void ReadDynamicField(const TAsciiField& field);
   // The field is read again by the next cached read.
   void ForgetRead(const TAsciiField& field);
@@ -118,12 +154,15 @@ public:
   std::atomic<bool> AllowShowErrorMessages{true};
   std::string LastErrorMessage() const;
 
-  // Milliseconds between two reads of the same dynamic value.
-  static constexpr uint32_t DynamicRefreshMs = 1200;
-
 protected:
   // The family's log text: prefix + text.
   virtual std::string LogText(const std::string& text) const { return info_.LogPrefix + text; }
+  // The prefix of a text of the shared handling; nullopt: not written.
+  // By default the family prefix ("Frame Length Error:" stands alone).
+  virtual std::optional<std::string> LogPrefixOf(TAsciiLogText which) const;
+  // The items of a frame that delivers dynamic values have all been
+  // decoded (the values are taken from the record next). Record locked.
+  virtual void ItemsDecoded(TAsciiRecord&) {}
   // Extra characters of temperature items (firmware); record locked.
   virtual int TemperatureExtraWidth(const TAsciiRecord&) const { return 0; }
   // An error-bits item was decoded: set ctx.Post and, where the bits say
@@ -134,6 +173,10 @@ protected:
   virtual std::vector<float> DynamicValuesOf(const TAsciiRecord& record) const = 0;
   // The instrument reported an initialised sensor.
   virtual void SensorInitDecoded() {}
+  // May rewrite a received frame (cut at CR LF) before it is decoded;
+  // addressDigits: the length of its address field, command: what the
+  // frame answers. Record not locked.
+  virtual void RewriteFrame(std::string& /*text*/, size_t /*addressDigits*/, const std::string& /*command*/) {}
 
   // Begins the read set of an initialisation / forgets it.
   void StartReadSet();
@@ -143,7 +186,7 @@ protected:
   void ClearRecord();
   // Time of the last dynamic update (ms).
   void TouchDynamic();
-  // True while the dynamic values are younger than DynamicRefreshMs.
+  // True while the dynamic values are younger than the family's RefreshMs.
   bool DynamicFresh() const;
 
   // Runs action on a background setup writer; wait: returns when it ended
@@ -155,6 +198,9 @@ protected:
   std::unique_ptr<TAsciiSimulation> simulation_;
 
 private:
+  // Writes prefix + text when the family logs that text and the line's
+  // level is above `above` (-1: whenever the log is on).
+  void logCatalogued(int above, TAsciiLogText which, const std::string& text) const;
   bool decodeWordBurst(const TAsciiWordBurst& burst, const std::string& text, TFrameMsg& frame);
   void reportError(const std::string& message);
 

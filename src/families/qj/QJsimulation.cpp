@@ -88,21 +88,7 @@ std::string TQJSimulation::burstString() {
   walk(R::TempTarget);
   walk(R::HeadAmbient);
   walk(R::BoxTemp);
-  const TAsciiAnswerContext ctx = AnswerContext(State);
-  std::string format = State.Text(R::BurstStringFormat);
-  std::string items;
-  while (!format.empty()) {
-    const int i = Table.Match(format);
-    if (i <= 0) break;
-    const TAsciiCommand& e = Table[i];
-    format.erase(0, e.Code.size());
-    const auto text = e.HasField() && e.Conv->Answer ? e.Conv->Answer(e, State, ctx) : std::nullopt;
-    if (!text) break;
-    if (!items.empty()) items += ' ';
-    items += e.Code;
-    items += *text;
-  }
-  return items;
+  return BurstItems(R::BurstStringFormat);
 }
 
 bool TQJSimulation::Special(const std::string& command, std::string& answer) {

@@ -16,6 +16,7 @@ public:
   struct TFrame {
     int Baud;
     std::string Text;  // without its line end
+    int AnswerTimeOut = 0;  // the line's, for this frame
   };
 
   // Call before the line is opened: the recording starts with the first
@@ -38,7 +39,7 @@ public:
                                                       int& delay, int& length) {
       std::string text(reinterpret_cast<const char*>(written), static_cast<size_t>(length));
       while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-      frames_.push_back({baud, text});
+      frames_.push_back({baud, text, line->AnswerTimeOut.load()});
       return line->SimulateAnswer(written, answer, baud, delay, length);
     });
   }
