@@ -53,6 +53,9 @@ public:
   std::atomic<TFrameEndMode> FrameEndMode{feEventChar};
   std::atomic<bool> FullDuplex{false};
   std::atomic<bool> BaudRateFixed{false};
+  // The family a simulated, not yet identified device answers as; empty:
+  // each address as one of the enabled families in turn. Set before opening.
+  std::string SimulatedFamily;
   std::atomic<uint32_t> MinBusFreeTime{20};
   // The least silence on the line before a request, counted from the end of
   // the last frame, in ms; a transfer keeps its device's MinBusFreeTime if

@@ -587,6 +587,7 @@ void TMainForm::BuildSimulatedDefault() {
   line->SetOpen(false);
   if (FindProtocolEntry("ASCII", nullptr)) line->SetProtocolName("ASCII");
   SelectCommSimulation(true);
+  line->SimulatedFamily = "QJ";
   // The wizard's "Scan 9600 Baud only": the rate the simulated instruments
   // answer at, so the scan does not try the others first. The devices take
   // the rate when they are made.

@@ -336,9 +336,10 @@ int TCustomASCIIdevice::SimulateAnswer(const std::string& written, std::string& 
   SplitSentFrame(written, address, command);
   if (address < 0 ? DevAddrNo() != 0 : address != DevAddrNo()) return 0;
   if (baud != static_cast<int>(BaudrateValue(static_cast<TBaudrate>(DevBaudRate()))) || command != "?XU") return 1;
+  const std::string only = ComSocket() ? ComSocket()->SimulatedFamily : std::string();
   std::vector<TDeviceRegistryEntry> ascii;
   for (const auto& e : DeviceRegistry())
-    if (e.Enabled && IsAsciiEntry(e)) ascii.push_back(e);
+    if (e.Enabled && IsAsciiEntry(e) && (only.empty() || e.FamilyCode == only)) ascii.push_back(e);
   if (ascii.empty()) return 1;
   const TDeviceRegistryEntry& e = ascii[static_cast<size_t>(DevAddrNo()) % ascii.size()];
   if (static_cast<int>(BaudrateValue(static_cast<TBaudrate>(e.DefaultBaudRate))) != baud) return 1;
