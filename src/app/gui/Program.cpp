@@ -16,6 +16,7 @@
 #include "app/gui/QtUiDispatcher.h"
 #include "bus/NexCustomDevice.h"
 #include "families/FamilyList.h"
+#include "families/gui/FamilyDialogs.h"
 #include "recording/FormatProfile.h"
 #include "serial/NexCommSimulation.h"
 #include "serial/ThreadAccess.h"
@@ -45,6 +46,7 @@ TProgram::TProgram(TFolders folders, std::vector<std::string> args) {
     ShowMessage(m.LngFile, m.Key, m.Text, mbOK, m.CaptionKey.empty() ? m.Caption : m.CaptionKey, m.Param);
   });
   RegisterProgramFamilies();
+  RegisterFamilyDialogs();
   QApplication::setApplicationName(QString::fromStdString(folders.ExeBase()));
 
   form_ = std::make_unique<TMainForm>(std::move(folders), std::move(args));

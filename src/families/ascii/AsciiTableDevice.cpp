@@ -180,9 +180,12 @@ void TAsciiTableDevice::ReadFieldAt(int index) {
   DoProgress();
 }
 
+bool TAsciiTableDevice::DynamicFresh() const {
+  return dynamicSeen_ && TimeGetTime() - lastDynamic_ <= DynamicRefreshMs;
+}
+
 void TAsciiTableDevice::ReadDynamicField(const TAsciiField& field) {
-  if (!ReadSetActive()) return;
-  if (dynamicSeen_ && TimeGetTime() - lastDynamic_ <= DynamicRefreshMs) return;
+  if (!ReadSetActive() || DynamicFresh()) return;
   TouchDynamic();
   ReadCommand(FindCommand(field));
 }

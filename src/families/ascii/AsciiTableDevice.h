@@ -170,6 +170,8 @@ protected:
   void ClearRecord();
   // Time of the last dynamic update (ms).
   void TouchDynamic();
+  // True while the dynamic values are younger than DynamicRefreshMs.
+  bool DynamicFresh() const;
 
   // Runs action on a background setup writer; wait: returns when it ended
   // (the user-interface thread keeps serving calls meanwhile).

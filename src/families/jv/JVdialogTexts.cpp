@@ -1,10 +1,8 @@
 #include "families/jv/JVdialogTexts.h"
 
-#include "recording/IniFile.h"
-
 namespace {
 
-constexpr TJVText SetupTexts[] = {
+constexpr TDialogText SetupTexts[] = {
     {"JVSetupDlg", "Sensor Setup"},
     {"GroupConstants", "Sensor Constants"},
     {"LabelDeviceID", "Device ID:"},
@@ -78,7 +76,7 @@ constexpr TJVText SetupTexts[] = {
     {"ButtonLoad", "Load"},
 };
 
-constexpr TJVText ApproximationTexts[] = {
+constexpr TDialogText ApproximationTexts[] = {
     {"EmissTransmDlg", "Auto Emissivity Approximation"},
     {"Caption2", "Auto Transmissivity Approximation"},
     {"LabelValue", "Emissivity:"},
@@ -93,7 +91,7 @@ constexpr TJVText ApproximationTexts[] = {
     {"MaxTries", "Maximum Tries are passed!"},
 };
 
-constexpr TJVText FixCurrentTexts[] = {
+constexpr TDialogText FixCurrentTexts[] = {
     {"FixCurrentDlg", "Fix Current Output"},
     {"Radio4mA", "    0%  =     4.00 mA"},
     {"Radio5mA", "  10%  =     5.60 mA"},
@@ -110,7 +108,7 @@ constexpr TJVText FixCurrentTexts[] = {
     {"Applied", " applied"},
 };
 
-constexpr TJVText MessageTexts[] = {
+constexpr TDialogText MessageTexts[] = {
     {"FileDoesntExist", "File # doesn't exist!"},
     {"NoSetupFile", "# is not a valid sensor setup file!"},
 };
@@ -130,10 +128,10 @@ constexpr const char* HoldStatusFrom7[14] = {"        -   ", "        -   ", "Ho
 
 }  // namespace
 
-const TJVDialogTexts JVSetupDlgTexts{"JVSetupDlg", SetupTexts};
-const TJVDialogTexts EmissTransmDlgTexts{"EmissTransmDlg", ApproximationTexts};
-const TJVDialogTexts FixCurrentDlgTexts{"FixCurrentDlg", FixCurrentTexts};
-const TJVDialogTexts JVMessageTexts{"Messages", MessageTexts};
+const TDialogTexts JVSetupDlgTexts{"JVSetupDlg", SetupTexts};
+const TDialogTexts EmissTransmDlgTexts{"EmissTransmDlg", ApproximationTexts};
+const TDialogTexts FixCurrentDlgTexts{"FixCurrentDlg", FixCurrentTexts};
+const TDialogTexts JVMessageTexts{"Messages", MessageTexts};
 
 const std::span<const uint8_t> JVAlarmModeCodes{AlarmModes};
 const std::span<const uint8_t> JVHoldModeCodes{HoldModes};
@@ -141,29 +139,8 @@ const std::span<const uint8_t> JVFailSafeModeCodes{FailSafeModes};
 const std::span<const uint8_t> JVAmbientControlCodes{AmbientControls};
 const std::span<const uint8_t> JVUnitCodes{Units};
 
-std::string JVBuiltInText(const TJVDialogTexts& table, const std::string& key) {
-  for (const TJVText& t : table.Texts)
-    if (key == t.Key) return t.Text;
-  return {};
-}
-
-std::string JVDialogText(const TIniFile* lng, const TJVDialogTexts& table, const std::string& key) {
-  const std::string builtIn = JVBuiltInText(table, key);
-  if (!lng) return builtIn;
-  if (lng->ValueExists(table.Section, key)) return lng->ReadString(table.Section, key, builtIn);
-  return lng->ReadString("Common", key, builtIn);
-}
-
 void WriteJVDialogTexts(TIniFile& lng) {
-  lng.BeginUpdate();
-  try {
-    for (const TJVDialogTexts* table : {&JVSetupDlgTexts, &EmissTransmDlgTexts, &FixCurrentDlgTexts, &JVMessageTexts})
-      for (const TJVText& t : table->Texts) lng.WriteString(table->Section, t.Key, t.Text);
-  } catch (...) {
-    lng.EndUpdate();
-    throw;
-  }
-  lng.EndUpdate();
+  WriteDialogTexts(lng, {&JVSetupDlgTexts, &EmissTransmDlgTexts, &FixCurrentDlgTexts, &JVMessageTexts});
 }
 
 int JVItemOfCode(std::span<const uint8_t> codes, uint8_t code) {

@@ -12,27 +12,13 @@
 #include <span>
 #include <string>
 
-class TIniFile;
+#include "families/DialogTexts.h"
 
-struct TJVText {
-  const char* Key;
-  const char* Text;
-};
+extern const TDialogTexts JVSetupDlgTexts;      // "JVSetupDlg"
+extern const TDialogTexts EmissTransmDlgTexts;  // "EmissTransmDlg"
+extern const TDialogTexts FixCurrentDlgTexts;   // "FixCurrentDlg"
+extern const TDialogTexts JVMessageTexts;       // "Messages"
 
-struct TJVDialogTexts {
-  const char* Section;  // the dialog's name
-  std::span<const TJVText> Texts;
-};
-
-extern const TJVDialogTexts JVSetupDlgTexts;      // "JVSetupDlg"
-extern const TJVDialogTexts EmissTransmDlgTexts;  // "EmissTransmDlg"
-extern const TJVDialogTexts FixCurrentDlgTexts;   // "FixCurrentDlg"
-extern const TJVDialogTexts JVMessageTexts;       // "Messages"
-
-// The built-in text of key in a table; empty when the table lacks it.
-std::string JVBuiltInText(const TJVDialogTexts& table, const std::string& key);
-// key from the table's section of lng, else from "Common", else built in.
-std::string JVDialogText(const TIniFile* lng, const TJVDialogTexts& table, const std::string& key);
 // Writes the texts of all three dialogs and their messages.
 void WriteJVDialogTexts(TIniFile& lng);
 

@@ -6,6 +6,7 @@
 
 #include "bus/BusTexts.h"
 #include "families/ProgressEnd.h"
+#include "families/qj/QJdialogTexts.h"
 #include "families/qj/QJsimulation.h"
 #include "recording/IniFile.h"
 #include "recording/NexTracks.h"
@@ -344,11 +345,9 @@ void TQJdevice::readTables() {
 }
 
 std::vector<uint8_t> TQJdevice::ReadDynamic() {
-  TempTarget();
-  HeadAmbient();
-  BoxTemp();
-  Power();
-  Trigger();
+  // One read of the burst contents brings every value at once: single reads
+  // share one refresh time, so all but the first would keep old values.
+  if (ReadSetActive() && !DynamicFresh()) RequestDynamicData();
   return Section(TAsciiSection::Dynamic);
 }
 
@@ -553,6 +552,8 @@ TQJdevice::TTriggerMode TQJdevice::TriggerMode() { return static_cast<TTriggerMo
 void TQJdevice::SetTriggerMode(TTriggerMode v) { SetNumber(R::TriggerMode, v); }
 bool TQJdevice::PanelLock() { return GetNumber(R::PanelLock) != 0.0; }
 void TQJdevice::SetPanelLock(bool v) { SetNumber(R::PanelLock, v ? 1 : 0); }
+float TQJdevice::OutputCurrent() { return static_cast<float>(GetNumber(R::OutputCurrent)); }
+void TQJdevice::SetOutputCurrent(float v) { SetNumber(R::OutputCurrent, v); }
 std::string TQJdevice::BurstMask() { return GetText(R::BurstStringFormat); }
 void TQJdevice::SetBurstMask(const std::string& mask) { SetText(R::BurstStringFormat, mask); }
 
@@ -666,4 +667,5 @@ void TQJdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
   }
   lngFile.WriteString(section, "CallService", CallServiceText());
   lngFile.WriteString(section, "WrongHeadParm", WrongHeadParmText());
+  WriteQJDialogTexts(lngFile);
 }

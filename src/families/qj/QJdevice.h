@@ -64,6 +64,7 @@ public:
   // ---- the family's operations
   void Initialize();
   std::vector<uint8_t> ReadIdentity();
+  // The dynamic values, read together when older than DynamicRefreshMs.
   std::vector<uint8_t> ReadDynamic();
   void WriteControl(const std::vector<uint8_t>&) {}
   std::vector<uint8_t> ReadControl();
@@ -117,6 +118,11 @@ public:
   void SetTriggerMode(TTriggerMode v);
   bool PanelLock();
   void SetPanelLock(bool v);
+  // The output current forced in mA; OutputCurrentByUnit hands the output
+  // back to the instrument.
+  float OutputCurrent();
+  void SetOutputCurrent(float v);
+  static constexpr float OutputCurrentByUnit = 60.0f;
   std::string BurstMask();
   void SetBurstMask(const std::string& mask);
   TBurstType BurstType() const { return burstType_; }

@@ -61,6 +61,7 @@ void TQJSimulation::Defaults(TAsciiRecord& r) {
   r.SetNumber(R::OutputMode, 1);    // om_4to20
   r.SetText(R::BurstStringFormat, "TIXJXT");
   r.SetNumber(R::AmbientCorrection, 23);
+  r.SetNumber(R::OutputCurrent, 60);  // the output follows the temperature
   for (int i = 0; i < 4; ++i) r.SetNumber(R::HeadCaliRdWr, HeadCaliWords[i], i);
 }
 

@@ -267,10 +267,10 @@ TEST_F(JVSetupFile, LanguageTextsWithoutWidgets) {
   lng.WriteString("Common", "ButtonHelp", "Hilfe");
   D().ReadLanguage(lng, "JV");
   EXPECT_EQ(D().GetDynamicValueName(0), "Objekttemperatur");
-  EXPECT_EQ(JVDialogText(&lng, FixCurrentDlgTexts, "ButtonApply"), "Apply");
+  EXPECT_EQ(DialogText(&lng, FixCurrentDlgTexts, "ButtonApply"), "Apply");
   lng.EraseSection("FixCurrentDlg");
-  EXPECT_EQ(JVDialogText(&lng, FixCurrentDlgTexts, "ButtonHelp"), "Hilfe") << "from Common";
-  EXPECT_EQ(JVDialogText(nullptr, FixCurrentDlgTexts, "ButtonHelp"), "Help");
+  EXPECT_EQ(DialogText(&lng, FixCurrentDlgTexts, "ButtonHelp"), "Hilfe") << "from Common";
+  EXPECT_EQ(DialogText(nullptr, FixCurrentDlgTexts, "ButtonHelp"), "Help");
   TIniFile none(folder.Path() + "none.lng");
   D().ReadLanguage(none, "JV");
   EXPECT_EQ(D().GetDynamicValueName(0), "Object Temperature");

@@ -363,6 +363,7 @@ TEST_F(QJDecoderTest, LanguageTextsReplaceTheNamesAndMessages) {
   dev->WriteLanguage(written, "QJ");
   EXPECT_EQ(written.ReadString("QJ", "DynPar0"), "Object Temperature") << "the built-in names";
   EXPECT_EQ(written.ReadString("QJ", "CallService"), "Service rufen") << "the messages as they are";
+  EXPECT_EQ(written.ReadString("QJSetupDlg", "QJSetupDlg"), "Sensor Setup") << "and the dialogs' texts";
   TIniFile empty(folder.Path() + "none.lng");
   dev->ReadLanguage(empty, "QJ");
   EXPECT_EQ(dev->GetDynamicValueName(0), "Object Temperature");

@@ -1,0 +1,101 @@
+#include "families/Approximation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "recording/ValueToStr.h"
+#include "serial/ThreadAccess.h"
+
+namespace {
+
+bool isTemperature(double v) { return std::isfinite(v) && !IsInstrumentErrorCode(v); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the rule
+
+double TApproximation::Tolerance(double reference, bool fahrenheit) {
+  return std::max(std::fabs(reference) * 0.001, fahrenheit ? 0.2 : 0.1);
+}
+
+bool TApproximation::CanStart(double reference, double head, bool fahrenheit) {
+  return isTemperature(reference) && isTemperature(head) &&
+         std::fabs(reference - head) >= Tolerance(reference, fahrenheit);
+}
+
+TApproximation::TApproximation(double reference, double head, bool fahrenheit, double value,
+                               TApproximationLimits limits)
+    : reference_(reference),
+      head_(head),
+      tolerance_(Tolerance(reference, fahrenheit)),
+      value_(value),
+      limits_(limits) {
+  if (!CanStart(reference, head, fahrenheit)) end_ = TApproximationEnd::InstrumentError;
+}
+
+bool TApproximation::Step(double reading) {
+  if (Done()) return false;
+  ++steps_;
+  if (!isTemperature(reading)) {
+    end_ = TApproximationEnd::InstrumentError;
+    return false;
+  }
+  lastInTolerance_ = std::fabs(reference_ - std::round(reading * 10.0) / 10.0) < tolerance_;
+  inTolerance_ = lastInTolerance_ ? inTolerance_ + 1 : 0;
+  if (inTolerance_ > 1 || steps_ > MaxWrites) {
+    end_ = lastInTolerance_ ? TApproximationEnd::InTolerance : TApproximationEnd::MaxTries;
+    return false;
+  }
+  double v = value_ * std::fabs((reading - head_) / (reference_ - head_));
+  if (v > limits_.Max || v < limits_.Min) {
+    v = std::clamp(v, limits_.Min, limits_.Max);
+    end_ = lastInTolerance_ ? TApproximationEnd::InTolerance : TApproximationEnd::Aborted;
+  }
+  value_ = v;
+  ++writes_;
+  return true;
+}
+
+std::string TApproximation::StatusText(const TApproximationTexts& texts) const {
+  switch (end_) {
+    case TApproximationEnd::InTolerance: return texts.InTolerance;
+    case TApproximationEnd::Aborted: {
+      char limits[64];
+      std::snprintf(limits, sizeof limits, ": %1.2f ... %1.2f)", limits_.Min, limits_.Max);
+      return texts.Aborted + " ! (" + texts.Limits + limits;
+    }
+    case TApproximationEnd::MaxTries: return texts.MaxTries;
+    case TApproximationEnd::InstrumentError: return texts.InstrumentError;
+    default: return {};
+  }
+}
+
+// ---------------------------------------------------------------- the worker
+
+TApproximationThread::TApproximationThread(TNexComSocket* socket, TApproximation approximation, TApproximationIo io)
+    : TBlockThread(socket, [this] { return RunStep(); }, "Approxim."), state_(approximation), io_(std::move(io)) {}
+
+std::shared_ptr<TApproximationThread> TApproximationThread::Launch(
+    TNexComSocket* socket, TApproximation approximation, TApproximationIo io,
+    std::function<void(TApproximationThread&)> onStep) {
+  auto t = TBlockThread::Create<TApproximationThread>(true, socket, approximation, std::move(io));
+  t->OnFinished = [onStep = std::move(onStep)](TBlockThread* b) { onStep(*static_cast<TApproximationThread*>(b)); };
+  t->Start();
+  return t;
+}
+
+bool TApproximationThread::RunStep() {
+  try {
+    if (state_.Step(io_.ReadTemperature())) {
+      io_.WriteValue(state_.Value());
+      WaitForAny({&KillEvent}, TApproximation::SettleMs);
+    }
+  } catch (const std::exception& e) {
+    // Repeating the step would fail again: the run ends with this error.
+    error_ = e.what();
+    state_.Fail();
+  }
+  return state_.Done() || Killed;
+}

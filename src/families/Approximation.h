@@ -1,0 +1,105 @@
+#pragma once
+// The emissivity (or transmissivity) approximation of every family: the
+// operator gives the true temperature of the object; the value is scaled by
+// how far the instrument's reading lies from it, both taken from the head
+// temperature, until two readings in a row lie in tolerance.
+//
+// TApproximation is the rule alone; TApproximationThread runs it on a block
+// worker of the line ("Approxim."), reading and writing through the
+// family's functions and telling the dialog after every step.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "bus/BusThreads.h"
+
+struct TApproximationLimits {
+  double Min = 0, Max = 0;
+};
+constexpr TApproximationLimits EmissivityLimits{0.1, 1.1};
+constexpr TApproximationLimits TransmissivityLimits{0.1, 1.0};
+
+enum class TApproximationEnd {
+  Running,
+  InTolerance,  // the last reading was in tolerance
+  Aborted,      // the value reached a limit
+  MaxTries,     // MaxWrites values written
+  InstrumentError,  // the instrument read an error code: nothing written
+  Failed,       // a transfer failed
+};
+
+// The status texts of an ended approximation, in the dialog's language.
+struct TApproximationTexts {
+  std::string InTolerance;      // "Temperature in Tolerance!"
+  std::string Aborted, Limits;  // "Aborted", "Limits": "Aborted ! (Limits: 0.10 ... 1.10)"
+  std::string MaxTries;         // "Maximum Tries are passed!"
+  std::string InstrumentError;
+};
+
+class TApproximation {
+public:
+  static constexpr int MaxWrites = 24;
+  // After each write the instrument settles this long before the next reading.
+  static constexpr uint32_t SettleMs = 1500;
+
+  // |reference| x 0.001, at least 0.1 °C (0.2 °F).
+  static double Tolerance(double reference, bool fahrenheit);
+  // False when no ratio can be formed: the reference is the head
+  // temperature (within the tolerance), or either is no temperature (an
+  // instrument error code).
+  static bool CanStart(double reference, double head, bool fahrenheit);
+
+  TApproximation(double reference, double head, bool fahrenheit, double value, TApproximationLimits limits);
+
+  // One reading of the object temperature. True when Value() is to be
+  // written now (and the instrument given SettleMs); Done() tells whether
+  // the approximation has ended (after that write, if any: a value put back
+  // to a limit is still written).
+  bool Step(double reading);
+  void Fail() { end_ = TApproximationEnd::Failed; }
+
+  bool Done() const { return end_ != TApproximationEnd::Running; }
+  TApproximationEnd End() const { return end_; }
+  double Value() const { return value_; }
+  int Writes() const { return writes_; }
+  const TApproximationLimits& Limits() const { return limits_; }
+  // What the status line shows once it ended; empty while it runs and for
+  // a failed transfer (whose error text is shown instead).
+  std::string StatusText(const TApproximationTexts& texts) const;
+
+private:
+  double reference_, head_, tolerance_, value_;
+  TApproximationLimits limits_;
+  int steps_ = 0, writes_ = 0, inTolerance_ = 0;
+  bool lastInTolerance_ = false;
+  TApproximationEnd end_ = TApproximationEnd::Running;
+};
+
+// What the worker does with the instrument.
+struct TApproximationIo {
+  std::function<double()> ReadTemperature;     // the object temperature now
+  std::function<void(double)> WriteValue;      // the emissivity or transmissivity
+};
+
+class TApproximationThread : public TBlockThread {
+public:
+  TApproximationThread(TNexComSocket* socket, TApproximation approximation, TApproximationIo io);
+
+  // Starts a worker; onStep runs on the user-interface thread after every
+  // step (the worker waits meanwhile, so the state can be read there).
+  static std::shared_ptr<TApproximationThread> Launch(TNexComSocket* socket, TApproximation approximation,
+                                                     TApproximationIo io,
+                                                     std::function<void(TApproximationThread&)> onStep);
+
+  const TApproximation& State() const { return state_; }
+  // The transfer error that ended it (End() is Failed).
+  const std::string& Error() const { return error_; }
+
+private:
+  bool RunStep();
+
+  TApproximation state_;
+  TApproximationIo io_;
+  std::string error_;
+};

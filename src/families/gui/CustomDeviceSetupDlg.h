@@ -1,0 +1,45 @@
+#pragma once
+// Base of the setup dialogs: OK (ApplyToDevice, then close), Cancel, Help,
+// Save and Load of a setup file chosen by the operator. Both file dialogs
+// start in one folder, kept as "InitDir" in the configuration section named
+// after the form; their titles are the language keys "SaveDlgTitle" and
+// "OpenDlgTitle". The family's table holds those two and "ButtonOK",
+// "ButtonCancel", "ButtonHelp", "ButtonSave" and "ButtonLoad".
+
+#include "families/gui/CustomDeviceDialog.h"
+
+class QHBoxLayout;
+
+class TCustomDeviceSetupDlg : public TCustomDeviceDialog {
+  Q_OBJECT
+public:
+  // filter as "QJ Setup File|*.dsqj", extension ".dsqj".
+  TCustomDeviceSetupDlg(const TDialogTexts& texts, std::string filter, std::string extension,
+                        std::string helpTopic, QWidget* parent = nullptr);
+
+  // Save and Load without the file dialog; the name gets the extension.
+  // Save: false when the file could not be written. Load: the warnings
+  // "FileDoesntExist" and "NoSetupFile"; true when the setup was loaded.
+  bool SaveToFile(const std::string& fileName);
+  bool LoadFromFile(const std::string& fileName);
+
+  const std::string& InitDir() const { return initDir_; }
+  // The row of OK, Cancel, Help, Save and Load.
+  QHBoxLayout* Buttons() const { return buttons_; }
+
+protected:
+  void IniFileChanged() override;
+  // The family writes the dialog's setup to fileName / reads it from there
+  // into the dialog: false for a file that is no setup file of the family.
+  virtual bool WriteSetupFile(const std::string& fileName) = 0;
+  virtual bool ReadSetupFile(const std::string& fileName) = 0;
+
+private:
+  void Save();
+  void Load();
+  void RememberFolder(const std::string& fileName);
+
+  const std::string filter_, extension_, helpTopic_;
+  std::string initDir_;
+  QHBoxLayout* buttons_;
+};

@@ -1,0 +1,9 @@
+#include "families/gui/FamilyDialogs.h"
+
+#include "families/qj/QJMaintenanceDlg.h"
+#include "families/qj/QJSetupDlg.h"
+
+void RegisterFamilyDialogs() {
+  TDeviceDialogs::Register("QJ", TDeviceDialogKind::Setup, &ShowDeviceDialog<TQJSetupDlg>);
+  TDeviceDialogs::Register("QJ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TQJMaintenanceDlg>);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the setup and maintenance dialogs of every family that has
+// them with TDeviceDialogs (the program, at start).
+void RegisterFamilyDialogs();

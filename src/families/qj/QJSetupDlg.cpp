@@ -1,0 +1,695 @@
+#include "families/qj/QJSetupDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QValidator>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "families/DeviceDialogRules.h"
+#include "families/qj/QJEmissTransmDlg.h"
+#include "families/qj/QJdevice.h"
+#include "families/qj/QJdialogTexts.h"
+#include "families/qj/QJsetupRules.h"
+#include "recording/FormatProfile.h"
+#include "views/controls/FEdit.h"
+#include "views/controls/MySpinEdit.h"
+
+namespace {
+
+using R = TQJRecord;
+
+QString Qs(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr int TableRows = 8;
+constexpr int EmissivityColumn = 0;
+constexpr int SetpointColumn = 1;
+constexpr int JumperBlinks = 6;
+constexpr int JumperBlinkMs = 300;
+
+// The jumper block of the electronics: three positions, n bridged (1..3),
+// 4 for none.
+QPixmap JumperPixmap(int n) {
+  QPixmap pixmap(120, 40);
+  pixmap.fill(Qt::white);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  for (int i = 0; i < 3; ++i) {
+    const int x = 15 + 40 * i;
+    p.setBrush(Qt::darkGray);
+    p.drawEllipse(QPoint(x, 12), 4, 4);
+    p.drawEllipse(QPoint(x, 28), 4, 4);
+    if (i + 1 == n) {
+      p.setBrush(QColor(200, 30, 30));
+      p.drawRoundedRect(QRect(x - 7, 5, 14, 30), 3, 3);
+    }
+  }
+  return pixmap;
+}
+
+// Table cells: digits and the decimal separator; setpoints may be negative.
+class TTableCellValidator : public QValidator {
+public:
+  TTableCellValidator(bool signedColumn, QObject* parent) : QValidator(parent), signed_(signedColumn) {}
+  State validate(QString& input, int&) const override {
+    return TableEntryTextAllowed(input.toStdString(), signed_) ? Acceptable : Invalid;
+  }
+
+private:
+  const bool signed_;
+};
+
+class TTableDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+      edit->setValidator(new TTableCellValidator(index.column() == SetpointColumn, edit));
+    return w;
+  }
+};
+
+QWidget* Row(std::initializer_list<QWidget*> widgets) {
+  auto* row = new QWidget;
+  auto* l = new QHBoxLayout(row);
+  l->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* w : widgets) l->addWidget(w);
+  l->addStretch();
+  return row;
+}
+
+TFEdit* Edit(const char* name, int decimals) {
+  auto* e = new TFEdit;
+  e->setObjectName(name);
+  e->SetDecimals(decimals);
+  e->setMaximumWidth(90);
+  return e;
+}
+
+double CellNumber(const QTableWidget* t, int row, int column) {
+  const QTableWidgetItem* item = t->item(row, column);
+  double v = 0;
+  if (item) TextToFloat(item->text().toStdString(), v);
+  return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- building
+
+TQJSetupDlg::TQJSetupDlg(QWidget* parent)
+    : TCustomDeviceSetupDlg(QJSetupDlgTexts, "QJ Setup File|*.dsqj", ".dsqj", QJSetupHelpTopic, parent),
+      record_(R::Sizes) {
+  auto* top = new QHBoxLayout;
+  top->addWidget(BuildConstants());
+  top->addWidget(BuildSensorData());
+  pages_ = new QTabWidget;
+  pages_->addTab(BuildSignalPage(), Text("PageSignal"));
+  pages_->widget(0)->setObjectName("PageSignal");
+  pages_->addTab(BuildOutputPage(), Text("PageOutput"));
+  pages_->widget(1)->setObjectName("PageOutput");
+  pages_->addTab(BuildAdvancedPage(), Text("PageAdvanced"));
+  pages_->widget(2)->setObjectName("PageAdvanced");
+  auto* main = new QVBoxLayout(this);
+  // Rows appear with the choices: the dialog grows rather than squeeze them.
+  main->setSizeConstraint(QLayout::SetMinimumSize);
+  main->addLayout(top);
+  main->addWidget(pages_);
+  main->addLayout(Buttons());
+
+  blink_ = new QTimer(this);
+  blink_->setInterval(JumperBlinkMs);
+  connect(blink_, &QTimer::timeout, this, [this] {
+    ++blinkCount_;
+    const bool shown = blinkCount_ % 2 == 0;
+    jumper_->setPixmap(JumperPixmap(shown ? Jumper() : 4));
+    if (blinkCount_ >= JumperBlinks) blink_->stop();
+  });
+}
+
+QWidget* TQJSetupDlg::BuildConstants() {
+  QGroupBox* g = Group("GroupConstants");
+  auto* f = new QFormLayout(g);
+  for (auto [key, label] : {std::pair{"LabelSerialNumber", &serial_}, {"LabelDeviceType", &type_},
+                            {"LabelUpperLimit", &upperLimit_}, {"LabelLowerLimit", &lowerLimit_},
+                            {"LabelMinSpan", &minSpan_}, {"LabelFirmwareRev", &firmware_}}) {
+    *label = ValueLabel();
+    f->addRow(Label(key), *label);
+  }
+  return g;
+}
+
+QWidget* TQJSetupDlg::BuildSensorData() {
+  QGroupBox* g = Group("GroupSensorData");
+  auto* f = new QFormLayout(g);
+  for (auto [key, label] : {std::pair{"LabelTempTarget", &tempTarget_}, {"LabelHeadTemp", &headTemp_},
+                            {"LabelBoxTemp", &boxTemp_}, {"LabelPercent", &percent_}, {"LabelTrigger", &trigger_}}) {
+    *label = ValueLabel();
+    f->addRow(Label(key), *label);
+  }
+  return g;
+}
+
+QWidget* TQJSetupDlg::BuildSignalPage() {
+  auto* page = new QWidget;
+  auto* f = new QFormLayout(page);
+
+  emissMode_ = Combo("ComboEmissMode");
+  f->addRow(Label("LabelEmissMode"), emissMode_);
+  emissivity_ = Edit("EditEmissivity", 3);
+  QPushButton* apEmissivity = Button("ButtonApEmissivity");
+  emissivityRow_ = Row({Label("LabelEmissivity"), emissivity_, apEmissivity});
+  f->addRow(emissivityRow_);
+  extInput_ = new QWidget;
+  auto* ext = new QVBoxLayout(extInput_);
+  ext->setContentsMargins(0, 0, 0, 0);
+  for (const char* key : {"LabelExtInput0", "LabelExtInput1", "LabelExtInput2"}) ext->addWidget(Label(key));
+  f->addRow(extInput_);
+  table_ = new QTableWidget(TableRows, 2);
+  table_->setObjectName("TableEmissivity");
+  table_->setItemDelegate(new TTableDelegate(table_));
+  table_->setHorizontalHeaderLabels({Text(QJCommonTexts, "Emissivity") + " ", Text(QJCommonTexts, "SetPoint") + " "});
+  QStringList rows;
+  for (int i = 0; i < TableRows; ++i) rows << QString::number(i) + " ";
+  table_->setVerticalHeaderLabels(rows);
+  table_->setMinimumHeight(table_->verticalHeader()->length() + table_->horizontalHeader()->height() + 4);
+  f->addRow(table_);
+
+  transmissivity_ = Edit("EditTransmissivity", 3);
+  QPushButton* apTransmissivity = Button("ButtonApTransmissivity");
+  f->addRow(Row({Label("LabelTransmissivity"), transmissivity_, apTransmissivity}));
+
+  ambControl_ = Combo("ComboAmbControl");
+  f->addRow(Label("LabelAmbControl"), ambControl_);
+  tempAmbient_ = Edit("EditTempAmbient", 1);
+  ambientRow_ = Row({Label("LabelTempAmbient"), tempAmbient_});
+  f->addRow(ambientRow_);
+  analog0_ = ValueLabel();
+  analog5_ = ValueLabel();
+  analogRow_ = Row({Label("LabelAnalog0"), analog0_, Label("LabelAnalog5"), analog5_});
+  f->addRow(analogRow_);
+
+  postProc_ = Combo("ComboPostProc");
+  f->addRow(Label("LabelPostProc"), postProc_);
+  time_ = Edit("EditTime", 3);
+  timeLabel_ = new QLabel;
+  timeRow_ = Row({timeLabel_, time_});
+  f->addRow(timeRow_);
+  hysteresis_ = Edit("EditHysteresis", 1);
+  threshold_ = Edit("EditThreshold", 1);
+  hysteresisRow_ = Row({Label("LabelHysteresis"), hysteresis_, Label("LabelThreshold"), threshold_});
+  f->addRow(hysteresisRow_);
+  advTime_ = Edit("EditAdvTime", 1);
+  advTimeRow_ = Row({Label("LabelAdvTime"), advTime_});
+  f->addRow(advTimeRow_);
+
+  triggerMode_ = Combo("ComboTriggerMode");
+  triggerRow_ = Row({Label("LabelTriggerMode"), triggerMode_});
+  f->addRow(triggerRow_);
+
+  for (QComboBox* c : {emissMode_, ambControl_, postProc_}) {
+    connect(c, &QComboBox::currentIndexChanged, this, [this] {
+      if (!updating_) UpdateRules();
+    });
+  }
+  connect(apEmissivity, &QPushButton::clicked, this, [this] { ShowGuarded([this] { OpenApproximation(true); }); });
+  connect(apTransmissivity, &QPushButton::clicked, this,
+          [this] { ShowGuarded([this] { OpenApproximation(false); }); });
+  time_->OnValue = [this] {
+    if (updating_ || postProc_->currentIndex() != ppAverage) return;
+    updating_ = true;
+    time_->SetValue(RoundedToStep(time_->Value(), AverageTimeStep));
+    updating_ = false;
+  };
+  return page;
+}
+
+QWidget* TQJSetupDlg::BuildOutputPage() {
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  unitChoice_ = Combo("ComboUnit");
+  v->addWidget(Row({Label("LabelUnit"), unitChoice_}));
+
+  QGroupBox* target = Group("GroupTargetOutput");
+  auto* t = new QFormLayout(target);
+  outputMode_ = Combo("ComboOutputMode");
+  t->addRow(outputMode_);
+  upperRange_ = Edit("EditUpperRange", 1);
+  lowerRange_ = Edit("EditLowerRange", 1);
+  upperRangeUnit_ = new QLabel;
+  lowerRangeUnit_ = new QLabel;
+  rangeRows_ = new QWidget;
+  auto* ranges = new QFormLayout(rangeRows_);
+  ranges->setContentsMargins(0, 0, 0, 0);
+  ranges->addRow(Label("LabelUpperRange"), Row({upperRange_, upperRangeUnit_}));
+  ranges->addRow(Label("LabelLowerRange"), Row({lowerRange_, lowerRangeUnit_}));
+  t->addRow(rangeRows_);
+  jumper_ = new QLabel;
+  t->addRow(jumper_, Label("LabelJumperNote"));
+  v->addWidget(target);
+
+  QGroupBox* second = Group("GroupSecondOutput");
+  auto* s = new QFormLayout(second);
+  alarmMode_ = Combo("ComboAlarmMode");
+  alarmModeLabel_ = new QLabel;
+  s->addRow(alarmModeLabel_, alarmMode_);
+  alarm_ = Edit("EditAlarm", 1);
+  alarmRow_ = Row({Label("LabelAlarm"), alarm_});
+  s->addRow(alarmRow_);
+  v->addWidget(second);
+  v->addStretch();
+
+  connect(unitChoice_, &QComboBox::currentIndexChanged, this, [this] {
+    if (!updating_) ShowGuarded([this] { SwitchUnit(Code(unitChoice_)); });
+  });
+  connect(outputMode_, &QComboBox::currentIndexChanged, this, [this] {
+    if (updating_) return;
+    UpdateRules();
+    BlinkJumper();
+  });
+  connect(alarmMode_, &QComboBox::currentIndexChanged, this, [this] {
+    if (!updating_) UpdateRules();
+  });
+  for (TFEdit* e : {upperRange_, lowerRange_})
+    e->OnValue = [this] {
+      if (!updating_) ApplyLimits();
+    };
+  return page;
+}
+
+QWidget* TQJSetupDlg::BuildAdvancedPage() {
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  pollAddr_ = new QComboBox;
+  pollAddr_->setObjectName("ComboPollAddr");
+  QCheckBox* lock = Check("CheckPanelLock");
+  panelLock_ = lock;
+  v->addWidget(Row({Label("LabelPollAddr"), pollAddr_, lock}));
+
+  QGroupBox* head = Group("GroupHead");
+  auto* h = new QGridLayout(head);
+  for (int i = 0; i < 4; ++i) {
+    static constexpr const char* labels[4] = {"LabelHead1", "LabelHead2", "LabelHead3", "LabelHead4"};
+    auto* spin = new TMySpinEdit;
+    spin->setObjectName(QString("SpinHead%1").arg(i + 1));
+    spin->Model().SetMax(65535);
+    spin->Model().SetHexMode(true);
+    head_[static_cast<size_t>(i)] = spin;
+    h->addWidget(Label(labels[i]), 0, i);
+    h->addWidget(spin, 1, i);
+  }
+  QLabel* note = Label("LabelHeadNote");
+  note->setWordWrap(true);
+  h->addWidget(note, 2, 0, 1, 4);
+  head_[0]->OnChange = [this] { UpdateRules(); };
+  v->addWidget(head);
+
+  QGroupBox* adjust = Group("GroupAdjust");
+  auto* a = new QHBoxLayout(adjust);
+  gain_ = Edit("EditGain", 4);
+  gain_->SetMin(0.8);
+  gain_->SetMax(1.2);
+  offset_ = Edit("EditOffset", 0);
+  offset_->SetMin(-200);
+  offset_->SetMax(200);
+  QPushButton* apply = Button("ButtonApply");
+  apply_ = apply;
+  for (QWidget* w : std::initializer_list<QWidget*>{Label("LabelGain"), gain_, Label("LabelOffset"), offset_, apply})
+    a->addWidget(w);
+  v->addWidget(adjust);
+  for (TFEdit* e : {gain_, offset_})
+    e->OnValue = [this] {
+      if (!updating_) UpdateRules();
+    };
+  connect(apply, &QPushButton::clicked, this, [this] { ShowGuarded([this] { ApplyAdjustment(); }); });
+
+  QPushButton* factory = Button("ButtonFactoryDefault");
+  connect(factory, &QPushButton::clicked, this, [this] { ShowGuarded([this] { FactoryDefault(); }); });
+  v->addWidget(Row({factory}));
+  v->addStretch();
+  return page;
+}
+
+// ---------------------------------------------------------------- the device
+
+void TQJSetupDlg::SetDevice(TNexCustomDevice& device) {
+  qj_ = &dynamic_cast<TQJdevice&>(device);
+  updating_ = true;
+  pollAddr_->clear();
+  for (int a : PollingAddresses(device)) pollAddr_->addItem(QString::number(a), a);
+  updating_ = false;
+  setWindowTitle(Qs(DeviceDialogCaption(Text(Texts.Section).toStdString(), device)));
+  TCustomDeviceSetupDlg::SetDevice(device);
+  FollowDynamicData();
+}
+
+void TQJSetupDlg::LoadFromDevice() {
+  if (!qj_) return;
+  TAsciiRecord r(R::Sizes);
+  r.SetSection(TAsciiSection::Identity, qj_->ReadIdentity());
+  r.SetSection(TAsciiSection::Setup, qj_->ReadSetup());
+  r.SetSection(TAsciiSection::Dynamic, qj_->ReadDynamic());
+  record_ = r;
+  unit_ = static_cast<int>(r.Number(R::TempUnit)) == UnitFahrenheit ? UnitFahrenheit : UnitCelsius;
+  ShowIdentity();
+  ShowSetup(r);
+  RefreshDynamic();
+}
+
+QString TQJSetupDlg::Temperature(double v) const {
+  const std::string text = qj_ && !qj_->ValueFormatters.empty() ? qj_->ValueFormatters[0](v) : FormatFixed(v, 1);
+  return Qs(text + " " + UnitText(unit_));
+}
+
+void TQJSetupDlg::ShowIdentity() {
+  serial_->setText(Qs(record_.Text(R::SerialNumber)));
+  type_->setText(Qs(DeviceTypeDisplayText(qj_ ? qj_->DevFamily : "QJ", record_.Text(R::Identifier))));
+  firmware_->setText(Qs(FormatFixed(record_.Number(R::RevisionCode), 6, 15)));
+  upperLimit_->setText(Temperature(record_.Number(R::UpperLimit)));
+  lowerLimit_->setText(Temperature(record_.Number(R::LowerLimit)));
+  minSpan_->setText(Qs(FormatFixed(record_.Number(R::MinSpan), 1) + " " + UnitText(unit_)));
+  analog0_->setText(Temperature(record_.Number(R::LowerLimit)));
+  analog5_->setText(Temperature(record_.Number(R::UpperLimit)));
+}
+
+void TQJSetupDlg::FillChoice(QComboBox* combo, const char* key, std::span<const uint8_t> codes, int leftOut,
+                             int selected) {
+  const bool blocked = combo->blockSignals(true);
+  std::vector<int> wanted;
+  for (uint8_t c : codes)
+    if (c != leftOut) wanted.push_back(c);
+  std::vector<int> present;
+  for (int i = 0; i < combo->count(); ++i) present.push_back(combo->itemData(i).toInt());
+  // Rebuilt only when the items differ: this may run inside the list's own
+  // change notice.
+  if (present != wanted) {
+    const std::vector<std::string> items = DialogItems(LngFile(), Texts, key);
+    combo->clear();
+    for (size_t i = 0; i < codes.size() && i < items.size(); ++i)
+      if (codes[i] != leftOut) combo->addItem(Qs(items[i]), codes[i]);
+  }
+  const int index = combo->findData(selected);
+  combo->setCurrentIndex(index >= 0 ? index : 0);
+  combo->blockSignals(blocked);
+}
+
+int TQJSetupDlg::Code(const QComboBox* combo) const { return combo->currentData().toInt(); }
+
+void TQJSetupDlg::ShowSetup(const TAsciiRecord& r) {
+  const int unit = static_cast<int>(r.Number(R::TempUnit)) == UnitFahrenheit ? UnitFahrenheit : UnitCelsius;
+  SwitchUnit(unit);
+  updating_ = true;
+  // Wide limits while the values come in; ApplyLimits sets the real ones.
+  for (TFEdit* e : {tempAmbient_, hysteresis_, threshold_, upperRange_, lowerRange_, alarm_, time_, advTime_}) {
+    e->SetMin(-1e9);
+    e->SetMax(1e9);
+  }
+  const int emiss = static_cast<int>(r.Number(R::ExtEmissivityInp));
+  const int amb = static_cast<int>(r.Number(R::AmbientControl));
+  // Full lists: UpdateRules leaves out what the choices exclude.
+  FillChoice(emissMode_, "ComboEmissMode", QJEmissModeCodes, -1, emiss);
+  FillChoice(ambControl_, "ComboAmbControl", QJAmbControlCodes, -1, amb);
+  emissivity_->SetValue(r.Number(R::Emissivity));
+  transmissivity_->SetValue(r.Number(R::Transmissivity));
+  tempAmbient_->SetValue(r.Number(R::AmbientCorrection));
+
+  THoldFields hold;
+  hold.AverageTime = r.Number(R::AverageTime);
+  hold.PeakHoldTime = r.Number(R::PeakHoldTime);
+  hold.ValleyHoldTime = r.Number(R::ValleyHoldTime);
+  hold.HoldHysteresis = r.Number(R::HoldHysteresis);
+  hold.AdvHoldAvgTime = r.Number(R::AdvHoldAvgTime);
+  hold.HoldThreshold = r.Number(R::HoldThreshold);
+  const TPostProcessingView view = PostProcessingOf(hold);
+  postProc_->setCurrentIndex(view.Index);
+  time_->SetValue(view.Time);
+  hysteresis_->SetValue(view.Hysteresis);
+  threshold_->SetValue(view.Threshold);
+  advTime_->SetValue(view.AdvTime);
+
+  FillChoice(triggerMode_, "ComboTriggerMode", QJTriggerModeCodes, -1, static_cast<int>(r.Number(R::TriggerMode)));
+  FillChoice(unitChoice_, "ComboUnit", QJUnitCodes, -1, unit_);
+  FillChoice(outputMode_, "ComboOutputMode", QJOutputModeCodes, -1, static_cast<int>(r.Number(R::OutputMode)));
+  upperRange_->SetValue(r.Number(R::UpperRange));
+  lowerRange_->SetValue(r.Number(R::LowerRange));
+  FillChoice(alarmMode_, "ComboAlarmMode", QJAlarmModeCodes, -1, static_cast<int>(r.Number(R::RelayControl)));
+  alarm_->SetValue(r.Number(R::UpperSetpoint));
+
+  for (int i = 0; i < TableRows; ++i) {
+    table_->setItem(i, EmissivityColumn, new QTableWidgetItem(Qs(FormatFixed(r.Number(R::EmissivityTable, i), 3))));
+    table_->setItem(i, SetpointColumn, new QTableWidgetItem(Qs(FormatFixed(r.Number(R::SetpointTable, i), 1))));
+  }
+
+  const int address = static_cast<int>(r.Number(R::VindrelAddress));
+  const int index = pollAddr_->findData(address);
+  if (index >= 0) pollAddr_->setCurrentIndex(index);
+  static_cast<QCheckBox*>(panelLock_)->setChecked(r.Number(R::PanelLock) != 0);
+  for (int i = 0; i < 4; ++i) head_[static_cast<size_t>(i)]->SetPosition(r.Number(R::HeadCaliRdWr, i));
+  gain_->SetValue(r.Number(R::DeviceAdjGain));
+  offset_->SetValue(r.Number(R::DeviceAdjOffset));
+  updating_ = false;
+  ApplyLimits();
+  UpdateRules();
+  jumper_->setPixmap(JumperPixmap(Jumper()));
+}
+
+void TQJSetupDlg::SwitchUnit(int unit) {
+  if (unit == unit_) return;
+  const int from = unit_;
+  unit_ = unit;
+  for (const TAsciiField& f : {R::UpperLimit, R::LowerLimit})
+    record_.SetNumber(f, TemperatureInUnit(record_.Number(f), from, unit));
+  record_.SetNumber(R::MinSpan, DifferenceInUnit(record_.Number(R::MinSpan), from, unit));
+  record_.SetNumber(R::TempUnit, unit);
+  const bool was = updating_;
+  updating_ = true;
+  for (TFEdit* e : {tempAmbient_, threshold_, upperRange_, lowerRange_, alarm_}) {
+    const double v = TemperatureInUnit(e->Value(), from, unit);
+    e->SetMin(-1e9);
+    e->SetMax(1e9);
+    e->SetValue(v);
+  }
+  const double h = DifferenceInUnit(hysteresis_->Value(), from, unit);
+  hysteresis_->SetMax(1e9);
+  hysteresis_->SetValue(h);
+  for (int i = 0; i < TableRows; ++i)
+    if (QTableWidgetItem* item = table_->item(i, SetpointColumn))
+      item->setText(Qs(FormatFixed(TemperatureInUnit(CellNumber(table_, i, SetpointColumn), from, unit), 1)));
+  FillChoice(unitChoice_, "ComboUnit", QJUnitCodes, -1, unit);
+  updating_ = was;
+  ShowIdentity();
+  if (!updating_) {
+    ApplyLimits();
+    RefreshDynamic();
+  }
+}
+
+void TQJSetupDlg::ApplyLimits() {
+  const bool was = updating_;
+  updating_ = true;
+  const double lower = record_.Number(R::LowerLimit);
+  const double upper = record_.Number(R::UpperLimit);
+  auto limit = [](TFEdit* e, const TValueLimits& l) {
+    // Moved in the order that never puts the minimum above the maximum.
+    if (l.Min > e->Model().Max()) {
+      e->SetMax(l.Max);
+      e->SetMin(l.Min);
+    } else {
+      e->SetMin(l.Min);
+      e->SetMax(l.Max);
+    }
+    e->setToolTip(Qs(LimitsHint(l)));
+  };
+  for (TFEdit* e : {alarm_, tempAmbient_, threshold_}) limit(e, {lower, upper});
+  limit(time_, {0.1, 999.0});
+  limit(hysteresis_, {0.1, 100.0});
+  limit(advTime_, {0.1, 999.9});
+  limit(emissivity_, {EmissivityLimits.Min, EmissivityLimits.Max});
+  limit(transmissivity_, {TransmissivityLimits.Min, TransmissivityLimits.Max});
+  limit(gain_, {0.8, 1.2});
+  limit(offset_, {-200, 200});
+  const double span = record_.Number(R::MinSpan);
+  for (int pass = 0; pass < 2; ++pass) {
+    const TRangeLimits r = RangeLimits(lower, upper, span, lowerRange_->Value(), upperRange_->Value());
+    limit(lowerRange_, r.Lower);
+    limit(upperRange_, r.Upper);
+  }
+  updating_ = was;
+}
+
+void TQJSetupDlg::UpdateRules() {
+  const bool was = updating_;
+  updating_ = true;
+  const TQJSetupView v = QJSetupViewOf({Code(emissMode_), Code(ambControl_), postProc_->currentIndex(),
+                                        Code(outputMode_), Code(alarmMode_), static_cast<int>(head_[0]->Position())});
+  FillChoice(emissMode_, "ComboEmissMode", QJEmissModeCodes, v.LeftOutEmissMode, Code(emissMode_));
+  FillChoice(ambControl_, "ComboAmbControl", QJAmbControlCodes, v.LeftOutAmbControl, Code(ambControl_));
+  emissivityRow_->setVisible(v.Emissivity);
+  extInput_->setVisible(v.ExternalInput);
+  table_->setVisible(v.Table);
+  triggerRow_->setVisible(v.TriggerMode);
+  ambientRow_->setVisible(v.AmbientValue);
+  analogRow_->setVisible(v.AnalogRange);
+
+  timeRow_->setVisible(v.Hold.Time);
+  timeLabel_->setText(Text(QJCommonTexts, v.AverageTimeLabel ? "AvgTime" : "HoldTime"));
+  time_->SetDecimals(v.AverageTimeLabel ? 3 : 1);
+  hysteresisRow_->setVisible(v.Hold.Hysteresis);
+  advTimeRow_->setVisible(v.Hold.AdvTime);
+
+  rangeRows_->setVisible(v.Ranges);
+  lowerRangeUnit_->setText(v.LowerRangeUnit);
+  upperRangeUnit_->setText(v.UpperRangeUnit);
+
+  alarmRow_->setVisible(v.AlarmLimit);
+  alarmModeLabel_->setText(Text(QJCommonTexts, v.SecondTempOutputLabel ? "SecondTempOutput" : "AlarmOutput"));
+  for (int i = 0; i < TableRows; ++i)
+    if (QTableWidgetItem* item = table_->item(i, SetpointColumn)) {
+      item->setFlags(v.Setpoints ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags);
+      item->setToolTip(v.Setpoints ? QString() : Text("SetpointOffHint"));
+    }
+
+  head_[2]->setEnabled(v.HeadWords34);
+  head_[3]->setEnabled(v.HeadWords34);
+  apply_->setEnabled(gain_->Value() != TAsciiRecord::Stored(R::DeviceAdjGain, record_.Number(R::DeviceAdjGain)) ||
+                     std::lround(offset_->Value()) != static_cast<long>(record_.Number(R::DeviceAdjOffset)));
+  updating_ = was;
+}
+
+int TQJSetupDlg::Jumper() const {
+  TQJSetupChoices c;
+  c.OutputMode = Code(outputMode_);
+  return QJSetupViewOf(c).Jumper;
+}
+
+void TQJSetupDlg::BlinkJumper() {
+  blinkCount_ = 0;
+  jumper_->setPixmap(JumperPixmap(4));
+  blink_->start();
+}
+
+// ---------------------------------------------------------------- live values
+
+void TQJSetupDlg::RefreshDynamic() {
+  if (!qj_) return;
+  TAsciiRecord live(R::Sizes);
+  live.SetSection(TAsciiSection::Dynamic, qj_->ReadDynamic());
+  live.SetSection(TAsciiSection::Setup, qj_->ReadSetup());
+  const int deviceUnit = static_cast<int>(live.Number(R::TempUnit)) == UnitFahrenheit ? UnitFahrenheit : UnitCelsius;
+  auto shown = [&](const TAsciiField& f) {
+    const double v = live.Number(f);
+    // Error codes stay what they are.
+    return IsInstrumentErrorCode(v) ? v : TemperatureInUnit(v, deviceUnit, unit_);
+  };
+  const double target = shown(R::TempTarget);
+  tempTarget_->setText(Temperature(target));
+  headTemp_->setText(Temperature(shown(R::HeadAmbient)));
+  boxTemp_->setText(Temperature(shown(R::BoxTemp)));
+  percent_->setText(Qs(FormatFixed(PercentOfRange(target, lowerRange_->Value(), upperRange_->Value()), 2)));
+  trigger_->setText(Text(QJCommonTexts, live.Number(R::Trigger) != 0 ? "active" : "inactive"));
+}
+
+// ---------------------------------------------------------------- writing
+
+std::vector<uint8_t> TQJSetupDlg::SetupSection() const {
+  TAsciiRecord r = record_;
+  r.SetNumber(R::VindrelAddress, pollAddr_->currentData().toInt());
+  r.SetNumber(R::PanelLock, static_cast<QCheckBox*>(panelLock_)->isChecked() ? 1 : 0);
+  for (int i = 0; i < TableRows; ++i) {
+    r.SetNumber(R::EmissivityTable, CellNumber(table_, i, EmissivityColumn), i);
+    r.SetNumber(R::SetpointTable, CellNumber(table_, i, SetpointColumn), i);
+  }
+  r.SetNumber(R::DeviceAdjGain, gain_->Value());
+  r.SetNumber(R::DeviceAdjOffset, std::round(offset_->Value()));
+  r.SetNumber(R::ExtEmissivityInp, Code(emissMode_));
+  r.SetNumber(R::Emissivity, emissivity_->Value());
+  r.SetNumber(R::Transmissivity, transmissivity_->Value());
+  r.SetNumber(R::AmbientControl, Code(ambControl_));
+  r.SetNumber(R::AmbientCorrection, tempAmbient_->Value());
+  TPostProcessingView view;
+  view.Index = postProc_->currentIndex();
+  view.Time = time_->Value();
+  view.Hysteresis = hysteresis_->Value();
+  view.AdvTime = advTime_->Value();
+  view.Threshold = threshold_->Value();
+  const THoldFields hold = HoldFieldsOf(view);
+  r.SetNumber(R::AverageTime, hold.AverageTime);
+  r.SetNumber(R::PeakHoldTime, hold.PeakHoldTime);
+  r.SetNumber(R::ValleyHoldTime, hold.ValleyHoldTime);
+  r.SetNumber(R::HoldHysteresis, hold.HoldHysteresis);
+  r.SetNumber(R::AdvHoldAvgTime, hold.AdvHoldAvgTime);
+  r.SetNumber(R::HoldThreshold, hold.HoldThreshold);
+  r.SetNumber(R::TriggerMode, Code(triggerMode_));
+  r.SetNumber(R::TempUnit, unit_);
+  r.SetNumber(R::UpperRange, upperRange_->Value());
+  r.SetNumber(R::LowerRange, lowerRange_->Value());
+  r.SetNumber(R::RelayControl, Code(alarmMode_));
+  r.SetNumber(R::UpperSetpoint, alarm_->Value());
+  r.SetNumber(R::OutputMode, Code(outputMode_));
+  for (int i = 0; i < 4; ++i) r.SetNumber(R::HeadCaliRdWr, std::round(head_[static_cast<size_t>(i)]->Position()), i);
+  return r.CopySection(TAsciiSection::Setup);
+}
+
+void TQJSetupDlg::ApplyToDevice() {
+  if (!qj_) return;
+  const std::vector<uint8_t> setup = SetupSection();
+  record_.SetSection(TAsciiSection::Setup, setup);
+  qj_->WriteSetup(setup);
+}
+
+void TQJSetupDlg::ApplyAdjustment() {
+  record_.SetNumber(R::DeviceAdjGain, gain_->Value());
+  record_.SetNumber(R::DeviceAdjOffset, std::round(offset_->Value()));
+  apply_->setEnabled(false);
+  ApplyToDevice();
+}
+
+void TQJSetupDlg::FactoryDefault() {
+  if (!qj_) return;
+  // Returns once the instrument has been read again.
+  qj_->ResetToDefaults();
+  LoadFromDevice();
+}
+
+void TQJSetupDlg::OpenApproximation(bool emissivity) {
+  if (!qj_) return;
+  TQJEmissTransmDlg dialog(emissivity ? TQJEmissTransmDlg::Emissivity : TQJEmissTransmDlg::Transmissivity, this);
+  dialog.SetIniFile(IniFile());
+  dialog.SetLngFile(LngFile());
+  dialog.SetHelpFile(HelpFile());
+  dialog.SetDevice(*qj_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  TFEdit* field = emissivity ? emissivity_ : transmissivity_;
+  field->SetValue(emissivity ? qj_->Emissivity() : qj_->Transmissivity());
+}
+
+// ---------------------------------------------------------------- setup files
+
+bool TQJSetupDlg::WriteSetupFile(const std::string& fileName) {
+  return qj_ && qj_->SaveSetupBlock(fileName, SetupSection());
+}
+
+bool TQJSetupDlg::ReadSetupFile(const std::string& fileName) {
+  if (!qj_) return false;
+  TAsciiRecord file = record_;
+  TSetupFileHeader header;
+  if (qj_->LoadSetupFile(fileName, file, &header) != TSetupFileResult::OK) return false;
+  // A missing or cut setup block would show zeros that OK then writes.
+  if (header.BlockSize[1] != R::Sizes[static_cast<size_t>(TAsciiSection::Setup)]) return false;
+  file.SetNumber(R::VindrelAddress, pollAddr_->currentData().toInt());
+  ShowSetup(file);
+  return true;
+}
