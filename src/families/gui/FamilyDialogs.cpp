@@ -2,8 +2,10 @@
 
 #include "families/qj/QJMaintenanceDlg.h"
 #include "families/qj/QJSetupDlg.h"
+#include "families/zq/ZQMaintenanceDlg.h"
 
 void RegisterFamilyDialogs() {
   TDeviceDialogs::Register("QJ", TDeviceDialogKind::Setup, &ShowDeviceDialog<TQJSetupDlg>);
   TDeviceDialogs::Register("QJ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TQJMaintenanceDlg>);
+  TDeviceDialogs::Register("ZQ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TZQMaintenanceDlg>);
 }
