@@ -7,6 +7,7 @@
 #include "bus/BusTexts.h"
 #include "bus/BusThreads.h"
 #include "families/ProgressEnd.h"
+#include "families/zq/ZQdialogTexts.h"
 #include "families/zq/ZQsimulation.h"
 #include "recording/IniFile.h"
 #include "recording/NexTracks.h"
@@ -797,4 +798,5 @@ void TZQdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
   lngFile.WriteString(section, "TintOverRange", TintOverRangeText());
   lngFile.WriteString(section, "TintUnderRange", TintUnderRangeText());
   lngFile.WriteString(section, "CallService", CallServiceText());
+  WriteZQDialogTexts(lngFile);
 }

@@ -368,3 +368,24 @@ TEST_F(ZQLineTest, ClosingTheLineUnlocksThePanelAndClearsTheRecord) {
         << static_cast<int>(s);
   }
 }
+
+TEST_F(ZQLineTest, SetupAndControlAreWrittenInTheBackgroundWithTheUnitFirst) {
+  Ready();
+  TZQdevice& d = ZQ();
+  TAsciiRecord wanted = d.RecordCopy();
+  wanted.SetNumber(R::TempUnit, 33);
+  wanted.SetNumber(R::Emissivity, 0.9);
+  wanted.SetNumber(R::CommunicationMode, 4);
+  wanted.SetNumber(R::OutputCurrent, 12);
+  size_t from = wire.frames.size();
+  d.WriteSetup(wanted.CopySection(TAsciiSection::Setup));
+  ASSERT_TRUE(WaitUntil([&] { return d.ActiveSetupWriters == 0; }));
+  EXPECT_EQ(wire.Texts(from), (std::vector<std::string>{"U=F", "E=0.900", "HM=4"}));
+  EXPECT_EQ(d.ScaleStr(), "\xC2\xB0" "F");
+
+  from = wire.frames.size();
+  d.WriteControl(wanted.CopySection(TAsciiSection::Control));
+  ASSERT_TRUE(WaitUntil([&] { return d.ActiveSetupWriters == 0 && wire.frames.size() > from; }));
+  EXPECT_EQ(wire.Texts(from), std::vector<std::string>{"O=12.00"});
+  EXPECT_FLOAT_EQ(d.OutputCurrent(), 12.0f);
+}

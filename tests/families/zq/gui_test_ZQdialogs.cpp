@@ -1,0 +1,94 @@
+// The ZQ maintenance dialog on one simulated instrument, with every frame it
+// puts on the line recorded.
+
+#include <QRadioButton>
+#include <algorithm>
+#include <QTest>
+
+#include "../ascii/SimulatedLine.h"
+#define TTempFolder TGuiTempFolder
+#include "../../app/GuiTestSupport.h"
+#undef TTempFolder
+#include "app/gui/QtUiDispatcher.h"
+#include "families/gui/FamilyDialogs.h"
+#include "families/zq/ZQMaintenanceDlg.h"
+#include "families/zq/ZQdevice.h"
+#include "recording/FormatProfile.h"
+#include "views/controls/MySpinEdit.h"
+
+namespace {
+
+class ZQDialogsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    installQtUiDispatcher();
+    TFormatProfile point = TFormatProfile::Current();
+    point.DecimalSeparator = ".";
+    TFormatProfile::SetCurrent(point);
+    TZQdevice::Register();
+    TAsciiSimulation::SetDefaultSeed(7);
+    if (!CommSimulationSelected()) SelectCommSimulation(true);
+    line.SetComNumber(23);
+    line.Caption = "Loop 1";
+    line.BaudRateFixed = true;
+    line.SetBaudRate(br38400);
+    TZQdevice::PutInstruments(line, 1);
+    wire.Attach(line);
+    line.SetOpen(true);
+    line.SetScan(smScanConfig);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line.ScanDone.IsSet(); }, 60000)) << "the scan did not end";
+    zq = dynamic_cast<TZQdevice*>(line.Devices(0));
+    ASSERT_NE(zq, nullptr);
+    ASSERT_TRUE(zq->Initialized());
+    zq->SetCaption("Furnace");
+  }
+  void TearDown() override { line.SetOpen(false); }
+
+  // The frames that set something (no queries), from frame `from` on.
+  std::vector<std::string> Writes(size_t from) const {
+    std::vector<std::string> w;
+    for (const std::string& t : wire.Texts(from))
+      if (t.find('?') == std::string::npos) w.push_back(t);
+    return w;
+  }
+  bool WaitForWrites(size_t from, size_t n) {
+    return QTest::qWaitFor([&] { return Writes(from).size() >= n && zq->ActiveSetupWriters == 0; }, 30000);
+  }
+
+  TNexComSocket line;
+  TWireRecorder wire;
+  TZQdevice* zq = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ZQDialogsTest, MaintenanceForcesThroughTheBackgroundWritersAndPutsBackOnClosing) {
+  const size_t before = wire.Count();
+  {
+    TZQMaintenanceDlg dlg;
+    dlg.SetDevice(*zq);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Maintenance ZQ7KRTB2N - Loop 1 : Furnace");
+    EXPECT_EQ(dlg.CurrentField()->Model().Min(), 4.0) << "a 4..20 mA output";
+    dlg.findChild<QRadioButton*>("RadioCustom")->click();
+    dlg.CurrentField()->SetPosition(12.0);
+    ASSERT_TRUE(WaitForWrites(before, 2));
+    dlg.findChild<QRadioButton*>("RadioRelayOn")->click();
+    ASSERT_TRUE(WaitForWrites(before, 3));
+    EXPECT_EQ(Writes(before), (std::vector<std::string>{"O=04.00", "O=12.00", "K=1"}));
+    SaveArtefact(&dlg, "zq_maintenance_dialog");
+    dlg.close();
+  }
+  ASSERT_TRUE(WaitForWrites(before, 5));
+  // Two writers put current and relay back, in either order.
+  std::vector<std::string> back = Writes(before);
+  ASSERT_EQ(back.size(), 5u);
+  std::sort(back.begin() + 3, back.end());
+  EXPECT_EQ(back, (std::vector<std::string>{"O=04.00", "O=12.00", "K=1", "K=2", "O=00.00"}));
+  EXPECT_EQ(zq->RelayMode(), TZQdevice::rm_no);
+}
+
+TEST_F(ZQDialogsTest, TheMaintenanceDialogIsRegisteredForTheFamily) {
+  RegisterFamilyDialogs();
+  EXPECT_TRUE(TDeviceDialogs::Find("ZQ", TDeviceDialogKind::Maintenance));
+}
