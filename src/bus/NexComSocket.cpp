@@ -792,7 +792,7 @@ void TNexComSocket::SetDriverLine(bool transmit) {
 }
 
 uint32_t TNexComSocket::CharsToMs(uint32_t n) const {
-  return static_cast<uint32_t>(std::nearbyint(n * CharTime())) + 1;
+  return ::CharsToMs(n, CharTime());
 }
 
 // ---------------------------------------------------------------- threads
