@@ -1,12 +1,12 @@
 #include "bus/NexComSocket.h"
 
-#include <cmath>
 #include <cstdio>
 #include <mutex>
 
 #include "bus/BusThreads.h"
 #include "bus/DispatchThread.h"
 #include "bus/NexCustomDevice.h"
+#include "bus/ReceiveFraming.h"
 #include "bus/TransferThread.h"
 #include "recording/FormatProfile.h"
 #include "recording/IniFile.h"

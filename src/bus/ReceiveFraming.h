@@ -78,7 +78,8 @@ public:
   void EventChar(uint32_t now);
   // The modem line that marks a frame changed (feDCD, feDSR).
   void ModemLine(uint32_t now, bool active);
-  // Bytes read during a frame (time-out mode); more than the record holds are cut.
+  // Bytes read while a frame runs (the receive thread reads so only in
+  // time-out mode); what the record cannot hold is cut.
   void Received(uint32_t now, std::span<const uint8_t> bytes);
 
   // The clock: ms until the next deadline (nullopt: none armed), and the
@@ -103,12 +104,10 @@ public:
   // Whether the end of sending waits for its time (time-out mode).
   bool SendTimed() const { return transmitDeadline_.has_value(); }
   uint32_t SendCount() const { return sendCount_; }
-  uint32_t DispatchTime() const { return dispatchTime_; }
 
 private:
   bool timeOutMode() const { return Line.Mode == feTimeOut; }
   uint32_t charsToMs(uint32_t n) const { return CharsToMs(n, Line.CharTime); }
-  void startFrame(uint32_t now);
   void frameEnd(uint32_t now);
   bool hasCheck() const { return Line.CompleteCheck && *Line.CompleteCheck; }
   void log(int above, const char* text) const {

@@ -36,6 +36,7 @@ public:
   std::vector<TFrame> Frames;      // completed, in order
   std::vector<std::string> Trace;  // what the sink was told, in order
   std::string Queue;               // bytes the port holds, not read yet
+  bool Logging = false;            // log lines are built (and dropped) when set
 
   void Start(uint32_t now) { Framing.Start(now); }
   void Send(uint32_t now, uint32_t length) {
@@ -94,7 +95,7 @@ private:
     Queue.clear();
   }
   uint32_t InQueue() override { return static_cast<uint32_t>(Queue.size()); }
-  bool LogAbove(int) const override { return false; }
+  bool LogAbove(int) const override { return Logging; }
   void WriteLog(const std::string&) const override {}
 
   bool ended_ = false;
