@@ -1,8 +1,9 @@
 #pragma once
 // The receive side of a bus line: TDispatchThread sends what a transfer
-// hands it, sees sending end, cuts the received bytes into frames and hands
-// each frame to the waiting transfer or to TBurstDispatchThread, which offers
-// unsolicited frames to the devices (or, in remote simulation, answers them).
+// hands it, sees sending end, cuts the received bytes into frames (through
+// TReceiveFraming) and hands each frame to the waiting transfer or to
+// TBurstDispatchThread, which offers unsolicited frames to the devices (or,
+// in remote simulation, answers them).
 
 #include <atomic>
 #include <concepts>
