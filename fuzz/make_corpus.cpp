@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../tests/app/ConfigTestSupport.h"
+#include "FramingScript.h"
 #include "FuzzSupport.h"
 #include "app/ConfigFile.h"
 #include "app/Language.h"
@@ -206,6 +207,36 @@ void configAndLanguage() {
   seed("fuzz_language", "deutsch", fileBytes(lngPath));
 }
 
+// Each frame end mode as the unit tests of the framing drive it.
+void framingScripts() {
+  using fuzz::TFramingScript;
+  seed("fuzz_framing", "event_char",
+       TFramingScript(feEventChar, false, false, 2, '\r')
+           .Chars("!V1").Chars(";20.5\r").Step(fuzz::fsEventChar)
+           .Chars("!V1;1\rXB\r!V").Step(fuzz::fsEventChar).Chars("2;2\r").Step(fuzz::fsEventChar)
+           .Chars("!V3").Step(fuzz::fsTick, 17).Bytes());
+  seed("fuzz_framing", "event_char_full_duplex",
+       TFramingScript(feEventChar, true, false, 2, '\r')
+           .Chars("A").Step(fuzz::fsSend, 2).Chars("\rB").Step(fuzz::fsEventChar).Chars("\r")
+           .Step(fuzz::fsEventChar).Step(fuzz::fsTxEmpty).Bytes());
+  seed("fuzz_framing", "event_char_errors",
+       TFramingScript(feEventChar, false, false, 1, '\n', true)
+           .Step(fuzz::fsError, 8).Chars("AB").Step(fuzz::fsError, 4).Chars("C\n").Step(fuzz::fsEventChar)
+           .Chars(std::string(40, 'x')).Step(fuzz::fsTick, 31).Step(fuzz::fsIdle).Bytes());
+  for (const auto& [name, mode] : {std::pair{"dcd", feDCD}, std::pair{"dsr", feDSR}})
+    seed("fuzz_framing", name,
+         TFramingScript(mode, false, false, 2, '\r')
+             .Step(fuzz::fsSend, 3).Step(fuzz::fsTxEmpty).Step(fuzz::fsModem, 1).Chars("!V1").Chars(";2\r\n")
+             .Step(fuzz::fsModem, 0).Chars("!V5").Step(fuzz::fsTick, 17).Bytes());
+  seed("fuzz_framing", "time_out",
+       TFramingScript(feTimeOut, false, false, 2, '\r')
+           .Step(fuzz::fsSend, 3).Step(fuzz::fsTick, 3).Chars("!V1").Chars(";2").Step(fuzz::fsTick, 17).Bytes());
+  seed("fuzz_framing", "time_out_check",
+       TFramingScript(feTimeOut, false, true, 3, '\n', true)
+           .Step(fuzz::fsSend, 5).Step(fuzz::fsTick, 3).Chars("!V1").Step(fuzz::fsTick, 4).Chars(";2\r\n")
+           .Step(fuzz::fsTick, 2).Chars("!V2;3\r").Step(fuzz::fsTick, 7).Bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,5 +256,6 @@ int main(int argc, char** argv) {
   iniFiles();
   trackFiles();
   configAndLanguage();
+  framingScripts();
   return 0;
 }

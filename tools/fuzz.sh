@@ -74,6 +74,7 @@ declare -A decoders=(
   [fuzz_config]="app/ConfigFile.cpp"
   [fuzz_language]="app/Language.cpp"
   [fuzz_setupfile]="bus/DeviceSetupFile.cpp families/ascii/AsciiTableDevice.cpp families/jv/CustomJVdevice.cpp"
+  [fuzz_framing]="bus/ReceiveFraming.cpp"
 )
 CC=$CC CXX=$CXX cmake -S . -B build-fuzz-cov -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINDREL_FUZZ=ON \
   -DVINDREL_FUZZ_COVERAGE=ON -DVINDREL_GUI=OFF -DVINDREL_BENCHMARKS=OFF > /dev/null

@@ -1,7 +1,6 @@
 #include "bus/DispatchThread.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
@@ -27,15 +26,6 @@ uint32_t modemMask(TFrameEndMode mode) {
   return mode == feDSR ? uint32_t{MS_DSR_ON} : 0u;
 }
 
-std::string hex(uint32_t v, int digits) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*X", digits, v);
-  return buf;
-}
-
-// Deadlines are kept as signed distances so that the clock may wrap.
-bool passed(uint32_t deadline, uint32_t now) { return static_cast<int32_t>(now - deadline) >= 0; }
-
 }  // namespace
 
 // ---------------------------------------------------------------- receive thread
@@ -44,13 +34,13 @@ TDispatchThread::TDispatchThread(TNexComSocket* socket, TComEventCallback callba
     : TComEventThread(socket, std::move(callback)),
       Socket(socket),
       DM(dispatchMask(socket->FrameEndMode)),
-      ModemMask(modemMask(socket->FrameEndMode)) {
+      ModemMask(modemMask(socket->FrameEndMode)),
+      framing_(*this, socket->GetFrameMsg()) {
   readOv_.Event = &ReadEvent;
   writeOv_.Event = &writeEvent_;
   Socket->SetDriverLine(false);
-  FNewFrame = Socket->GetFrameMsg();
   SetTransmitOnly(true);
-  Log(7, [&] { return "Disp.Create DM:" + hex(DM, 4) + " EM:" + hex(EM, 4); });
+  Log(7, [&] { return "Disp.Create DM:" + HexDigits(DM, 4) + " EM:" + HexDigits(EM, 4); });
 }
 
 TDispatchThread::~TDispatchThread() = default;
@@ -69,7 +59,44 @@ bool TDispatchThread::LogAbove(int above) const { return Socket->LogAbove(above)
 
 void TDispatchThread::WriteLog(const std::string& text) const { Socket->WriteLog(text); }
 
-bool TDispatchThread::TimeOutMode() const { return Socket->FrameEndMode == feTimeOut; }
+void TDispatchThread::RefreshLine() {
+  const TNexComSocket& s = *Socket;
+  TFramingLine& line = framing_.Line;
+  line.Mode = s.FrameEndMode;
+  line.FullDuplex = s.FullDuplex;
+  line.EvtChar = static_cast<uint8_t>(Socket->EventChars().EvtChar());
+  line.MaxFrameSize = s.MaxFrameSize;
+  line.MaxBusyTime = s.MaxBusyTime;
+  line.CharTime = s.CharTime();
+  line.CompleteCheck = &s.FrameCompleteCheck;
+}
+
+void TDispatchThread::BusTaken(uint32_t freeFrom) {
+  Socket->BusFreeStartTime = freeFrom;
+  Socket->BusFree.Reset();
+}
+
+void TDispatchThread::BusFreed(uint32_t now) {
+  Socket->BusFreeStartTime = now;
+  Socket->BusFree.Set();
+}
+
+void TDispatchThread::FrameStarted(uint32_t now) {
+  // The start time first: a transfer that sees FrameFinished reset takes
+  // this frame's time, not the last one's.
+  Socket->FrameStartTime = now;
+  Socket->FrameFinished.Reset();
+  Socket->FrameStarted.Set();
+}
+
+void TDispatchThread::SendingEnded() { SendComplete(); }
+
+void TDispatchThread::FrameEnded() { ReadEvent.Set(); }
+
+uint32_t TDispatchThread::InQueue() {
+  ReadStatus();
+  return stat_.InQue;
+}
 
 void TDispatchThread::ReadStatus() {
   uint32_t errors = 0;
@@ -90,41 +117,25 @@ void TDispatchThread::SetTransmitOnly(bool value) {
   CommOps.SetCommMask(ComHandle, value ? ((EM | DM) & EV_TXEMPTY) : (EM | DM));
   ClearReceiveSide(false);
   ReadStatus();
-  InFrame = false;
-  BusBusy = false;
+  framing_.Idle();
 }
 
 bool TDispatchThread::SendFrame(const std::string& bytes) {
   std::lock_guard<TPadlock> lock(Lock);
   TNexComSocket& s = *Socket;
   if (s.PollModeOnly) SetTransmitOnly(false);
-  if (!s.FullDuplex) {
+  RefreshLine();
+  if (!framing_.Line.FullDuplex) {
     ClearReceiveSide(true);
     ReadStatus();
-    FNewFrame->Clear();
     ReadEvent.Reset();
-    InFrame = false;
-    BusBusy = false;
-    receiveDeadline_.reset();
     s.FrameFinished.Reset();
     s.FrameChecked.Reset();
   }
   s.FrameStarted.Reset();
   s.TxEmpty.Reset();
   s.SetDriverLine(true);
-  uint32_t transmitTime = 0;
-  if (TimeOutMode()) {
-    DispatchTime = s.CharsToMs(1);
-    transmitTime = s.CharsToMs(static_cast<uint32_t>(bytes.size()) + 1);
-    transmitDeadline_ = TimeGetTime() + transmitTime;
-  } else {
-    DispatchTime = s.CharsToMs(s.MaxFrameSize);
-    transmitDeadline_.reset();
-  }
-  Log(9, [&] {
-    return "SendFrame, DispatchTime:" + std::to_string(DispatchTime) + " TransmitTime:" + std::to_string(transmitTime);
-  });
-  ++sendCount_;
+  framing_.Sent(TimeGetTime(), static_cast<uint32_t>(bytes.size()));
   writeBuffer_ = bytes;
   writeEvent_.Reset();
   uint32_t written = 0;
@@ -132,10 +143,9 @@ bool TDispatchThread::SendFrame(const std::string& bytes) {
                                       &written, &writeOv_);
   const bool ok = done || CommOps.GetLastError() == ERROR_IO_PENDING_CODE;
   // The loop recomputes its wait for the new transmit deadline.
-  if (transmitDeadline_) wakeEvent_.Set();
+  if (framing_.SendTimed()) wakeEvent_.Set();
   return ok;
 }
-
 void TDispatchThread::SendComplete() {
   std::lock_guard<TPadlock> lock(Lock);
   Socket->SetDriverLine(false);
@@ -191,18 +201,11 @@ void TDispatchThread::LineGone(uint32_t err) {
 }
 
 void TDispatchThread::Execute() {
-  TNexComSocket& s = *Socket;
   {
     std::lock_guard<TPadlock> lock(Lock);
     Log(9, "Enter Execute");
-    DispatchTime = s.CharsToMs(1);
-    InFrame = false;
-    BusBusy = false;
-    s.BusFree.Set();
-    Log(7, "BusFree=true");
-    s.BusFreeStartTime = TimeGetTime();
-    receiveDeadline_.reset();
-    transmitDeadline_.reset();
+    RefreshLine();
+    framing_.Start(TimeGetTime());
     CommOps.PurgeComm(ComHandle, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
     ReadStatus();
     StartLineEventWait();
@@ -215,9 +218,7 @@ void TDispatchThread::Execute() {
     uint32_t timeout = INFINITE_WAIT;
     {
       std::lock_guard<TPadlock> lock(Lock);
-      const uint32_t now = TimeGetTime();
-      for (const auto& d : {receiveDeadline_, transmitDeadline_})
-        if (d) timeout = std::min(timeout, passed(*d, now) ? 0u : *d - now);
+      timeout = framing_.WaitMs(TimeGetTime()).value_or(INFINITE_WAIT);
     }
     const int r = WaitForAny({&Event, &ReadEvent, &KillEvent, &wakeEvent_}, timeout);
     switch (r) {
@@ -251,7 +252,8 @@ void TDispatchThread::DoTerminate() {
   {
     std::lock_guard<TPadlock> lock(Lock);
     Socket->ReleaseFrameMsg(FFrameMsg);
-    Socket->ReleaseFrameMsg(FNewFrame);
+    TFrameMsg* receiving = framing_.Detach();
+    Socket->ReleaseFrameMsg(receiving);
   }
   // The port lock is always the innermost one.
   std::lock_guard<TPadlock> portLock(Socket->CriticalSection);
@@ -259,19 +261,19 @@ void TDispatchThread::DoTerminate() {
   Socket->ThreadList.DeleteID(ThreadID());
 }
 
-uint32_t TDispatchThread::ReadInto(TFrameMsg* frame, uint32_t count, uint32_t timeoutMs) {
-  count = std::min<uint32_t>(count, static_cast<uint32_t>(FrameMsgSize - frame->Count));
-  if (count == 0) return 0;
+std::span<const uint8_t> TDispatchThread::ReadBytes(uint32_t count, uint32_t room, uint32_t timeoutMs) {
+  count = std::min(count, room);
+  if (count == 0) return {};
   uint32_t n = 0;
-  if (CommOps.ReadFile(ComHandle, frame->Bytes() + frame->Count, count, &n, &readOv_)) return n;
+  if (CommOps.ReadFile(ComHandle, readBuffer_, count, &n, &readOv_)) return {readBuffer_, n};
   if (CommOps.GetLastError() != ERROR_IO_PENDING_CODE) {
     ClearReceiveSide(true);
-    return 0;
+    return {};
   }
   if (WaitForAny({&ReadEvent, &KillEvent}, timeoutMs) != 0) ClearReceiveSide(true);
   n = 0;
   if (!CommOps.GetOverlappedResult(ComHandle, &readOv_, &n, false)) n = 0;
-  return std::min(n, count);
+  return {readBuffer_, std::min(n, count)};
 }
 
 void TDispatchThread::OnLineEvent() {
@@ -279,132 +281,47 @@ void TDispatchThread::OnLineEvent() {
   uint32_t callbackBits = 0;
   {
     std::lock_guard<TPadlock> lock(Lock);
+    RefreshLine();
+    const bool timeOutMode = framing_.Line.Mode == feTimeOut;
+    const bool completeCheck = static_cast<bool>(*framing_.Line.CompleteCheck);
     const uint32_t ev = EventBits & DM;
-    Log(9, [&] { return "DM:" + hex(ev, 4); });
-    if (ev & EV_TXEMPTY) {
-      Log(7, "TxEmpty");
-      if (!TimeOutMode()) SendComplete();
-    }
+    Log(9, [&] { return "DM:" + HexDigits(ev, 4); });
+    if (ev & EV_TXEMPTY) framing_.TxEmpty();
     if (ev & EV_ERR) {
       ReadStatus();
-      const uint32_t errors = lastErrors_;
-      // No read is ever left pending here, so nothing is in flight.
-      const uint32_t n = 0;
-      if (!InFrame) {
-        Log(7, [&] {
-          return "Out of Frame CommError:" + hex(errors, 4) + " n:" + std::to_string(n) +
-                 " cbInQueue:" + std::to_string(stat_.InQue) + " not in Frame!";
-        });
-        ClearReceiveSide(false);
-      } else {
-        const uint32_t low = errors & 0xFF;
-        const int64_t pos = static_cast<int64_t>(FNewFrame->Count) + stat_.InQue + n + 1;
-        if (pos <= 0 || pos > FrameMsgSize) {
-          ClearReceiveSide(true);
-          Log(7, [&] {
-            return "Out of Frame CommError:" + hex(errors, 4) + " n:" + std::to_string(n) +
-                   " cbInQueue:" + std::to_string(stat_.InQue) + " Pos:" + std::to_string(pos);
-          });
-        } else {
-          FNewFrame->ErrorBytes[pos - 1] = static_cast<uint8_t>(low);
-          FNewFrame->CommErrors |= low;
-          Log(7, [&] {
-            return "CommError:" + hex(errors, 4) + " n:" + std::to_string(n) +
-                   " cbInQueue:" + std::to_string(stat_.InQue) + " Pos:" + std::to_string(pos);
-          });
-        }
-      }
+      framing_.CommError(lastErrors_, stat_.InQue);
     }
     if (ev & EV_RXCHAR) {
       if (s.LogAbove(7)) {
         ReadStatus();
-        s.WriteLog("RxChar, Bytes:" + std::to_string(FNewFrame->Count) + " InQue:" + std::to_string(stat_.InQue));
+        s.WriteLog("RxChar, Bytes:" + std::to_string(framing_.Receiving()->Count) +
+                   " InQue:" + std::to_string(stat_.InQue));
       }
-      if (!InFrame) {
-        BusBusy = true;
-        FNewFrame->CommErrors = 0;
-        FNewFrame->SendCount = sendCount_;
-        if (!s.FullDuplex) {
-          s.BusFreeStartTime = TimeGetTime() + s.MaxBusyTime;
-          s.BusFree.Reset();
-          const uint32_t receiveTime = s.CharsToMs(s.MaxFrameSize) + 1;
-          receiveDeadline_ = TimeGetTime() + receiveTime;
-          Log(7, [&] { return "BusFree=false  ReceiveTime:" + std::to_string(receiveTime); });
-        }
-        // The start time first: a transfer that sees FrameFinished reset
-        // takes this frame's time, not the last one's.
-        s.FrameStartTime = TimeGetTime();
-        s.FrameFinished.Reset();
-        Log(9, "FrameStarted.SetEvent");
-        s.FrameStarted.Set();
-        InFrame = true;
-        if (TimeOutMode() && !s.FrameCompleteCheck) {
-          Log(9, [&] {
-            return "feTimeOut, no CompleteCheck: ReadFile MaxFrameSize:" + std::to_string(s.MaxFrameSize.load());
-          });
-          const uint32_t wait = static_cast<uint32_t>(s.ReadTimeout) + s.CharsToMs(s.MaxFrameSize) * 2;
-          const uint32_t n = ReadInto(FNewFrame, s.MaxFrameSize, wait);
-          FNewFrame->Count += static_cast<int>(n);
-          ReadEvent.Reset();
-        }
+      if (framing_.CharsArrived(TimeGetTime()) && timeOutMode && !completeCheck) {
+        Log(9, [&] {
+          return "feTimeOut, no CompleteCheck: ReadFile MaxFrameSize:" + std::to_string(s.MaxFrameSize.load());
+        });
+        const uint32_t wait = static_cast<uint32_t>(s.ReadTimeout) + s.CharsToMs(s.MaxFrameSize) * 2;
+        framing_.Received(TimeGetTime(), ReadBytes(s.MaxFrameSize, framing_.Room(), wait));
+        ReadEvent.Reset();
       }
-      if (TimeOutMode() && s.FrameCompleteCheck) {
+      if (timeOutMode && completeCheck) {
         ReadStatus();
         const uint32_t inQue = stat_.InQue;
-        const uint32_t n = ReadInto(FNewFrame, inQue, static_cast<uint32_t>(s.ReadTimeout));
-        FNewFrame->Count += static_cast<int>(n);
-        FNewFrame->SetLengthByte();
+        const auto bytes = ReadBytes(inQue, framing_.Room(), static_cast<uint32_t>(s.ReadTimeout));
         ReadEvent.Reset();
-        Log(9, [&] { return "Received:" + std::to_string(n) + " of " + std::to_string(inQue) + " Bytes"; });
-        bool complete = false;
-        try {
-          complete = s.FrameCompleteCheck(FNewFrame);
-        } catch (...) {
-          complete = false;
-        }
-        Log(7, complete ? "FrameCompleteCheck=true" : "FrameCompleteCheck=false");
-        receiveDeadline_ = TimeGetTime() + (complete ? DispatchTime : 20 * DispatchTime);
+        Log(9, [&] { return "Received:" + std::to_string(bytes.size()) + " of " + std::to_string(inQue) + " Bytes"; });
+        framing_.Received(TimeGetTime(), bytes);
       }
     }
     if (ev & (EV_RXFLAG | EV_DSR | EV_RLSD)) {
       if (ModemMask == 0) {
-        BusBusy = true;  // the event character ends the frame
+        framing_.EventChar(TimeGetTime());
       } else {
         uint32_t status = 0;
         CommOps.GetCommModemStatus(ComHandle, &status);
-        BusBusy = (status & ModemMask) == 0;
-        InFrame = !BusBusy;
         Log(7, [&] { return "ModemStatus: " + std::to_string(status); });
-      }
-      if (!BusBusy) {
-        // The modem line has just gone active: a frame starts.
-        Log(7, "Frame Start");
-        if (!s.FullDuplex) {
-          s.BusFreeStartTime = TimeGetTime() + s.MaxBusyTime;
-          s.BusFree.Reset();
-          Log(7, "BusFree=false");
-        }
-        BusBusy = true;
-        FNewFrame->CommErrors = 0;
-        FNewFrame->SendCount = sendCount_;
-        s.FrameStartTime = TimeGetTime();
-        s.FrameFinished.Reset();
-        s.FrameStarted.Set();
-        InFrame = true;
-      } else {
-        Log(7, "Frame End");
-        if (!s.FullDuplex) {
-          s.BusFreeStartTime = TimeGetTime();
-          s.BusFree.Set();
-          Log(7, "BusFree=true");
-        }
-        ReadStatus();
-        if (FNewFrame->Count + stat_.InQue == 0) {
-          Log(1, "No received Bytes");
-          receiveDeadline_.reset();
-        } else if (!TimeOutMode()) {
-          ReadEvent.Set();  // completed below
-        }
+        framing_.ModemLine(TimeGetTime(), (status & ModemMask) != 0);
       }
     }
     callbackBits = ev & EM;
@@ -423,79 +340,47 @@ void TDispatchThread::OnLineEvent() {
 void TDispatchThread::CompleteFrame() {
   TNexComSocket& s = *Socket;
   std::unique_lock<TPadlock> lock(Lock);
-  receiveDeadline_.reset();
+  RefreshLine();
+  const bool timeOutMode = framing_.Line.Mode == feTimeOut;
   ReadEvent.Reset();
   Log(7, "ReadEvent");
-  InFrame = false;
-  BusBusy = false;
-  FFrameMsg = FNewFrame;
-  FNewFrame = s.GetFrameMsg();
-  if (TimeOutMode()) {
-    s.BusFreeStartTime = TimeGetTime();
-    s.BusFree.Set();
-    Log(7, "BusFree=true");
+  TFrameMsg* fresh = s.GetFrameMsg();
+  FFrameMsg = framing_.EndFrame(TimeGetTime(), fresh);
+  ReadStatus();
+  if (timeOutMode) {
     // Every read was added to Count when it completed.
-    ReadStatus();
     Log(8, [&] {
       return "Bytes:" + std::to_string(FFrameMsg->Count) + "  cbInQue:" + std::to_string(stat_.InQue);
     });
   } else {
-    ReadStatus();
     Log(8, [&] { return "cbInQue:" + std::to_string(stat_.InQue) + " ComError:" + std::to_string(lastErrors_); });
   }
+  std::span<const uint8_t> rest;
   if (stat_.InQue != 0) {
-    const uint32_t n = ReadInto(FFrameMsg, stat_.InQue, static_cast<uint32_t>(s.ReadTimeout));
-    if (!TimeOutMode()) {
+    rest = ReadBytes(stat_.InQue, static_cast<uint32_t>(FrameMsgSize - FFrameMsg->Count),
+                     static_cast<uint32_t>(s.ReadTimeout));
+    if (!timeOutMode) {
       Log(8, [&] { return "LastError nach ReadFile: " + std::to_string(CommOps.GetLastError()); });
-      Log(8, [&] { return "GetOverlappedResult NumberOfBytesTransfered: " + std::to_string(n); });
+      Log(8, [&] { return "GetOverlappedResult NumberOfBytesTransfered: " + std::to_string(rest.size()); });
     }
-    FFrameMsg->Count += static_cast<int>(n);
     ReadEvent.Reset();
   }
   // Only now that the frame has been read: switching to transmit-only
   // clears the receive side.
   if (s.PollModeOnly) SetTransmitOnly(true);
-  if (FFrameMsg->Count == 0) {
+  if (!framing_.FinishFrame(*FFrameMsg, rest)) {
     s.ReleaseFrameMsg(FFrameMsg);
     Log(4, "Empty Frame released");
   } else {
-    if (s.FrameEndMode == feEventChar) {
-      // The frame ends with its first event character; what follows the
-      // last one starts the next frame; what lies between is dropped.
-      const uint8_t evt = static_cast<uint8_t>(s.EventChars().EvtChar());
-      const int count = FFrameMsg->Count;
-      const uint8_t* b = FFrameMsg->Bytes();
-      const uint8_t* first = std::find(b, b + count, evt);
-      if (first != b + count && first - b + 1 < count) {
-        const int i = static_cast<int>(first - b) + 1;
-        int j = count;
-        while (b[j - 1] != evt) --j;
-        const int beyond = count - j;
-        std::copy(b + j, b + count, FNewFrame->Bytes());
-        std::copy(FFrameMsg->ErrorBytes + j, FFrameMsg->ErrorBytes + count, FNewFrame->ErrorBytes);
-        FNewFrame->Count = beyond;
-        FNewFrame->SendCount = FFrameMsg->SendCount;
-        FFrameMsg->Count = i;
-        Log(7, [&] { return "Beyond EvtChar:" + std::to_string(beyond); });
-        if (j > i) Log(7, [&] { return "Thrown away:" + std::to_string(j - i); });
-      }
-    }
-    FFrameMsg->SetLengthByte();
-    if (s.FrameCompleteCheck) {
-      try {
-        s.FrameCompleteCheck(FFrameMsg);
-      } catch (...) {
-      }
-    }
     Log(7, [&] { return "Received:" + std::to_string(FFrameMsg->Count); });
     if (s.LogAbove(1)) {
       if (auto dev = s.DeviceRef(0)) {
         s.WriteLog("FFrameMsg^.s: " + dev->FrameToText(FFrameMsg->Str()));
         std::string err = "FFrameMsg_Err:";
         const int last = std::min(FFrameMsg->Count + 1, FrameMsgSize);
-        for (int p = 0; p < last; ++p) err += hex(FFrameMsg->ErrorBytes[p], 2) + " ";
+        for (int p = 0; p < last; ++p) err += HexDigits(FFrameMsg->ErrorBytes[p], 2) + " ";
         s.WriteLog(err);
-        s.WriteLog("FNewFrame^.s: " + dev->FrameToText(FNewFrame->Data()));
+        s.WriteLog("FNewFrame^.s: " + dev->FrameToText(framing_.Receiving()->Data()));
       }
     }
     HandOver();
@@ -508,7 +393,7 @@ void TDispatchThread::HandOver() {
   TNexComSocket& s = *Socket;
   // A frame that began before the running transfer's request was sent
   // answers an earlier one (a try that has timed out): never this one.
-  auto t = FFrameMsg->SendCount == sendCount_ ? s.CurrentTransfer() : nullptr;
+  auto t = FFrameMsg->SendCount == framing_.SendCount() ? s.CurrentTransfer() : nullptr;
   if (t) {
     const std::string text = FFrameMsg->Str();
     const std::string check = t->CheckStr();
@@ -534,31 +419,9 @@ void TDispatchThread::HandOver() {
 }
 
 void TDispatchThread::OnDispatchTimeout() {
-  TNexComSocket& s = *Socket;
   std::lock_guard<TPadlock> lock(Lock);
-  const uint32_t now = TimeGetTime();
-  const bool transmitDue = transmitDeadline_ && passed(*transmitDeadline_, now);
-  const bool receiveDue = receiveDeadline_ && passed(*receiveDeadline_, now);
-  if (!transmitDue && !receiveDue) return;
-  Log(9, [&] {
-    return std::string("DispatchTimeOut:  TransmitTime:") + (transmitDue ? "0" : "1") +
-           "  ReceiveTime:" + (receiveDue ? "0" : "1");
-  });
-  if (transmitDue) {
-    transmitDeadline_.reset();
-    Log(7, "Transmit TimeOut");
-    if (TimeOutMode()) SendComplete();
-  }
-  if (receiveDue) {
-    Log(7, "Receive TimeOut");
-    receiveDeadline_.reset();
-    InFrame = false;
-    BusBusy = false;
-    s.BusFreeStartTime = TimeGetTime();
-    s.BusFree.Set();
-    Log(7, "BusFree=true");
-    ReadEvent.Set();  // completed with what has arrived
-  }
+  RefreshLine();
+  framing_.Tick(TimeGetTime());
 }
 
 // ---------------------------------------------------------------- burst thread

@@ -1,18 +1,20 @@
 #pragma once
 // The receive side of a bus line: TDispatchThread sends what a transfer
-// hands it, sees sending end, cuts the received bytes into frames and hands
-// each frame to the waiting transfer or to TBurstDispatchThread, which offers
-// unsolicited frames to the devices (or, in remote simulation, answers them).
+// hands it, sees sending end, cuts the received bytes into frames (through
+// TReceiveFraming) and hands each frame to the waiting transfer or to
+// TBurstDispatchThread, which offers unsolicited frames to the devices (or,
+// in remote simulation, answers them).
 
 #include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "bus/BusTypes.h"
+#include "bus/ReceiveFraming.h"
 #include "serial/CommOps.h"
 #include "serial/NexComport.h"
 #include "serial/ThreadAccess.h"
@@ -21,7 +23,8 @@ class TNexComSocket;
 
 // The line-event wait of the event thread (Event, Overlapped, EventBits)
 // is the receive thread's; the callback gets the line's own events (EM).
-class TDispatchThread : public TComEventThread {
+// The thread does the port's I/O and drives the framing with what it sees.
+class TDispatchThread : public TComEventThread, private TFramingSink {
 public:
   TDispatchThread(TNexComSocket* socket, TComEventCallback callback);
   ~TDispatchThread() override;
@@ -47,6 +50,19 @@ protected:
   void DoTerminate() override;
 
 private:
+  // The framing's outputs.
+  void BusTaken(uint32_t freeFrom) override;
+  void BusFreed(uint32_t now) override;
+  void FrameStarted(uint32_t now) override;
+  void SendingEnded() override;
+  void FrameEnded() override;
+  void ClearReceiveSide(bool abort) override;
+  uint32_t InQueue() override;
+  bool LogAbove(int above) const override;
+  void WriteLog(const std::string& text) const override;
+
+  // The framing gets the line's settings as they stand now.
+  void RefreshLine();
   void SendComplete();
   void OnLineEvent();
   void CompleteFrame();
@@ -58,13 +74,10 @@ private:
   // The line has gone (unplugged, other end closed): the bus master learns
   // it at once; the loop ends and the loss is told when the thread ends.
   void LineGone(uint32_t err);
-  // Reads up to count bytes to the end of frame and waits for them; the
-  // number read.
-  uint32_t ReadInto(TFrameMsg* frame, uint32_t count, uint32_t timeoutMs);
+  // Reads up to count bytes (at most room) and waits for them; the bytes read.
+  std::span<const uint8_t> ReadBytes(uint32_t count, uint32_t room, uint32_t timeoutMs);
   void ReadStatus();
-  void ClearReceiveSide(bool abort);
   void HandOver();
-  bool TimeOutMode() const;
   // Writes a log line when the line's log level is above `above`. A line that
   // has to be put together is given as a function, built only then.
   void Log(int above, const char* text) const;
@@ -72,8 +85,6 @@ private:
   void Log(int above, F&& text) const {
     if (LogAbove(above)) WriteLog(text());
   }
-  bool LogAbove(int above) const;
-  void WriteLog(const std::string& text) const;
 
   // Set by SendFrame so that the loop recomputes its wait.
   TWin32Event wakeEvent_{"", true, false};
@@ -84,22 +95,15 @@ private:
   TWin32Event writeEvent_{"", true, false};
   TOverlapped writeOv_;
   std::string writeBuffer_;
+  uint8_t readBuffer_[FrameMsgSize];
 
   // All below under Lock.
+  TReceiveFraming framing_;
   TFrameMsg* FFrameMsg = nullptr;
-  TFrameMsg* FNewFrame = nullptr;
-  bool InFrame = false;
-  bool BusBusy = false;
   bool Terminate = false;
   std::atomic<bool> transmitOnly_{false};
-  uint32_t DispatchTime = 1;
-  uint32_t sendCount_ = 0;  // frames sent (SendFrame)
   uint32_t lastErrors_ = 0;
   TComStat stat_;
-  // When sending counts as finished (time-out mode) and when the running
-  // frame is completed by time-out; none while not armed.
-  std::optional<uint32_t> transmitDeadline_;
-  std::optional<uint32_t> receiveDeadline_;
 };
 
 class TBurstDispatchThread : public TNexThread {

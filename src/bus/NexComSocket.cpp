@@ -1,12 +1,12 @@
 #include "bus/NexComSocket.h"
 
-#include <cmath>
 #include <cstdio>
 #include <mutex>
 
 #include "bus/BusThreads.h"
 #include "bus/DispatchThread.h"
 #include "bus/NexCustomDevice.h"
+#include "bus/ReceiveFraming.h"
 #include "bus/TransferThread.h"
 #include "recording/FormatProfile.h"
 #include "recording/IniFile.h"
@@ -792,7 +792,7 @@ void TNexComSocket::SetDriverLine(bool transmit) {
 }
 
 uint32_t TNexComSocket::CharsToMs(uint32_t n) const {
-  return static_cast<uint32_t>(std::nearbyint(n * CharTime())) + 1;
+  return ::CharsToMs(n, CharTime());
 }
 
 // ---------------------------------------------------------------- threads
