@@ -404,7 +404,7 @@ int TListStringGrid::TextWidth(const std::string& text) const {
 }
 
 void TListStringGrid::Widen(int c, const std::string& text) {
-  if (!FAutoColWiden || !FMetrics || FFixed[static_cast<size_t>(c)] > 0)
+  if (!FAutoColWiden || !FMetrics || FFixed[static_cast<size_t>(c)] != 0)
     return;
   int& w = FWidths[static_cast<size_t>(c)];
   w = std::max(w, TextWidth(text) + FMinSpace);
@@ -432,15 +432,15 @@ int TListStringGrid::FixedWidth(int c) const {
 void TListStringGrid::SetFixedWidth(int c, int w) {
   if (c < 0 || c >= ColCount())
     return;
-  FFixed[static_cast<size_t>(c)] = std::max(w, 0);
-  if (w > 0)
-    FWidths[static_cast<size_t>(c)] = w;
+  FFixed[static_cast<size_t>(c)] = std::max(w, HiddenWidth);
+  if (w != 0)
+    FWidths[static_cast<size_t>(c)] = std::max(w, 0);
 }
 
 void TListStringGrid::AutoSizeColumns() {
   for (int c = 0; c < ColCount(); ++c) {
-    if (FFixed[static_cast<size_t>(c)] > 0) {
-      FWidths[static_cast<size_t>(c)] = FFixed[static_cast<size_t>(c)];
+    if (FFixed[static_cast<size_t>(c)] != 0) {
+      FWidths[static_cast<size_t>(c)] = std::max(FFixed[static_cast<size_t>(c)], 0);
       continue;
     }
     int w = MinColWidth;
@@ -470,7 +470,7 @@ void TListStringGrid::SpreadColumns(int clientWidth) {
   double carry = 0;
   int given = 0;
   for (int c = 0; c < ColCount(); ++c) {
-    if (FFixed[static_cast<size_t>(c)] > 0)
+    if (FFixed[static_cast<size_t>(c)] != 0)
       continue;
     int add = extra - given;
     if (c < ColCount() - 1) {

@@ -142,7 +142,8 @@ public:
   void SetAutoColWiden(bool on);
   int ColWidth(int c) const;
   void SetColWidth(int c, int w);
-  // 0: automatic.
+  // 0: automatic; HiddenWidth: the column is not shown (drawn 0 wide).
+  static constexpr int HiddenWidth = -1;
   int FixedWidth(int c) const;
   void SetFixedWidth(int c, int w);
   void AutoSizeColumns();

@@ -38,7 +38,11 @@
 #include "recording/FormatProfile.h"
 #include "recording/IniFile.h"
 #include "recording/TrackList.h"
+#include "views/NexBarGraph.h"
 #include "views/NexDigitView.h"
+#include "views/vfBarGraph.h"
+#include "views/NexVindrelView.h"
+#include "views/vfVindrelView.h"
 #include "views/vfDigitView.h"
 #include "views/vfGraph.h"
 #include "views/ListView.h"
@@ -807,24 +811,28 @@ TEST_F(MainProgram, TheBuiltInDefaultShowsEveryInstrument) {
   SaveArtefact(&f, "main-window-built-in-default");
   EXPECT_TRUE(f.isMaximized());
   EXPECT_EQ(f.statusBar()->currentMessage(), "Polling 3 instruments on Loop 1");
-  // The record list, the digital views left of it, then the graph below them.
-  QList<TViewForm*> views = f.ViewForms();
-  ASSERT_EQ(views.size(), TMainForm::DefaultSimulatedSensors + 2);
-  auto* graph = qobject_cast<TvfGraph*>(views.takeLast());
+  // A digital view per instrument, a record list, a bar graph and a bus list
+  // above the graph: none covers another, together they span the window.
+  QList<TViewForm*> digits, others;
+  TViewForm* graph = nullptr;
+  for (TViewForm* v : f.ViewForms()) {
+    if (qobject_cast<TvfGraph*>(v)) graph = v;
+    else (qobject_cast<TvfDigitView*>(v) ? digits : others).append(v);
+  }
   ASSERT_NE(graph, nullptr);
-  auto* list = qobject_cast<TvfListView*>(views.takeFirst());
-  ASSERT_NE(list, nullptr);
-  QRect covered;
-  for (int i = 0; i < views.size(); ++i) {
-    auto* digit = qobject_cast<TvfDigitView*>(views[i]);
-    ASSERT_NE(digit, nullptr);
+  ASSERT_EQ(digits.size(), TMainForm::DefaultSimulatedSensors);
+  EXPECT_EQ(others.size(), 3);  // record list, bar graph, bus list
+  for (int i = 0; i < digits.size(); ++i) {
+    auto* digit = qobject_cast<TvfDigitView*>(digits[i]);
     EXPECT_EQ(digit->DigitView()->Logic().ListIdx(), i);
     EXPECT_FALSE(digit->DigitView()->Logic().Text().empty());
-    for (int k = 0; k < i; ++k) EXPECT_FALSE(views[k]->geometry().intersects(views[i]->geometry()));
-    covered |= views[i]->geometry();
   }
-  EXPECT_FALSE(list->geometry().intersects(covered));
-  covered |= list->geometry();
+  const QList<TViewForm*> top = digits + others;
+  QRect covered;
+  for (int i = 0; i < top.size(); ++i) {
+    for (int k = 0; k < i; ++k) EXPECT_FALSE(top[k]->geometry().intersects(top[i]->geometry()));
+    covered |= top[i]->geometry();
+  }
   EXPECT_GE(covered.width(), f.Area()->viewport()->width() - 3);
   EXPECT_GE(graph->geometry().top(), covered.bottom());
 }
@@ -864,5 +872,81 @@ TEST_F(MainProgram, ARecordListSavesTheSimulatedValues) {
   std::string header;
   std::getline(in, header);
   EXPECT_EQ(header, "\tKiln\tKiln\tKiln\tKiln\r") << "a column per track of the one instrument";
+  f.close();
+}
+
+// The built-in default (three simulated QJ instruments): the bar graph shows
+// a bar per instrument; each bar's fill takes the colour of the limit it
+// crosses, and a bar in alarm is drawn in ColBarOff in its dark phase. The
+// bus list shows a row per instrument, its value cells in alarm colours.
+TEST_F(MainProgram, DefaultBarGraphAndBusListShowAlarmColours) {
+  TMainForm& f = Start();
+  // The views come when the scan has found the instruments.
+  TvfBarGraph* view = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (TViewForm* v : f.ViewForms())
+          if (auto* b = qobject_cast<TvfBarGraph*>(v)) view = b;
+        return view != nullptr;
+      },
+      60000));
+  EXPECT_EQ(view->ComponentName(), "vfBarGraph");
+  TNexBarGraph* graph = view->BarGraph();
+  TCustomBarGraph& g = graph->Logic();
+  ASSERT_EQ(g.BarCount(), TMainForm::DefaultSimulatedSensors);
+  EXPECT_EQ(g.Title().Caption, "");
+  EXPECT_EQ(g.Space(), 2);
+  TTrackList* list = g.TrackList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.ComSockets().front()->PollDynamicData(); }, 30000));
+  view->resize(480, 320);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g.Bar(2).Value != 0.0; }, 10000));
+  SaveArtefact(view, "bar-graph-default-line");
+
+  // Every value the instruments give lies inside this range and between the
+  // limits chosen: warning high, alarm high, alarm low.
+  g.AxisLeft().SetRange(100000, -100000);
+  const TTrackAlarms limits[] = {{-90000, -80000, -20000, 90000}, {-90000, -80000, -70000, -60000},
+                                 {60000, 70000, 80000, 90000}};
+  for (int i = 0; i < 3; ++i) list->Sets(i)->SetTrackAlarms(0, limits[i]);
+  const TColor expected[] = {clYellow, clRed, clBlue};
+  auto fillAt = [&](int i) {
+    TCustomBar* bar = graph->BarWidget(i);
+    const QImage img = bar->grab().toImage();
+    const int bottom = g.AxisLeft().SpaceEndVal() + g.AxisLeft().UsableLength();
+    return FromQColor(img.pixelColor(bar->width() / 2, bottom - 3));
+  };
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.Bar(i).Value != 0.0 && !g.Bar(i).Dark; }, 10000)) << i;
+    EXPECT_EQ(fillAt(i), expected[i]) << i;
+  }
+  // Warning high flashes once a second: its dark phase shows ColBarOff.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g.Bar(0).Dark; }, 5000));
+  EXPECT_EQ(fillAt(0), g.Bar(0).ColBarOff);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !g.Bar(0).Dark; }, 5000));
+  SaveArtefact(view, "bar-graph-alarms");
+
+  TvfVindrelView* busView = nullptr;
+  for (TViewForm* v : f.ViewForms())
+    if (auto* b = qobject_cast<TvfVindrelView*>(v)) busView = b;
+  ASSERT_NE(busView, nullptr);
+  EXPECT_EQ(busView->ComponentName(), "vfVindrelView");
+  TNexVindrelView* grid = busView->VindrelView();
+  TCustomVindrelView& bus = grid->Logic();
+  ASSERT_EQ(bus.DataRowCount(), 3);
+  EXPECT_EQ(bus.Cell(bus.NameCol, bus.FixedRows()), "Sensor 1");
+  EXPECT_EQ(bus.FixedWidth(bus.ScaleCol), TListStringGrid::HiddenWidth);
+  EXPECT_EQ(bus.FixedWidth(bus.DevTypeCol), TListStringGrid::HiddenWidth);
+  busView->resize(520, 160);
+  const int col = bus.FixedCols();  // the group of value 0
+  for (int k = 0; k < 3; ++k) {
+    const int row = bus.FixedRows() + k;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.CellColors(col, row).Back == expected[k]; }, 10000)) << k;
+    const QRect cell = grid->CellRect(col, row);
+    ASSERT_FALSE(cell.isEmpty());
+    const QImage picture = grid->viewport()->grab().toImage();
+    EXPECT_EQ(FromQColor(picture.pixelColor(cell.right() - 3, cell.center().y())), expected[k]) << k;
+  }
+  SaveArtefact(busView, "bus-list-default-line");
   f.close();
 }

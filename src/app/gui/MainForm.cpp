@@ -53,9 +53,11 @@
 #include "views/NexDigitView.h"
 #include "views/ViewForm.h"
 #include "views/TrackFileDialog.h"
+#include "views/vfBarGraph.h"
 #include "views/vfDigitView.h"
 #include "views/vfGraph.h"
 #include "views/vfListView.h"
+#include "views/vfVindrelView.h"
 
 namespace fs = std::filesystem;
 
@@ -298,7 +300,9 @@ void TMainForm::CreateActions() {
   Command("acDigital", [this] { NewView(TViewKind::Digital); });
   Command("acGraph", [this] { NewView(TViewKind::Graph); });
   Command("acListView", [this] { NewView(TViewKind::RecordList); });
-  for (const char* kind : {"acBarGraph", "acVindrelList", "acInstrumentView",
+  Command("acBarGraph", [this] { NewView(TViewKind::BarGraph); });
+  Command("acVindrelList", [this] { NewView(TViewKind::BusList); });
+  for (const char* kind : {"acInstrumentView",
                            "acSetValueView", "acTemperatureProfileView", "acVideoView"})
     Command(kind, nullptr)->setEnabled(false);
   Command("acFixViews", [this] { FixViews(); })->setCheckable(true);
@@ -879,6 +883,8 @@ TConfigView* TMainForm::CreateView(TViewKind kind, const std::string& name) {
     case TViewKind::Digital: view = new TvfDigitView(Q(name), viewHost_.get()); break;
     case TViewKind::Graph: view = new TvfGraph(Q(name), viewHost_.get()); break;
     case TViewKind::RecordList: view = new TvfListView(Q(name), viewHost_.get()); break;
+    case TViewKind::BarGraph: view = new TvfBarGraph(Q(name), viewHost_.get()); break;
+    case TViewKind::BusList: view = new TvfVindrelView(Q(name), viewHost_.get()); break;
     default: return nullptr;  // the other kinds do not exist yet
   }
   area_->addSubWindow(view);
@@ -894,6 +900,8 @@ TViewForm* TMainForm::CreateNewView(TViewKind kind) {
   GiveViewsTheirFrames();
   TViewForm* view = nullptr;
   if (kind == TViewKind::Digital) view = TvfDigitView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  if (kind == TViewKind::BarGraph) view = TvfBarGraph::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  if (kind == TViewKind::BusList) view = TvfVindrelView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (kind == TViewKind::Graph) {
     const double now = DateTimeNow();
     view = TvfGraph::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight(), lists_.empty() ? nullptr : lists_[0].get(),
@@ -1000,14 +1008,17 @@ void TMainForm::CreateDefaultViews() {
   auto place = [](TViewForm* view, const TViewPlace& p) {
     if (view) view->setGeometry(p.Left, p.Top, p.Width, p.Height);
   };
-  // One digital view per instrument, side by side left of the record list
-  // and over the graph (each shows the set its name's number gives).
+  // One digital view per instrument, side by side in the digital view's
+  // place (each shows the set its name's number gives).
   place(CreateNewView(TViewKind::RecordList), layout.RecordList);
   const int n = std::max(devices, 1);
-  const int width = layout.RecordList.Left / n;
+  const int width = layout.Digital.Width / n;
   for (int i = 0; i < n; ++i)
-    place(CreateNewView(TViewKind::Digital), {i * width, 0, width - 1, layout.Graph.Top - 1});
+    place(CreateNewView(TViewKind::Digital),
+          {layout.Digital.Left + i * width, layout.Digital.Top, width - 1, layout.Digital.Height});
   place(CreateNewView(TViewKind::Graph), layout.Graph);
+  if (layout.BarGraph) place(CreateNewView(TViewKind::BarGraph), *layout.BarGraph);
+  if (layout.BusList) place(CreateNewView(TViewKind::BusList), *layout.BusList);
   access_.Revoke();
 }
 
