@@ -1,14 +1,18 @@
 #include "app/SystemSetupPlan.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "app/AccessLock.h"
+#include "app/ConfigHost.h"
+#include "bus/DeviceTypeText.h"
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
 #include "recording/FileNames.h"
 #include "recording/TrackFile.h"
+#include "recording/TrackList.h"
 
 namespace {
 
@@ -30,7 +34,7 @@ int LimitBlockOfGroup(const TDynGroupList& groups, int groupCode) {
   return static_cast<int>(groups.size()) - 1;
 }
 
-TDevicesGridPlan PlanDevicesGrid(const TNexComSocket& line, std::string (*typeText)(const std::string&)) {
+TDevicesGridPlan PlanDevicesGrid(const TNexComSocket& line, bool showFamilyCodes) {
   TDevicesGridPlan plan;
   TDynGroupList groups;
   for (int g = 0; g < line.DynGroupCount(); ++g) groups.push_back(line.GetDynGroup(g));
@@ -38,7 +42,7 @@ TDevicesGridPlan PlanDevicesGrid(const TNexComSocket& line, std::string (*typeTe
   for (int d = 0; d < line.DeviceCount(); ++d) {
     TNexCustomDevice* device = line.Devices(d);
     TSetupDeviceRow row;
-    row.Type = typeText(device->GetDevType());
+    row.Type = DeviceTypeDisplayText(device->GetDevType(), showFamilyCodes);
     row.Addr = device->GetDevAddrStr();
     row.Name = device->Caption();
     row.Blocks.resize(groups.size());
@@ -162,4 +166,114 @@ std::array<bool, 7> RightBoxes(uint8_t rights) {
 
 std::string LoopDevSetupPath(const std::filesystem::path& dataFolder, const std::string& loopName) {
   return (dataFolder / (SanitizeFileName(loopName) + " Devices")).string() + "/";
+}
+
+std::vector<TModuleRow> ReadModuleRows(const TNexComSocket& line, const TConfigHost& host) {
+  std::vector<TModuleRow> rows;
+  const std::vector<TTrackList*> lists = host.TrackLists();
+  const std::vector<TStatButtonInfo> buttons = host.StatButtons();
+  for (TTrackList* l = line.TrackList(); l && static_cast<int>(rows.size()) < MaxStatisticModules;
+       l = l->ChainedTrackList()) {
+    const std::string number = std::to_string(rows.size() + 1);
+    TModuleRow row;
+    row.Interval = DurationToText(l->Interval());
+    row.Name = l->GetCaption();
+    row.Comments = l->FileMemo;
+    row.ButtonText = "RecStat" + number;
+    const auto at = std::find(lists.begin(), lists.end(), l);
+    const int listIdx = at == lists.end() ? -1 : static_cast<int>(at - lists.begin());
+    for (const TStatButtonInfo& b : buttons)
+      if (listIdx >= 0 && b.ListIdx == listIdx) {
+        row.RecButton = true;
+        row.ButtonText = b.Text;
+      }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+namespace {
+
+void ApplyChain(const std::vector<TModuleRow>& rows, TNexComSocket& line, TConfigHost& host,
+                const std::function<void(TTrackList*)>& freeList) {
+  std::vector<TTrackList*> chain;
+  std::vector<std::string> captions;
+  for (TTrackList* l = line.TrackList(); l; l = l->ChainedTrackList()) {
+    chain.push_back(l);
+    captions.push_back(l->GetCaption());
+  }
+  if (chain.empty()) return;
+  const TChainPlan plan = PlanChain(captions, rows);
+  std::vector<TTrackList*> freed(chain.begin() + plan.Kept, chain.end());
+  chain.resize(plan.Kept);
+  chain.back()->SetChainedTrackList(nullptr);
+  for (int i = 0; i < plan.Created; ++i) {
+    TTrackList& added = host.NewTrackList();
+    chain.back()->SetChainedTrackList(&added);
+    chain.push_back(&added);
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    TTrackList& l = *chain[i];
+    double days = 0;
+    if (TextToDuration(Trimmed(rows[i].Interval), days)) l.SetInterval(days);
+    if (static_cast<int>(i) >= plan.FirstRenamed) {
+      l.SetUseSourceCaption(false);
+      l.SetAppendChainInfo(false);
+      l.SetCaption(rows[i].Name);
+    }
+    l.FileMemo = rows[i].Comments;
+  }
+  for (TTrackList* l : freed) freeList(l);
+
+  host.RemoveStatButtons();
+  const std::vector<TTrackList*> lists = host.TrackLists();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].RecButton) continue;
+    const auto at = std::find(lists.begin(), lists.end(), chain[i]);
+    if (at != lists.end()) host.CreateStatButton(rows[i].ButtonText, rows[i].Name, static_cast<int>(at - lists.begin()));
+  }
+}
+
+}  // namespace
+
+void ApplySystemSetup(const TSystemSetupEdits& edits, TNexComSocket& line, TConfigHost& host, TAccessLock& lock,
+                      const std::filesystem::path& dataFolder, const std::function<void(TTrackList*)>& freeList) {
+  line.Caption = edits.LoopName;
+  line.DevSetupPath = LoopDevSetupPath(dataFolder, edits.LoopName);
+  line.BusGap = edits.BusGap;
+  if (TTrackList* list = line.TrackList()) list->SetCaption(edits.LoopName);
+
+  for (int status : {0, 1, 3, 4}) host.SetAlarmColor(status, edits.AlarmColors[status]);
+  for (TTrackList* l : host.TrackLists()) l->NotifyAlarmLimits();
+
+  TDynGroupList groups;
+  for (int g = 0; g < line.DynGroupCount(); ++g) groups.push_back(line.GetDynGroup(g));
+  for (int d = 0; d < line.DeviceCount() && d < static_cast<int>(edits.DeviceNames.size()); ++d) {
+    TNexCustomDevice* device = line.Devices(d);
+    device->SetCaption(edits.DeviceNames[d]);
+    TTracks* tracks = device->Tracks();
+    if (!tracks) continue;
+    tracks->SetCaption(edits.DeviceNames[d]);
+    const std::vector<int>& mask = tracks->IndexMask();
+    for (int t = 0; t < tracks->TrackCount() && !groups.empty(); ++t) {
+      const int value = t < static_cast<int>(mask.size()) ? mask[t] : t;
+      const size_t block = LimitBlockOfGroup(groups, device->GetDynamicValueGroup(value));
+      if (d < static_cast<int>(edits.DeviceBlocks.size()) && block < edits.DeviceBlocks[d].size())
+        if (const auto limits = ReadLimitBlock(edits.DeviceBlocks[d][block])) tracks->SetTrackAlarms(t, *limits);
+    }
+  }
+
+  if (edits.ModulesVisited && !edits.Modules.empty()) ApplyChain(edits.Modules, line, host, freeList);
+
+  if (edits.PasswordsVisited) {
+    lock.Hold().SetHoldTime(std::llround(edits.HoldSeconds * 1000.0));
+    for (int level = 0; level < TAccessLock::LevelCount; ++level) {
+      const TPasswordEdit& p = edits.Passwords[level];
+      if (p.Remove)
+        lock.SetPassword(level, "");
+      else if (!p.Typed.empty())
+        lock.SetPassword(level, p.Typed);
+    }
+    for (int level = 1; level < TAccessLock::LevelCount; ++level) lock.SetRights(level, edits.OperatorRights[level - 1]);
+  }
 }

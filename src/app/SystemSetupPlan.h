@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,8 +44,7 @@ struct TDevicesGridPlan {
   std::vector<TSetupDeviceRow> Rows;
   int ColumnCount() const { return DeviceFixedColumns + 4 * static_cast<int>(GroupCaptions.size()); }
 };
-// typeText gives the device type in display form.
-TDevicesGridPlan PlanDevicesGrid(const TNexComSocket& line, std::string (*typeText)(const std::string&));
+TDevicesGridPlan PlanDevicesGrid(const TNexComSocket& line, bool showFamilyCodes);
 // Block and limit of a grid column, or -1 for the fixed columns.
 inline int BlockOfColumn(int col) { return col < DeviceFixedColumns ? -1 : (col - DeviceFixedColumns) / 4; }
 inline int LimitOfColumn(int col) { return col < DeviceFixedColumns ? -1 : (col - DeviceFixedColumns) % 4; }
@@ -104,3 +104,41 @@ std::array<bool, 7> RightBoxes(uint8_t rights);
 // The line's folder of device setup files: inside the data folder, named
 // after the loop with what a file name cannot hold replaced.
 std::string LoopDevSetupPath(const std::filesystem::path& dataFolder, const std::string& loopName);
+
+// ---- OK
+class TConfigHost;
+class TAccessLock;
+class TTrackList;
+
+// A password field: typed text replaces the password, an empty field keeps
+// it, and only the remove box takes it away.
+struct TPasswordEdit {
+  std::string Typed;
+  bool Remove = false;
+};
+
+// What the dialog's pages hold when OK is pressed.
+struct TSystemSetupEdits {
+  std::string LoopName;
+  int BusGap = -1;                         // ms; -1: the line's default
+  std::array<uint32_t, 5> AlarmColors{};   // by alarm status; 2 (normal) is not edited
+  std::vector<std::string> DeviceNames;    // per device
+  std::vector<std::vector<std::array<std::string, 4>>> DeviceBlocks;  // per device, per block
+  bool ModulesVisited = false;
+  std::vector<TModuleRow> Modules;
+  bool PasswordsVisited = false;
+  double HoldSeconds = 20;
+  std::array<TPasswordEdit, 4> Passwords;
+  std::array<uint8_t, 3> OperatorRights{};  // levels 1 to 3
+};
+
+// The module rows as the chain from the line's track list and the main
+// window's record buttons show them.
+std::vector<TModuleRow> ReadModuleRows(const TNexComSocket& line, const TConfigHost& host);
+
+// Applies edits in order: line caption and device folder, colours and the
+// lists' alarm notice, device names and limits, then (when visited) the
+// chain with its record buttons and the passwords. freeList removes a list
+// cut from the chain from the main window's lists and destroys it.
+void ApplySystemSetup(const TSystemSetupEdits& edits, TNexComSocket& line, TConfigHost& host, TAccessLock& lock,
+                      const std::filesystem::path& dataFolder, const std::function<void(TTrackList*)>& freeList);
