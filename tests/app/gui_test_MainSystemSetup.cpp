@@ -4,9 +4,15 @@
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QLineEdit>
+#include <QAction>
+#include <QMenu>
 #include <QTabWidget>
+#include <QTest>
+#include <fstream>
 
 #include "app/Language.h"
+#include "app/gui/MainForm.h"
+#include "app/gui/Program.h"
 #include "app/gui/SystemSetupDlg.h"
 #include "views/ListStringGrid.h"
 #include "views/QtListGrid.h"
@@ -138,4 +144,53 @@ TEST_F(TSetupDlgFixture, RecordButtonCellsToggleAndModuleCountAddsRows) {
   EXPECT_EQ(host.Lists.size(), 4u);
   ASSERT_EQ(host.Buttons.size(), 2u);
   EXPECT_EQ(host.Buttons[1].ListIdx, 3);
+}
+
+TEST(MainSystemSetup, CommandRenamesTheLoopAndTheSaveMenuFollowsTheModules) {
+  TTempFolder home;
+  setenv("HOME", home.path.c_str(), 1);
+  unsetenv("XDG_DOCUMENTS_DIR");
+  unsetenv("XDG_CONFIG_HOME");
+  fs::create_directories(home.path / "app");
+  const fs::path data = TFolders::DefaultDataPath("zentavovindrel");
+  SetMessageBoxHandler([](const std::string&, const std::string&, int buttons) {
+    return buttons == mbOK ? int(idOK) : int(idNo);
+  });
+  auto program = std::make_unique<TProgram>(TFolders(home.path / "app", "zentavovindrel", data),
+                                            std::vector<std::string>{});
+  program->Show();
+  const auto logHas = [&](const std::string& line) {
+    std::ifstream in(data / "Program.log.txt");
+    for (std::string l; std::getline(in, l);)
+      if (l == line) return true;
+    return false;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logHas("nach TStartWizard"); }, 20000));
+  TMainForm& form = program->MainForm();
+  QAction* command = form.findChild<QAction*>("acSystemSetup");
+  ASSERT_TRUE(command && command->isEnabled());
+  bool shown = false;
+  WhenModal([&](QWidget* w) {
+    auto* dlg = qobject_cast<TSystemSetupDlg*>(w);
+    if (!dlg) {
+      w->close();
+      return;
+    }
+    shown = true;
+    auto* name = dlg->findChild<QLineEdit*>("edLoopName");
+    name->setText("Hall 2");
+    emit name->textEdited("Hall 2");
+    dlg->findChild<QTabWidget*>("pcSystemSetup")->setCurrentIndex(TSystemSetupDlg::tabModules);
+    dlg->findChild<QSpinBox*>("seModuleCount")->setValue(2);
+    dlg->Accept();
+  });
+  command->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(form.ComSockets().at(0)->Caption, "Hall 2");
+  ASSERT_EQ(form.TrackLists().size(), 2u);
+  QMenu* saveMenu = form.findChild<QAction*>("acSaveTracksContents")->menu();
+  ASSERT_NE(saveMenu, nullptr);
+  EXPECT_EQ(saveMenu->actions().size(), 2);
+  program.reset();
+  SetMessageBoxHandler(nullptr);
 }
