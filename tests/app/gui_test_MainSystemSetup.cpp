@@ -14,6 +14,7 @@
 #include "app/gui/MainForm.h"
 #include "app/gui/Program.h"
 #include "app/gui/SystemSetupDlg.h"
+#include "recording/IniFile.h"
 #include "views/ListStringGrid.h"
 #include "views/QtListGrid.h"
 
@@ -95,6 +96,17 @@ TEST_F(TSetupDlgFixture, LimitCellsAreCheckedAndKeepTheFocus) {
   dlg->Accept();
   EXPECT_EQ(Line().Devices(0)->Tracks()->TrackAlarms(0)[1], 45.0f);
   EXPECT_EQ(Line().DevSetupPath, (data / "Line_A Devices").string() + "/");
+}
+
+TEST_F(TSetupDlgFixture, CheckTextsComeFromTheLanguageFile) {
+  WriteFile(temp.path / "de.lng", "[Messages]\nMustBeLower=Eingabe muss kleiner sein als\n[SystemSetupDlg]\nHiWarn=Vorwarnung\n");
+  const TIniFile lng((temp.path / "de.lng").string());
+  Open();
+  dlg->SetLngFile(&lng);
+  EXPECT_EQ(dlg->DevicesGrid().Cell(LoWarnCol + 1, 1), "Vorwarnung");
+  EXPECT_FALSE(TypeIntoDeviceCell(LoWarnCol, FirstDeviceRow, "90"));
+  EXPECT_EQ(Messages.back(), "Eingabe muss kleiner sein als Vorwarnung(70.0)");
+  dlg->SetLngFile(nullptr);
 }
 
 TEST_F(TSetupDlgFixture, OperatorPanelsFollowTheAdministratorPassword) {

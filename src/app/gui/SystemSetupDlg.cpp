@@ -19,6 +19,7 @@
 #include "app/ConfigHost.h"
 #include "app/Language.h"
 #include "bus/NexComSocket.h"
+#include "recording/IniFile.h"
 #include "recording/NexTracks.h"
 #include "views/ListStringGrid.h"
 #include "views/QtListGrid.h"
@@ -176,6 +177,19 @@ void TSystemSetupDlg::FillDevices() {
       for (int i = 0; row.Blocks[b] && i < 4; ++i)
         g.SetCell(DeviceFixedColumns + 4 * static_cast<int>(b) + i, r, LimitText((*row.Blocks[b])[i]));
   }
+}
+
+void TSystemSetupDlg::LanguageApplied() {
+  const TSetupTexts builtIn;
+  const TIniFile* lng = LngFile();
+  texts_.MustBeLower = MessageText(lng, "MustBeLower", builtIn.MustBeLower);
+  texts_.MustBeGreater = MessageText(lng, "MustBeGreater", builtIn.MustBeGreater);
+  texts_.InvalidInp = MessageText(lng, "InvalidInp", builtIn.InvalidInp);
+  const char* keys[] = {"LoAlarm", "LoWarn", "HiWarn", "HiAlarm"};
+  for (int i = 0; i < 4; ++i)
+    texts_.LimitHeads[i] = lng ? lng->ReadString("SystemSetupDlg", keys[i], builtIn.LimitHeads[i]) : builtIn.LimitHeads[i];
+  FillDevices();
+  devicesView_->Changed();
 }
 
 void TSystemSetupDlg::BuildModules(QWidget* page) {

@@ -44,6 +44,9 @@ public:
   // OK: the open editor must pass, then what changed is applied.
   void Accept();
 
+protected:
+  void LanguageApplied() override;
+
 private:
   void BuildConnection(QWidget* page);
   void BuildModules(QWidget* page);
