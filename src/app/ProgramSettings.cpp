@@ -13,13 +13,13 @@
 #include "app/AccessLock.h"
 #include "app/ConfigHost.h"
 #include "app/Folders.h"
+#include "app/WizardPlan.h"
 #include "bus/BusTypes.h"
 #include "bus/NexComSocket.h"
 #include "recording/FileIo.h"
 #include "recording/IniFile.h"
 #include "recording/IniUpdate.h"
 #include "recording/NameCompare.h"
-#include "serial/NexComport.h"
 #include "serial/SerialPortMap.h"
 
 namespace fs = std::filesystem;
@@ -133,7 +133,7 @@ TSettingsFormat TProgramSettings::LoadFromIniFile(TIniFile& ini, TConfigHost& ho
   ComNumber = ini.ReadInteger(MainSection, "ComNumber", ComNumber);
   MultiSensor = ini.ReadBool(MainSection, "Vindrel", false);
   const int baud = ini.ReadInteger(MainSection, "BaudRateIdx", BaudRateIdx);
-  if (baud >= 0 && baud < BaudrateCount) BaudRateIdx = baud;
+  if (baud >= 0 && baud < WizardBaudCount) BaudRateIdx = baud;
   host.SetToolBarPosition(ini.ReadInteger(MainSection, "ToolBarLeft", host.ToolBarLeft()),
                           ini.ReadInteger(MainSection, "ToolBarTop", host.ToolBarTop()));
   if (ini.ReadBool(MainSection, "ToolBarVisible", host.ToolBarVisible()) != host.ToolBarVisible())

@@ -52,7 +52,7 @@ public:
   std::string ProtocolName = "ASCII";
   int ComNumber = 1;
   bool MultiSensor = false;  // key "Vindrel"
-  int BaudRateIdx = 0;
+  int BaudRateIdx = 0;  // the wizard's baud-rate item (WizardBauds)
 
   // Recent configuration files, most recent first, case kept.
   std::vector<std::string> RecentFiles;

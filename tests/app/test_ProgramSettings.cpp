@@ -47,7 +47,7 @@ TEST_F(TSettingsFixture, SettingsRoundTripInTheirOrderWithPasswordsHashed) {
   settings.ProtocolName = "HART";
   settings.ComNumber = 4;
   settings.MultiSensor = true;
-  settings.BaudRateIdx = 6;
+  settings.BaudRateIdx = 5;
   WriteFile(temp.path / "a.cfg", "");
   WriteFile(temp.path / "B.cfg", "");
   settings.RecentFiles = {(temp.path / "a.cfg").string(), (temp.path / "B.cfg").string()};
@@ -96,7 +96,7 @@ TEST_F(TSettingsFixture, SettingsRoundTripInTheirOrderWithPasswordsHashed) {
   EXPECT_EQ(read.ProtocolName, "HART");
   EXPECT_EQ(read.ComNumber, 4);
   EXPECT_TRUE(read.MultiSensor);
-  EXPECT_EQ(read.BaudRateIdx, 6);
+  EXPECT_EQ(read.BaudRateIdx, 5);
   EXPECT_EQ(read.RecentFiles, settings.RecentFiles);  // case kept
   EXPECT_FALSE(read.OldFormat);
   EXPECT_EQ(otherLock.Hold().HoldTime(), 5000);
@@ -205,7 +205,7 @@ TEST_F(TSettingsFixture, PlainPasswordsOfOlderVersionsAreStoredHashedAtOnceAndKe
 }
 
 TEST_F(TSettingsFixture, ProposalsOutsideWhatThisProgramKnowsKeepTheCurrentOnes) {
-  ASSERT_EQ(LoadText("[Main]\nIniID=Vindrel Ini File\nProtocolName=Morse\nBaudRateIdx=16\n", settings, host),
+  ASSERT_EQ(LoadText("[Main]\nIniID=Vindrel Ini File\nProtocolName=Morse\nBaudRateIdx=6\n", settings, host),
             TSettingsFormat::Current);
   EXPECT_EQ(settings.ProtocolName, "ASCII");
   EXPECT_EQ(settings.BaudRateIdx, 0);

@@ -36,6 +36,7 @@
 #include "app/gui/MsgBoxes.h"
 #include "app/gui/PasswordDlg.h"
 #include "app/gui/ProgressBox.h"
+#include "app/gui/SystemSetupDlg.h"
 #include "app/gui/StarterDlg.h"
 #include "bus/BusTexts.h"
 #include "bus/NexComSocket.h"
@@ -294,7 +295,7 @@ void TMainForm::CreateActions() {
   Command("acExit", [this] { close(); });
   Command("mSensorSetup", [this] { SensorSetup(0); })->setEnabled(false);
   Command("mViewSetup", nullptr);
-  Command("acSystemSetup", nullptr)->setEnabled(false);
+  Command("acSystemSetup", [this] { SystemSetup(); });
   QAction* poll = Command("acPollData", [this] { TogglePollData(); });
   poll->setCheckable(true);
   Command("acDigital", [this] { NewView(TViewKind::Digital); });
@@ -1513,3 +1514,15 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 }
 
 #include "MainForm.moc"
+
+void TMainForm::SystemSetup() {
+  if (lines_.empty() || !Allowed("acSystemSetup")) return;
+  auto freeList = [this](TTrackList* list) {
+    std::erase_if(lists_, [list](const std::unique_ptr<TTrackList>& l) { return l.get() == list; });
+  };
+  TSystemSetupDlg dlg(*lines_.front(), *this, access_, dataPath_, freeList, false, this);
+  dlg.SetLngFile(Lng());
+  if (dlg.exec() != QDialog::Accepted) return;
+  BuildSensorSetupMenu();
+  RebuildSaveTracksMenu();
+}

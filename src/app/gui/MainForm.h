@@ -112,6 +112,8 @@ public:
   void CreateNewConfig();
   void DeleteConfigFiles();
   void PrinterSetup();
+  // "System Setup ...": the first line's setup; menus follow what it changed.
+  void SystemSetup();
   void TogglePollData();
   TViewForm* NewView(TViewKind kind);
   void FixViews();
