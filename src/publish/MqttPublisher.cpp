@@ -170,6 +170,7 @@ std::string TMqttPublisher::StatusTopic() const {
 }
 
 void TMqttPublisher::Publish(std::string topic, std::string payload) {
+  bool wake;
   {
     std::lock_guard lock(m_);
     if (stopping_) return;
@@ -179,8 +180,10 @@ void TMqttPublisher::Publish(std::string topic, std::string payload) {
       ++droppedInOutage_;
     }
     queue_.emplace_back(std::move(topic), std::move(payload));
+    wake = senderIdle_;
   }
-  wake_.notify_one();
+  // A sender at work takes this one with its next batch.
+  if (wake) wake_.notify_one();
 }
 
 void TMqttPublisher::PublishRetained(std::string topic, std::string payload) {
@@ -196,46 +199,68 @@ void TMqttPublisher::PublishRetained(std::string topic, std::string payload) {
 }
 
 void TMqttPublisher::SenderLoop() {
+  struct TOut {
+    std::string Topic, Payload;
+    bool Retained;
+  };
+  std::vector<TOut> batch;
   std::unique_lock lock(m_);
   for (;;) {
+    senderIdle_ = true;
     wake_.wait(lock, [this] {
       return stopping_ || (state_ == TMqttState::Online && inFlight_ < InFlightWindow &&
                            (statusDue_ || !retainedDue_.empty() || !queue_.empty()));
     });
+    senderIdle_ = false;
     if (stopping_) return;
-    std::string topic, payload;
-    bool retained = true;
+    // What the window has room for, taken in one go: the lock is held
+    // briefly and the library is called without it.
+    batch.clear();
     if (statusDue_) {
       statusDue_ = false;
-      topic = StatusTopic();
-      payload = MqttOnline;
-    } else if (!retainedDue_.empty()) {
-      topic = *retainedDue_.begin();
-      retainedDue_.erase(retainedDue_.begin());
-      const auto it = retained_.find(topic);
-      payload = it->second;
-      // A cleared topic is cleared once.
-      if (payload.empty()) retained_.erase(it);
-    } else {
-      topic = std::move(queue_.front().first);
-      payload = std::move(queue_.front().second);
-      queue_.pop_front();
-      retained = false;
+      batch.push_back({StatusTopic(), MqttOnline, true});
     }
-    ++inFlight_;
+    while (!retainedDue_.empty() && inFlight_ + static_cast<int>(batch.size()) < InFlightWindow) {
+      const auto it = retained_.find(*retainedDue_.begin());
+      retainedDue_.erase(retainedDue_.begin());
+      batch.push_back({it->first, it->second, true});
+      // A cleared topic is cleared once.
+      if (it->second.empty()) retained_.erase(it);
+    }
+    while (!queue_.empty() && inFlight_ + static_cast<int>(batch.size()) < InFlightWindow) {
+      batch.push_back({std::move(queue_.front().first), std::move(queue_.front().second), false});
+      queue_.pop_front();
+    }
+    inFlight_ += static_cast<int>(batch.size());
     lock.unlock();
+    size_t sent = 0;
     try {
-      auto msg = mqtt::make_message(std::move(topic), std::move(payload), retained ? 1 : options_.Qos, retained);
-      client_->client.publish(msg, nullptr, client_->publishListener);
+      for (; sent < batch.size(); ++sent) {
+        TOut& m = batch[sent];
+        client_->client.publish(mqtt::make_message(std::move(m.Topic), m.Payload, m.Retained ? 1 : options_.Qos,
+                                                   m.Retained),
+                                nullptr, client_->publishListener);
+      }
     } catch (const mqtt::exception&) {
-      // Refused while the connection drops: counted like a drop.
-      lock.lock();
-      --inFlight_;
-      ++dropped_;
-      ++droppedInOutage_;
-      continue;
+      // The library is full while the connection drops: the rest goes back
+      // to the front and waits for the reconnect.
     }
     lock.lock();
+    if (sent < batch.size()) {
+      inFlight_ -= static_cast<int>(batch.size() - sent);
+      for (size_t i = batch.size(); i-- > sent;) {
+        TOut& m = batch[i];
+        if (m.Retained && m.Payload == MqttOnline && m.Topic == StatusTopic()) {
+          statusDue_ = true;
+        } else if (m.Retained) {
+          retained_.try_emplace(m.Topic, m.Payload);  // a newer one stays
+          retainedDue_.insert(m.Topic);
+        } else {
+          queue_.emplace_front(std::move(m.Topic), std::move(m.Payload));
+        }
+      }
+      wake_.wait_for(lock, std::chrono::milliseconds(20));
+    }
   }
 }
 
@@ -289,13 +314,17 @@ void TMqttPublisher::ConnectFailed(int code) {
 }
 
 void TMqttPublisher::Confirmed() {
+  bool windowFull, stopWaits;
   {
     std::lock_guard lock(m_);
+    windowFull = inFlight_ >= InFlightWindow;
     if (inFlight_ > 0) --inFlight_;
     ++delivered_;
+    stopWaits = stopWaiting_;
   }
-  wake_.notify_one();
-  drained_.notify_all();
+  // Wake-ups cost as much as sending: only who waits for this one.
+  if (windowFull) wake_.notify_one();
+  if (stopWaits) drained_.notify_all();
 }
 
 void TMqttPublisher::Disconnected() {
@@ -315,6 +344,7 @@ void TMqttPublisher::Stop(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::unique_lock lock(m_);
   if (!sender_.joinable()) return;
+  stopWaiting_ = true;
   // Drain while connected; an unreachable broker is not waited for.
   drained_.wait_until(lock, deadline, [this] {
     return state_ != TMqttState::Online || (queue_.empty() && retainedDue_.empty() && !statusDue_ && inFlight_ == 0);

@@ -115,6 +115,8 @@ private:
   bool stopping_ = false;
   bool outageTold_ = false;  // the current outage was reported
   bool disconnected_ = false;
+  bool senderIdle_ = false;   // waiting for work
+  bool stopWaiting_ = false;  // Stop waits for the confirmations
   int inFlight_ = 0;
   long long dropped_ = 0, droppedInOutage_ = 0, delivered_ = 0;
   std::thread sender_;
