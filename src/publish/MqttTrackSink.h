@@ -30,6 +30,8 @@ public:
 
   // Checks every set's topic and $info again (after an identification).
   void Refresh();
+  // The list it publishes; nullptr once that is gone.
+  TTrackList* List() const { return list_; }
   // <base>/<line>/<device> of a set.
   std::string DeviceTopic(const TTracks& set) const;
 

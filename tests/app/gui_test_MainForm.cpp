@@ -23,8 +23,10 @@
 #include <sstream>
 
 #include "app/gui/FileHistDlg.h"
+#include "app/gui/MqttPublishing.h"
 #include "app/gui/MsgBoxes.h"
 #include "app/gui/PasswordDlg.h"
+#include "app/gui/PublishingDlg.h"
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
 #include "recording/IniFile.h"
@@ -540,4 +542,33 @@ TEST_F(MainProgram, CreateNewConfigAsksBeforeItClearsTheViews) {
   ASSERT_EQ(f.ComSockets().size(), 1u);
   EXPECT_EQ(f.ComSockets().front()->DeviceCount(), TMainForm::DefaultSimulatedSensors);
   EXPECT_EQ(LogCount("StartWizard: "), 2);
+}
+
+TEST_F(MainProgram, PublishingIsInTheSetupMenuForTheAdministrator) {
+  TMainForm& f = StartAndActivate();
+  const QList<QAction*> setup = f.menuBar()->findChild<QMenu*>("mSetup")->actions();
+  EXPECT_TRUE(setup.contains(f.Action("acPublishing")));
+  ASSERT_NE(f.Publishing(), nullptr);
+  EXPECT_EQ(f.Publishing()->StateText(), "MQTT: off");
+
+  f.Access().SetPassword(0, "boss");
+  f.Access().SetPassword(1, "op");
+  TPasswordResponder responder;
+  int shown = 0;
+  const auto closeDialog = [&shown](QWidget* w) {
+    if (auto* d = qobject_cast<TPublishingDlg*>(w)) {
+      ++shown;
+      d->reject();
+    }
+  };
+  responder.Password = "op";  // an operator's password is not enough
+  f.Action("acPublishing")->trigger();
+  EXPECT_EQ(responder.Asked, 1);
+  EXPECT_EQ(shown, 0);
+  responder.Password = "boss";
+  WhenModal(closeDialog);
+  f.Action("acPublishing")->trigger();
+  EXPECT_EQ(responder.Asked, 2);
+  EXPECT_EQ(shown, 1);
+  f.Access().SetPassword(0, "");
 }

@@ -35,6 +35,7 @@ class QToolBar;
 class QToolButton;
 class TAlarmMsgBox;
 class TErrorMsgBox;
+class TMqttPublishing;
 class TFileHistDlg;
 class THistoryDeleteDlg;
 class TNexComSocket;
@@ -109,6 +110,9 @@ public:
   void DeleteConfigFiles();
   void PrinterSetup();
   void TogglePollData();
+  // The "Publishing..." dialog (administrator right); applies and saves what it gives.
+  void ShowPublishing();
+  TMqttPublishing* Publishing() const { return publishing_.get(); }
   TViewForm* NewView(TViewKind kind);
   void FixViews();
   void ShowToolbar();
@@ -236,6 +240,7 @@ private:
   TAccessLock access_;
   TProgramSettings settings_;
   std::unique_ptr<TIniFile> settingsIni_;
+  std::unique_ptr<TMqttPublishing> publishing_;
   std::unique_ptr<TConfigFile> config_;
 
   std::unique_ptr<const TIniFile> lng_;
