@@ -180,9 +180,10 @@ void TMqttPublisher::Publish(std::string topic, std::string payload) {
       ++droppedInOutage_;
     }
     queue_.emplace_back(std::move(topic), std::move(payload));
-    wake = senderIdle_;
+    wake = senderIdle_ && state_ == TMqttState::Online;
   }
-  // A sender at work takes this one with its next batch.
+  // A sender at work takes this one with its next batch; an offline one
+  // is woken by the connection.
   if (wake) wake_.notify_one();
 }
 

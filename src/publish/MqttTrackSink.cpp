@@ -65,24 +65,27 @@ void TMqttTrackSink::Refresh() {
   for (int i = 0; i < list_->ListCount(); ++i) UpdateInfo(*list_->Sets(i));
 }
 
-void TMqttTrackSink::UpdateInfo(const TTracks& set) {
-  const std::string topic = DeviceTopic(set) + "/" + MqttInfoLevel;
+void TMqttTrackSink::UpdateInfo(const TTracks& set) { UpdateInfo(set, DeviceTopic(set)); }
+
+void TMqttTrackSink::UpdateInfo(const TTracks& set, const std::string& device) {
   const std::string info = MqttInfoPayload(infoOf_(set));
   TPublished& known = info_[&set];
-  if (known.Topic == topic && known.Info == info) return;
+  if (known.Device == device && known.Info == info) return;
   // The device moved: its old retained $info must not linger.
-  if (!known.Topic.empty() && known.Topic != topic) publisher_.PublishRetained(known.Topic, {});
-  publisher_.PublishRetained(topic, info);
-  known = {topic, info};
+  if (!known.Device.empty() && known.Device != device)
+    publisher_.PublishRetained(known.Device + "/" + MqttInfoLevel, {});
+  publisher_.PublishRetained(device + "/" + MqttInfoLevel, info);
+  known = {device, info};
 }
 
 void TMqttTrackSink::NewData(TNexComponent* sender, int, int) {
   const TTracks& set = *static_cast<const TTracks*>(sender);
   if (set.EntryCount() == 0) return;
-  // A line caption has no notification of its own; the topic shows it.
-  UpdateInfo(set);
-  const TTrackEntry e = set.Entry(set.EntryCount() - 1);
   const std::string device = DeviceTopic(set);
+  // A line caption has no notification of its own: a new topic shows it.
+  // What $info says changes with notifications of its own.
+  if (const auto it = info_.find(&set); it == info_.end() || it->second.Device != device) UpdateInfo(set, device);
+  const TTrackEntry e = set.Entry(set.EntryCount() - 1);
   if (perSet_) {
     publisher_.Publish(device, MqttSetPayload(set, e.Time, e.Values));
     return;

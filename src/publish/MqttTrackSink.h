@@ -45,13 +45,14 @@ private:
   void ListCleared(TNexComponent* sender, int listIndex, int tag);
   void ListGone(TNexComponent* sender, int listIndex, int tag);
   void UpdateInfo(const TTracks& set);
+  void UpdateInfo(const TTracks& set, const std::string& device);
 
   TTrackList* list_;
   TMqttPublisher& publisher_;
   const bool perSet_;
   const TMqttInfoOf infoOf_;
   struct TPublished {
-    std::string Topic, Info;
+    std::string Device, Info;  // device topic, $info payload
   };
   std::map<const TTracks*, TPublished> info_;  // what each set's $info says now
 };

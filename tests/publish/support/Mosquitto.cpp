@@ -131,15 +131,21 @@ TSubscriber::TSubscriber(const std::string& url, const std::string& filter, cons
   mqtt::connect_options o;
   o.set_clean_session(false);
   o.set_automatic_reconnect(1, 2);
-  client_->connect(o)->wait();
-  client_->subscribe(filter, 1)->wait();
+  tokens_.push_back(client_->connect(o));
+  tokens_.back()->wait();
+  tokens_.push_back(client_->subscribe(filter, 1));
+  tokens_.back()->wait();
 }
 
 TSubscriber::~TSubscriber() {
   try {
-    client_->disconnect()->wait_for(std::chrono::seconds(2));
+    tokens_.push_back(client_->disconnect());
+    tokens_.back()->wait_for(std::chrono::seconds(2));
   } catch (const mqtt::exception&) {
   }
+  // The library may still be signalling a token it completed: the tokens
+  // go only after the client (whose end waits for that).
+  client_.reset();
 }
 
 bool TSubscriber::WaitFor(const std::function<bool(const std::vector<TReceived>&)>& pred,

@@ -15,6 +15,7 @@
 
 namespace mqtt {
 class async_client;
+class token;
 }
 
 class TMosquitto {
@@ -54,6 +55,7 @@ public:
   std::vector<std::string> Payloads(const std::string& topic);
 
 private:
+  std::vector<std::shared_ptr<mqtt::token>> tokens_;
   std::unique_ptr<mqtt::async_client> client_;
   std::mutex m_;
   std::condition_variable cv_;
