@@ -571,4 +571,16 @@ TEST_F(MainProgram, PublishingIsInTheSetupMenuForTheAdministrator) {
   EXPECT_EQ(responder.Asked, 2);
   EXPECT_EQ(shown, 1);
   f.Access().SetPassword(0, "");
+
+  // What the dialog gives is in the settings file at once.
+  WhenModal([](QWidget* w) {
+    if (auto* d = qobject_cast<TPublishingDlg*>(w)) {
+      d->findChild<QLineEdit*>("BaseTopic")->setText("plant");
+      d->accept();
+    }
+  });
+  f.Action("acPublishing")->trigger();
+  EXPECT_EQ(f.Publishing()->Settings().BaseTopic, "plant");
+  const auto lines = FileLines(f.IniFileName());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "BaseTopic=plant"), lines.end());
 }

@@ -691,6 +691,11 @@ void TMainForm::SaveSettings() {
   if (!settingsIni_) settingsIni_ = OpenSettingsFile(iniFileName_.string());
   try {
     settings_.SaveToIniFile(*settingsIni_, *this);
+    // After: a file of another kind loses all its sections there.
+    if (publishing_) {
+      WriteMqttSettings(*settingsIni_, publishing_->Settings());
+      settingsIni_->UpdateFile();
+    }
   } catch (const std::exception& e) {
     WriteProgramLog(std::string("Settings not written: ") + e.what());
     ShowException(e.what());
@@ -736,8 +741,7 @@ void TMainForm::ShowPublishing() {
   TPublishingDlg dialog(publishing_->Settings(), publishing_->PasswordStored(), publishing_->StateText(), this);
   if (dialog.exec() != QDialog::Accepted) return;
   publishing_->Apply(dialog.Settings(), dialog.NewPassword());
-  WriteMqttSettings(*settingsIni_, publishing_->Settings());
-  settingsIni_->UpdateFile();
+  SaveSettings();
 }
 
 bool TMainForm::ErrorPopup() const { return errors_->AutoPopup(); }
