@@ -13,6 +13,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev libssl-dev
+  libpaho-mqtt-dev libpaho-mqttpp-dev mosquitto mosquitto-clients
   libasan8 libubsan1 libtsan2
   help2man man-db desktop-file-utils appstream
 )

@@ -13,6 +13,7 @@
 #include "cli/CliLoop.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSampleWriter.h"
+#include "publish/MqttPublisher.h"
 #include "recording/FormatProfile.h"
 #include "serial/SerialPortMap.h"
 
@@ -90,11 +91,24 @@ int Scan(const TCliOptions& o, TCliLoop& loop, std::ostream& out, std::ostream& 
   return OutputStatus(PrintInstruments(line.Instruments(), out), err);
 }
 
+// The publisher of --mqtt; it connects while the line is scanned.
+std::unique_ptr<TMqttPublisher> StartMqtt(const TCliOptions& o) {
+  if (o.MqttUrl.empty()) return nullptr;
+  TMqttOptions m;
+  m.Url = o.MqttUrl;
+  m.BaseTopic = o.MqttTopic.empty() ? "vindrel-cli" : o.MqttTopic;
+  m.Qos = o.MqttQos.value_or(1);
+  // Two commands on one host must not share a session.
+  m.ClientId = "vindrel-cli-" + MqttHostName() + "-" + std::to_string(::getpid());
+  return std::make_unique<TMqttPublisher>(m);
+}
+
 int Poll(const TCliOptions& o, TCliLoop& loop, std::ostream& out, std::ostream& err) {
   TCliLine line(o, FamilyFor(o), loop, err, false);
+  const std::unique_ptr<TMqttPublisher> mqtt = StartMqtt(o);
   if (const int status = OpenAndScan(line, err)) return status;
   TCliSampleWriter writer(out, o.Csv);
-  const bool answered = line.Poll(writer);
+  const bool answered = line.Poll(writer, mqtt.get());
   if (const int status = OutputStatus(writer.Error(), err)) return status;
   return answered ? 0 : ExitFailure;
 }

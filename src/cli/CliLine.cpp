@@ -9,6 +9,8 @@
 #include "bus/DispatchThread.h"
 #include "bus/NexCustomDevice.h"
 #include "cli/CliSampleWriter.h"
+#include "publish/MqttPublisher.h"
+#include "publish/MqttTrackSink.h"
 #include "recording/IniFile.h"
 #include "recording/NameCompare.h"
 #include "recording/NexTracks.h"
@@ -310,12 +312,36 @@ void TCliLine::NewData(TNexComponent* sender, int listIndex, int) {
   TNexCustomDevice* device = line_.Devices(listIndex);
   writer_->Write(*set, device ? device->GetDevAddrStr() : std::string(), e.Time, e.Values);
   ++samples_;
+  TellMqtt();
   if (options_.Count && samples_ >= *options_.Count) {
     countReached_ = true;
-    // The recorder heard of this entry before this handler (it subscribed
-    // first); it must not take one that is not printed.
+    // The recorder and the publisher heard of this entry before this
+    // handler (they subscribed first); they must not take one that is not
+    // printed.
     StopRecording();
+    mqttSink_.reset();
   }
+}
+
+void TCliLine::TellMqtt() {
+  if (!mqtt_) return;
+  for (const std::string& text : mqtt_->TakeReports()) {
+    EndProgressLine();
+    err_ << "vindrel-cli: " << text << std::endl;
+  }
+}
+
+void TCliLine::StopMqtt() {
+  if (!mqtt_) return;
+  mqttSink_.reset();
+  mqtt_->Stop();
+  TellMqtt();
+  if (const long long dropped = mqtt_->Dropped()) {
+    err_ << "vindrel-cli: " << dropped << (dropped == 1 ? " message was" : " messages were") << " not published to "
+         << mqtt_->Address().Text() << std::endl;
+    pollFailed_ = true;
+  }
+  mqtt_ = nullptr;
 }
 
 void TCliLine::StopRecording() {
@@ -325,7 +351,7 @@ void TCliLine::StopRecording() {
   tracks_.SetSave(false);
 }
 
-bool TCliLine::Poll(TCliSampleWriter& writer) {
+bool TCliLine::Poll(TCliSampleWriter& writer, TMqttPublisher* mqtt) {
   if (!options_.RecordFile.empty()) {
     InstallTrackFileRecorder("", [this](const std::string& file, const std::string& reason) {
       // The first failure says what failed; the recorder's later reports
@@ -348,6 +374,14 @@ bool TCliLine::Poll(TCliSampleWriter& writer) {
        << "; Ctrl-C stops" << std::endl;
   writer_ = &writer;
   writer.Begin(tracks_);
+  if (mqtt) {
+    mqtt_ = mqtt;
+    mqttSink_ = std::make_unique<TMqttTrackSink>(tracks_, *mqtt, false, [](const TTracks& set) {
+      auto* device = dynamic_cast<TNexCustomDevice*>(set.DataSource());
+      const TCliFamily* family = device ? CliFamilyOf(*device) : nullptr;
+      return MqttDeviceInfoOf(set, family ? family->Firmware : nullptr);
+    });
+  }
   const auto handler = TTrackNotifyEvent::Of<&TCliLine::NewData>(this);
   tracks_.Subscribe(tnNewData, handler);
   polling_ = true;
@@ -359,6 +393,7 @@ bool TCliLine::Poll(TCliSampleWriter& writer) {
   tracks_.Unsubscribe(tnNewData, handler);
   writer_ = nullptr;
   StopRecording();
+  StopMqtt();
   polling_ = false;
   if (Lost()) throw ECliFailure("the line " + name_ + " was lost");
   return !pollFailed_;

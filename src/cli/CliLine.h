@@ -3,6 +3,7 @@
 // the command line, opened, scanned, polled (printing and recording the
 // samples) or run as remote simulation, and closed cleanly however it ends.
 
+#include <memory>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -16,6 +17,8 @@
 #include "recording/TrackList.h"
 
 class TCliSampleWriter;
+class TMqttPublisher;
+class TMqttTrackSink;
 
 // A failure that ends the command with status 1; the text is the message.
 class ECliFailure : public std::runtime_error {
@@ -52,11 +55,12 @@ public:
   bool Scan();
   std::vector<TCliInstrument> Instruments();
   // Polls until the sample count, the time limit, a stop signal or a lost
-  // line; writes every sample and records it when asked. False when an
+  // line; writes every sample, records it when asked and publishes it
+  // through `mqtt` when given (stopped at the end). False when an
   // instrument failed while polling (stopped answering, reported a
-  // malfunction or an error; each was told). Throws ECliFailure when the
-  // recording cannot start or the line was lost.
-  bool Poll(TCliSampleWriter& writer);
+  // malfunction or an error; each was told) or samples were not published.
+  // Throws ECliFailure when the recording cannot start or the line was lost.
+  bool Poll(TCliSampleWriter& writer, TMqttPublisher* mqtt = nullptr);
   // Answers as the simulated instruments until a stop signal or a lost
   // line (ECliFailure). Returns the number of answers sent.
   long Simulate(std::ostream& out);
@@ -83,6 +87,11 @@ private:
   void NotePollFailure();
   // Ends the recording, telling how many samples it lost.
   void StopRecording();
+  // What the publisher has to tell, on the error stream.
+  void TellMqtt();
+  // Ends publishing: what is queued goes out (within a bound), then the
+  // messages not published are told and fail the command.
+  void StopMqtt();
   void Close();
 
   const TCliOptions& options_;
@@ -106,6 +115,8 @@ private:
   bool pollFailed_ = false;
   long answers_ = 0;
   std::string recordingFailure_;
+  TMqttPublisher* mqtt_ = nullptr;
+  std::unique_ptr<TMqttTrackSink> mqttSink_;
   std::string lastWorkerMessage_;
 
   // Selects the simulated line for the line's lifetime (before the line is

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "publish/MqttPublisher.h"
 #include "serial/NexComport.h"
 
 namespace {
@@ -121,6 +122,23 @@ const TOptionSpec Options[] = {
        if (v.empty()) throw ECliUsage("--record needs a file name");
        o.RecordFile = v;
      }},
+    {"--mqtt", "URL", OnPoll, "Publishing",
+     "publish every sample to the broker at URL (mqtt://host:1883, mqtts://host:8883)",
+     [](TCliOptions& o, const std::string& v) {
+       try {
+         ParseMqttUrl(v);
+       } catch (const EMqttError& e) {
+         throw ECliUsage(e.what());
+       }
+       o.MqttUrl = v;
+     }},
+    {"--mqtt-topic", "BASE", OnPoll, "Publishing", "first level of the topics (default vindrel-cli)",
+     [](TCliOptions& o, const std::string& v) {
+       if (v.empty()) throw ECliUsage("--mqtt-topic needs a topic");
+       o.MqttTopic = v;
+     }},
+    {"--mqtt-qos", "N", OnPoll, "Publishing", "0 (at most once) or 1 (at least once, the default)",
+     [](TCliOptions& o, const std::string& v) { o.MqttQos = static_cast<int>(ParseInteger("--mqtt-qos", v, 0, 1)); }},
     {"--devices", "K", OnSimulate, "Simulation", "answer as K instruments at addresses 0..K-1 (default 1; HART at most 16)",
      [](TCliOptions& o, const std::string& v) {
        o.Devices = static_cast<int>(ParseInteger("--devices", v, 1, 32));
@@ -168,10 +186,12 @@ const TCommandSpec Commands[] = {
     {TCliCommand::Poll, "poll", "poll LINE [options]",
      "Finds the instruments, then polls them and prints one line per sample until Ctrl-C, --count or --seconds.",
      "\nExit status: 0 polled until the end, 1 none answered, an instrument stopped answering or reported an\n"
-     "error, or the line, the recording or the output failed (each is told), 2 a wrong command line, 130 stopped\n"
-     "before the scan ended. Ctrl-C, SIGTERM or SIGHUP while polling end it with the recording complete.\n"
+     "error, or the line, the recording, the publishing or the output failed (each is told), 2 a wrong command\n"
+     "line, 130 stopped before the scan ended. Ctrl-C, SIGTERM or SIGHUP while polling end it with the recording\n"
+     "complete and what was queued for the broker sent (within 2 s).\n"
      "\nExamples:\n  vindrel-cli poll --sim 2 --count 10 --csv > samples.csv\n"
-     "  vindrel-cli poll --port 1 --seconds 3600 --record oven.trk\n"},
+     "  vindrel-cli poll --port 1 --seconds 3600 --record oven.trk\n"
+     "  vindrel-cli poll --sim 2 --mqtt mqtt://127.0.0.1:1883 --count 20\n"},
     {TCliCommand::Simulate, "simulate", "simulate --device PATH | --port N [options]",
      "Answers a remote master on a real line as simulated instruments until Ctrl-C.",
      "\nExit status: 0 stopped (Ctrl-C, SIGTERM, SIGHUP), 1 the line failed or was lost, 2 a wrong command line.\n"
@@ -197,6 +217,8 @@ void Validate(const TCliOptions& o) {
                                                         : std::string(CliCommandName(o.Command)) +
                                                               " needs a line: --sim K, --port N or --device PATH");
   if (o.LogLevel && o.LogDir.empty()) throw ECliUsage("--log-level needs --log-dir");
+  if ((!o.MqttTopic.empty() || o.MqttQos) && o.MqttUrl.empty())
+    throw ECliUsage("--mqtt-topic and --mqtt-qos need --mqtt URL");
 }
 
 }  // namespace

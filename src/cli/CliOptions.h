@@ -6,6 +6,7 @@
 //   vindrel-cli scan     --sim K | --port N | --device PATH  [--baud B] [--gap MS] [--mode M] [--max-addr A]
 //                        [--protocol P]
 //   vindrel-cli poll     (the same)  [--count N] [--seconds S] [--csv] [--record FILE] [--log-dir DIR]
+//                        [--mqtt URL [--mqtt-topic BASE] [--mqtt-qos N]]
 //   vindrel-cli simulate --port N | --device PATH  [--devices K] [--protocol P] [--baud B]
 //
 // Options take their value as the next word or after "=" (--count=10).
@@ -55,6 +56,11 @@ struct TCliOptions {
   std::optional<double> Seconds;
   bool Csv = false;
   std::string RecordFile;
+
+  // ---- publishing to a message broker
+  std::string MqttUrl;
+  std::string MqttTopic;        // empty: "vindrel-cli"
+  std::optional<int> MqttQos;   // default 1
 
   // ---- the line's communication log
   std::string LogDir;

@@ -30,9 +30,11 @@
 #include <sstream>
 
 #include "app/gui/FileHistDlg.h"
+#include "app/gui/MqttPublishing.h"
 #include "app/gui/MsgBoxes.h"
 #include "app/gui/PasswordDlg.h"
 #include "app/gui/ProgressBox.h"
+#include "app/gui/PublishingDlg.h"
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
 #include "recording/FormatProfile.h"
@@ -952,4 +954,45 @@ TEST_F(MainProgram, DefaultBarGraphAndBusListShowAlarmColours) {
   }
   SaveArtefact(busView, "bus-list-default-line");
   f.close();
+}
+
+TEST_F(MainProgram, PublishingIsInTheSetupMenuForTheAdministrator) {
+  TMainForm& f = StartAndActivate();
+  const QList<QAction*> setup = f.menuBar()->findChild<QMenu*>("mSetup")->actions();
+  EXPECT_TRUE(setup.contains(f.Action("acPublishing")));
+  ASSERT_NE(f.Publishing(), nullptr);
+  EXPECT_EQ(f.Publishing()->StateText(), "MQTT: off");
+
+  f.Access().SetPassword(0, "boss");
+  f.Access().SetPassword(1, "op");
+  TPasswordResponder responder;
+  int shown = 0;
+  const auto closeDialog = [&shown](QWidget* w) {
+    if (auto* d = qobject_cast<TPublishingDlg*>(w)) {
+      ++shown;
+      d->reject();
+    }
+  };
+  responder.Password = "op";  // an operator's password is not enough
+  f.Action("acPublishing")->trigger();
+  EXPECT_EQ(responder.Asked, 1);
+  EXPECT_EQ(shown, 0);
+  responder.Password = "boss";
+  WhenModal(closeDialog);
+  f.Action("acPublishing")->trigger();
+  EXPECT_EQ(responder.Asked, 2);
+  EXPECT_EQ(shown, 1);
+  f.Access().SetPassword(0, "");
+
+  // What the dialog gives is in the settings file at once.
+  WhenModal([](QWidget* w) {
+    if (auto* d = qobject_cast<TPublishingDlg*>(w)) {
+      d->findChild<QLineEdit*>("BaseTopic")->setText("plant");
+      d->accept();
+    }
+  });
+  f.Action("acPublishing")->trigger();
+  EXPECT_EQ(f.Publishing()->Settings().BaseTopic, "plant");
+  const auto lines = FileLines(f.IniFileName());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "BaseTopic=plant"), lines.end());
 }

@@ -34,6 +34,8 @@
 #include "app/gui/HistoryDeleteDlg.h"
 #include "app/gui/LngTexts.h"
 #include "app/gui/MsgBoxes.h"
+#include "app/gui/MqttPublishing.h"
+#include "app/gui/PublishingDlg.h"
 #include "app/gui/PasswordDlg.h"
 #include "app/gui/ProgressBox.h"
 #include "app/gui/SystemSetupDlg.h"
@@ -242,6 +244,8 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
 
 TMainForm::~TMainForm() {
   TDeviceDialogs::SetMissingDialogReport(nullptr);
+  // Its last messages go out while the lists still run (bounded).
+  publishing_.reset();
   try {
     ClearConfig();
   } catch (const std::exception& e) {
@@ -296,6 +300,7 @@ void TMainForm::CreateActions() {
   Command("mSensorSetup", [this] { SensorSetup(0); })->setEnabled(false);
   Command("mViewSetup", nullptr);
   Command("acSystemSetup", [this] { SystemSetup(); });
+  Command("acPublishing", [this] { ShowPublishing(); })->setText("Publishing ...");
   QAction* poll = Command("acPollData", [this] { TogglePollData(); });
   poll->setCheckable(true);
   Command("acDigital", [this] { NewView(TViewKind::Digital); });
@@ -369,6 +374,7 @@ void TMainForm::CreateMenus() {
   Action("mViewSetup")->setMenu(viewSetupMenu_);
   setup->addAction(Action("mViewSetup"));
   setup->addAction(Action("acSystemSetup"));
+  setup->addAction(Action("acPublishing"));
   setup->addSeparator();
   setup->addAction(Action("acPollData"));
   languageSeparator_ = setup->addSeparator();
@@ -515,6 +521,10 @@ void TMainForm::FirstActivate() {
   // A settings file that is missing or of another kind gives no menu itself.
   if (settings_.LoadFromIniFile(*settingsIni_, *this) == TSettingsFormat::Unknown) BuildLanguageMenu();
   WriteProgramLog("nach LoadFromIniFile");
+  if (!publishing_)
+    publishing_ = std::make_unique<TMqttPublishing>(
+        statusBar(), dataPath_, ReadMqttSettings(*settingsIni_, folders_.ExeBase()), [this] { return TrackLists(); },
+        [this](const std::string& line) { WriteProgramLog(line); });
 
   bool loaded = false;
   std::error_code ec;
@@ -724,6 +734,11 @@ void TMainForm::SaveSettings() {
   if (!settingsIni_) settingsIni_ = OpenSettingsFile(iniFileName_.string());
   try {
     settings_.SaveToIniFile(*settingsIni_, *this);
+    // After: a file of another kind loses all its sections there.
+    if (publishing_) {
+      WriteMqttSettings(*settingsIni_, publishing_->Settings());
+      settingsIni_->UpdateFile();
+    }
   } catch (const std::exception& e) {
     WriteProgramLog(std::string("Settings not written: ") + e.what());
     ShowException(e.what());
@@ -763,6 +778,14 @@ void TMainForm::SetBusy(bool busy) {
 }
 
 void TMainForm::WriteProgramLog(const std::string& line) { log_.Write(line); }
+
+void TMainForm::ShowPublishing() {
+  if (!publishing_ || !CheckAccess(arAdministrator)) return;
+  TPublishingDlg dialog(publishing_->Settings(), publishing_->PasswordStored(), publishing_->StateText(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  publishing_->Apply(dialog.Settings(), dialog.NewPassword());
+  SaveSettings();
+}
 
 bool TMainForm::ErrorPopup() const { return errors_->AutoPopup(); }
 void TMainForm::SetErrorPopup(bool on) { errors_->SetAutoPopup(on); }

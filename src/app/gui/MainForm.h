@@ -36,6 +36,7 @@ class QFileDialog;
 class QToolButton;
 class TAlarmMsgBox;
 class TErrorMsgBox;
+class TMqttPublishing;
 class TFileHistDlg;
 class THistoryDeleteDlg;
 class TNexComSocket;
@@ -115,6 +116,9 @@ public:
   // "System Setup ...": the first line's setup; menus follow what it changed.
   void SystemSetup();
   void TogglePollData();
+  // The "Publishing..." dialog (administrator right); applies and saves what it gives.
+  void ShowPublishing();
+  TMqttPublishing* Publishing() const { return publishing_.get(); }
   TViewForm* NewView(TViewKind kind);
   void FixViews();
   void ShowToolbar();
@@ -267,6 +271,7 @@ private:
   TAccessLock access_;
   TProgramSettings settings_;
   std::unique_ptr<TIniFile> settingsIni_;
+  std::unique_ptr<TMqttPublishing> publishing_;
   std::unique_ptr<TConfigFile> config_;
 
   std::unique_ptr<const TIniFile> lng_;
