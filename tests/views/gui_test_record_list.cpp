@@ -134,6 +134,24 @@ TEST_F(RecordListWindow, SetupRefusesAnotherWindowsFileAndKeepsAnExistingOne) {
   EXPECT_EQ(first->List().FileName(), "TextExport.TXT");
 }
 
+TEST_F(RecordListWindow, ASourceWithoutBusMasterIsRefused) {
+  TTrackList loaded;
+  loaded.SetListCount(1);
+  host.Lists.push_back(&loaded);
+  TvfListView* view = NewView();
+  bool checked = false;
+  WhileOpen<TListViewSetupDlg>([&](TListViewSetupDlg& dlg) {
+    dlg.SourceList()->setCurrentIndex(1);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], "ComSocket lost!");
+    EXPECT_EQ(dlg.SourceList()->currentIndex(), 0);
+    EXPECT_EQ(dlg.ChosenList(), list.get());
+    checked = true;
+  });
+  view->ShowSetup();
+  EXPECT_TRUE(checked);
+}
+
 TEST_F(RecordListWindow, TriggerTablesTakeOneTimerAndComeBackFromTheConfiguration) {
   TvfListView* view = NewView();
   bool checked = false;
