@@ -7,8 +7,11 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -31,6 +34,51 @@ struct TDecimal {
 
 constexpr int kSourceDigits = 15;
 
+__extension__ typedef unsigned __int128 TWide;
+
+constexpr std::array<TWide, 23> kPowersOfTen = [] {
+  std::array<TWide, 23> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// The digits of a > 0 in integers: a = m / 2^shift, N = a * 10^k rounded to
+// nearest (ties to even, as printf) for the k that gives N 15 digits. False
+// for magnitudes the 128 bits do not hold.
+bool decimalInIntegers(double a, TDecimal& d) {
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return false;  // subnormal
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int shift = 1075 - biased;
+  if (shift < 1 || shift > 120) return false;
+  // floor(log10(2^(e - 1))) for a in [2^(e - 1), 2^e): the true exponent or one less.
+  int exp10 = ((biased - 1023) * 78913) >> 18;
+  const TWide one = 1, low = kPowersOfTen[kSourceDigits - 1], high = kPowersOfTen[kSourceDigits];
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int k = kSourceDigits - 1 - exp10;
+    if (k < 0 || k >= static_cast<int>(kPowersOfTen.size())) return false;
+    const TWide p = m * kPowersOfTen[static_cast<size_t>(k)];
+    TWide n = p >> shift;
+    const TWide rest = p & ((one << shift) - 1), half = one << (shift - 1);
+    if (rest > half || (rest == half && (n & 1))) ++n;
+    if (n < low) {
+      --exp10;
+    } else if (n >= high) {
+      ++exp10;
+    } else {
+      char buf[kSourceDigits];
+      auto v = static_cast<std::uint64_t>(n);
+      for (int i = kSourceDigits - 1; i >= 0; --i, v /= 10) buf[i] = static_cast<char>('0' + v % 10);
+      d.Digits.assign(buf, kSourceDigits);
+      d.Exp = exp10;
+      return true;
+    }
+  }
+  return false;
+}
+
 TDecimal decimalOf(double value) {
   TDecimal d;
   if (value == 0.0) {
@@ -39,13 +87,15 @@ TDecimal decimalOf(double value) {
   }
   // The text printf's "%.14e" gives, at a fraction of its cost (the record
   // list formats every value of every line).
+  if (decimalInIntegers(std::fabs(value), d)) return d;
   char buf[40];
   const std::to_chars_result r =
       std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, kSourceDigits - 1);
-  const std::string s(buf, r.ptr);
-  const size_t e = s.find('e');
-  d.Digits = s.substr(0, 1) + s.substr(2, e - 2);
-  d.Exp = std::atoi(s.c_str() + e + 1);
+  *r.ptr = '\0';
+  char* e = std::find(buf, r.ptr, 'e');
+  d.Digits.assign(1, buf[0]);
+  d.Digits.append(buf + 2, e);
+  d.Exp = std::atoi(e + 1);
   return d;
 }
 
@@ -101,15 +151,18 @@ std::string exponentForm(double value, int precision, bool stripZeros, const TFo
 }
 
 std::string fixedForm(double value, const TDecimal& d, int decimals, const TFormatProfile& fp) {
-  std::string out = value < 0 && !d.Zero() ? "-" : "";
-  if (d.Exp < 0 || d.Zero()) {
-    out += '0';
+  const bool zero = d.Zero();
+  std::string out;
+  out.reserve(static_cast<size_t>(2 + std::max(d.Exp, 0) + decimals) + fp.DecimalSeparator.size());
+  if (value < 0 && !zero) out.push_back('-');
+  if (d.Exp < 0 || zero) {
+    out.push_back('0');
   } else {
-    for (int p = d.Exp; p >= 0; --p) out += digitAt(d, p);
+    for (int p = d.Exp; p >= 0; --p) out.push_back(digitAt(d, p));
   }
   if (decimals > 0) {
     out += fp.DecimalSeparator;
-    for (int k = 1; k <= decimals; ++k) out += d.Zero() ? '0' : digitAt(d, -k);
+    for (int k = 1; k <= decimals; ++k) out.push_back(zero ? '0' : digitAt(d, -k));
   }
   return out;
 }
