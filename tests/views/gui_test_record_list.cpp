@@ -170,6 +170,11 @@ TEST_F(RecordListWindow, TriggerTablesTakeOneTimerAndComeBackFromTheConfiguratio
     dlg.ChooseDevice(1, 4, 1);  // line count, off table
     dlg.PreLines()->setValue(3);
     dlg.Accept();
+    // The window has them at once, the setup's copies too.
+    EXPECT_EQ(view->Trigger().TrgOn, setup.TrgOn);
+    EXPECT_EQ(view->Trigger().TrgOff, setup.TrgOff);
+    EXPECT_EQ(view->Trigger().PreTriggerlines, 3);
+    EXPECT_TRUE(view->SetupChanged());
     ASSERT_EQ(setup.TrgOn.size(), 2u);
     EXPECT_EQ(setup.TrgOn[0].DevIdx, TTriggerEvent::Timer);
     EXPECT_EQ(setup.TrgOn[1].Cond, TTriggerEvent::Below);
