@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -68,9 +69,15 @@ bool decimalInIntegers(double a, TDecimal& d) {
     } else if (n >= high) {
       ++exp10;
     } else {
+      // Two digits a division.
+      static constexpr char pairs[] =
+          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+          "8081828384858687888990919293949596979899";
       char buf[kSourceDigits];
       auto v = static_cast<std::uint64_t>(n);
-      for (int i = kSourceDigits - 1; i >= 0; --i, v /= 10) buf[i] = static_cast<char>('0' + v % 10);
+      for (int i = kSourceDigits - 1; i > 0; i -= 2, v /= 100) std::memcpy(buf + i - 1, pairs + 2 * (v % 100), 2);
+      buf[0] = static_cast<char>('0' + v);
       d.Digits.assign(buf, kSourceDigits);
       d.Exp = exp10;
       return true;
