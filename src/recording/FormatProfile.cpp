@@ -7,9 +7,13 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -31,6 +35,69 @@ struct TDecimal {
 
 constexpr int kSourceDigits = 15;
 
+__extension__ typedef unsigned __int128 TWide;
+
+constexpr std::array<TWide, 23> kPowersOfTen = [] {
+  std::array<TWide, 23> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// a > 0 as n * 10^(exp10 - 14) with n of 15 digits, in integers: a = m / 2^shift,
+// n = a * 10^k rounded to nearest (ties to even, as printf's "%.14e"). False
+// for magnitudes the 128 bits do not hold.
+bool digitsInIntegers(double a, std::uint64_t& n, int& exp10) {
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return false;  // subnormal
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int shift = 1075 - biased;
+  if (shift < 1 || shift > 120) return false;
+  // floor(log10(2^(e - 1))) for a in [2^(e - 1), 2^e): the true exponent or one less.
+  exp10 = ((biased - 1023) * 78913) >> 18;
+  const TWide one = 1, low = kPowersOfTen[kSourceDigits - 1], high = kPowersOfTen[kSourceDigits];
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int k = kSourceDigits - 1 - exp10;
+    if (k < 0 || k >= static_cast<int>(kPowersOfTen.size())) return false;
+    const TWide p = m * kPowersOfTen[static_cast<size_t>(k)];
+    TWide q = p >> shift;
+    const TWide rest = p & ((one << shift) - 1), half = one << (shift - 1);
+    if (rest > half || (rest == half && (q & 1))) ++q;
+    if (q < low) {
+      --exp10;
+    } else if (q >= high) {
+      ++exp10;
+    } else {
+      n = static_cast<std::uint64_t>(q);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The decimal digits of v, two a division; returns their count.
+int digitsOf(std::uint64_t v, char (&buf)[20]) {
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char tmp[20];
+  int i = 20;
+  for (; v >= 100; v /= 100) {
+    i -= 2;
+    std::memcpy(tmp + i, pairs + 2 * (v % 100), 2);
+  }
+  if (v >= 10) {
+    i -= 2;
+    std::memcpy(tmp + i, pairs + 2 * v, 2);
+  } else {
+    tmp[--i] = static_cast<char>('0' + v);
+  }
+  std::memcpy(buf, tmp + i, static_cast<size_t>(20 - i));
+  return 20 - i;
+}
+
 TDecimal decimalOf(double value) {
   TDecimal d;
   if (value == 0.0) {
@@ -39,13 +106,20 @@ TDecimal decimalOf(double value) {
   }
   // The text printf's "%.14e" gives, at a fraction of its cost (the record
   // list formats every value of every line).
+  std::uint64_t n = 0;
+  if (digitsInIntegers(std::fabs(value), n, d.Exp)) {
+    char buf[20];
+    d.Digits.assign(buf, static_cast<size_t>(digitsOf(n, buf)));
+    return d;
+  }
   char buf[40];
   const std::to_chars_result r =
       std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, kSourceDigits - 1);
-  const std::string s(buf, r.ptr);
-  const size_t e = s.find('e');
-  d.Digits = s.substr(0, 1) + s.substr(2, e - 2);
-  d.Exp = std::atoi(s.c_str() + e + 1);
+  *r.ptr = '\0';
+  char* e = std::find(buf, r.ptr, 'e');
+  d.Digits.assign(1, buf[0]);
+  d.Digits.append(buf + 2, e);
+  d.Exp = std::atoi(e + 1);
   return d;
 }
 
@@ -101,15 +175,18 @@ std::string exponentForm(double value, int precision, bool stripZeros, const TFo
 }
 
 std::string fixedForm(double value, const TDecimal& d, int decimals, const TFormatProfile& fp) {
-  std::string out = value < 0 && !d.Zero() ? "-" : "";
-  if (d.Exp < 0 || d.Zero()) {
-    out += '0';
+  const bool zero = d.Zero();
+  std::string out;
+  out.reserve(static_cast<size_t>(2 + std::max(d.Exp, 0) + decimals) + fp.DecimalSeparator.size());
+  if (value < 0 && !zero) out.push_back('-');
+  if (d.Exp < 0 || zero) {
+    out.push_back('0');
   } else {
-    for (int p = d.Exp; p >= 0; --p) out += digitAt(d, p);
+    for (int p = d.Exp; p >= 0; --p) out.push_back(digitAt(d, p));
   }
   if (decimals > 0) {
     out += fp.DecimalSeparator;
-    for (int k = 1; k <= decimals; ++k) out += d.Zero() ? '0' : digitAt(d, -k);
+    for (int k = 1; k <= decimals; ++k) out.push_back(zero ? '0' : digitAt(d, -k));
   }
   return out;
 }
@@ -363,10 +440,43 @@ std::string FormatFixed(double value, int decimals, int precision, const TFormat
   if (!std::isfinite(value)) return nonFinite(value);
   precision = std::clamp(precision, 1, kSourceDigits);
   decimals = std::clamp(decimals, 0, 18);
-  TDecimal d = decimalOf(value);
-  d = rounded(d, std::min(precision, d.Exp + 1 + decimals));
-  if (!d.Zero() && d.Exp + 1 > precision) return exponentForm(value, precision, false, fp);
-  return fixedForm(value, d, decimals, fp);
+  std::uint64_t n = 0;
+  int exp10 = 0;
+  if (value == 0.0 || !digitsInIntegers(std::fabs(value), n, exp10)) {
+    TDecimal d = decimalOf(value);
+    d = rounded(d, std::min(precision, d.Exp + 1 + decimals));
+    if (!d.Zero() && d.Exp + 1 > precision) return exponentForm(value, precision, false, fp);
+    return fixedForm(value, d, decimals, fp);
+  }
+  // As above in integers: keep digits of n rounded half away from zero, the
+  // last standing at 10^scale.
+  const int keep = std::min(precision, exp10 + 1 + decimals);
+  int scale = exp10 + 1 - kSourceDigits;
+  if (keep < 0) {
+    n = 0;
+  } else if (keep < kSourceDigits) {
+    const auto div = static_cast<std::uint64_t>(kPowersOfTen[static_cast<size_t>(kSourceDigits - keep)]);
+    n = n / div + (n % div >= div / 2 ? 1 : 0);
+    scale = exp10 + 1 - keep;
+  }
+  char digits[20];
+  const int count = n == 0 ? 0 : digitsOf(n, digits);
+  const int top = scale + count - 1;  // the power of the first digit
+  if (n != 0 && top + 1 > precision) return exponentForm(value, precision, false, fp);
+  auto digit = [&](int power) { return top - power >= 0 && top - power < count ? digits[top - power] : '0'; };
+  std::string out;
+  out.reserve(static_cast<size_t>(2 + std::max(top, 0) + decimals) + fp.DecimalSeparator.size());
+  if (value < 0 && n != 0) out.push_back('-');
+  if (n == 0 || top < 0) {
+    out.push_back('0');
+  } else {
+    for (int p = top; p >= 0; --p) out.push_back(digit(p));
+  }
+  if (decimals > 0) {
+    out += fp.DecimalSeparator;
+    for (int k = 1; k <= decimals; ++k) out.push_back(digit(-k));
+  }
+  return out;
 }
 
 std::string FormatGeneral(double value, int precision, const TFormatProfile& fp) {

@@ -20,6 +20,14 @@ constexpr int RebuildKinds[] = {tnCaption, tnScaleStr, tnSourceAddr};
 
 }  // namespace
 
+int GroupColumn(TVindrelInstrument& dev, int track, bool statistics) {
+  const int value = statistics ? track / 3 : track;
+  if (track < 0 || value >= dev.DynamicValueCount())
+    return -1;
+  const int g = dev.GroupIndexMap(value);
+  return g < 0 ? -1 : statistics ? 3 * g + track % 3 : g;
+}
+
 TCustomVindrelView::TCustomVindrelView(TRefreshTimer& timer, TVindrelSources* sources, const TTextMetrics* metrics,
                                        TViewHost* host)
     : TListStringGrid(metrics), FTimer(timer), FSources(sources), FHost(host) {
@@ -263,16 +271,9 @@ void TCustomVindrelView::ProcessUpdates() {
     const int row = FixedRows() + k;
     const bool stats = FList->IsStatistics();
     if (auto dev = FSources ? FSources->Instrument(set->RootSource()) : nullptr) {
-      for (int i = 0; i < dev->DynamicValueCount(); ++i) {
-        const int g = dev->GroupIndexMap(i);
-        if (g < 0)
-          continue;
-        if (stats)
-          for (int j = 0; j < 3; ++j)
-            ShowValue(*set, 3 * i + j, FixedCols() + 3 * g + j, row);
-        else
-          ShowValue(*set, i, FixedCols() + g, row);
-      }
+      for (int t = 0; t < set->TrackCount(); ++t)
+        if (const int col = GroupColumn(*dev, t, stats); col >= 0)
+          ShowValue(*set, t, FixedCols() + col, row);
     } else {
       for (int k2 = 0; k2 < static_cast<int>(FGroupMask.size()); ++k2)
         ShowValue(*set, FGroupMask[static_cast<size_t>(k2)], FixedCols() + k2, row);

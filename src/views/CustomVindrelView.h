@@ -30,6 +30,11 @@ public:
   virtual int GroupIndexMap(int i) = 0;
 };
 
+// The value column (counted from the first) of a set's track t on a line's
+// dynamic groups: the group g of the instrument's value gives column g, on
+// a statistics list 3g + t mod 3 (value t div 3); -1 when the value has no group.
+int GroupColumn(TVindrelInstrument& dev, int track, bool statistics);
+
 // Where the bus list finds instruments and the line's dynamic groups; the
 // program reads devices and bus masters, tests stub it.
 class TVindrelSources {

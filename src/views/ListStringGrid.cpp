@@ -310,7 +310,8 @@ std::string TListStringGrid::LineText(int row) const {
     if (row != 0 || c != 0)
       line += Cell(c, row);
   }
-  return line + LineEnd;
+  line += LineEnd;
+  return line;
 }
 
 void TListStringGrid::SetSaving(bool on) {

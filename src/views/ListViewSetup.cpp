@@ -1,7 +1,10 @@
 #include "views/ListViewSetup.h"
 
+#include <algorithm>
+
 #include "recording/NameCompare.h"
 #include "recording/TrackList.h"
+#include "views/CustomVindrelView.h"
 #include "views/LineFile.h"
 #include "views/ListView.h"
 
@@ -40,6 +43,35 @@ void MapSelection(std::vector<int>& sets, std::vector<int>& tracks, bool toStati
   }
   sets = std::move(s);
   tracks = std::move(t);
+}
+
+TDeviceMatrix DeviceMatrix(const TTrackList& list, TVindrelSources* sources) {
+  TDeviceMatrix m;
+  m.Statistics = list.IsStatistics();
+  if (auto groups = sources ? sources->Groups(list.RootSourceList()) : std::nullopt) {
+    m.OnBusMaster = true;
+    m.Groups = std::move(*groups);
+  }
+  const int groupColumns = static_cast<int>(m.Groups.size()) * (m.Statistics ? 3 : 1);
+  for (int s = 0; s < list.ListCount(); ++s) {
+    const TTracks* set = list.Sets(s);
+    std::vector<int>& row = m.Column.emplace_back(static_cast<size_t>(set->TrackCount()), -1);
+    auto dev = sources && m.OnBusMaster ? sources->Instrument(set->RootSource()) : nullptr;
+    if (!dev) {
+      for (int t = 0; t < set->TrackCount(); ++t)
+        row[static_cast<size_t>(t)] = t;
+      continue;
+    }
+    auto taken = [&](int col) { return std::find(row.begin(), row.end(), col) != row.end(); };
+    for (int t = 0; t < set->TrackCount(); ++t)
+      if (const int col = GroupColumn(*dev, t, m.Statistics); col >= 0 && col < groupColumns && !taken(col))
+        row[static_cast<size_t>(t)] = col;
+    int next = groupColumns;
+    for (int& col : row)
+      if (col < 0)
+        col = next++;
+  }
+  return m;
 }
 
 void SetupNewRecordList(TNexListView& view, TTrackList* list, int windowNumber) {

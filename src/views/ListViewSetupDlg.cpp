@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -146,8 +147,14 @@ TListViewSetupDlg::TListViewSetupDlg(QWidget* owner)
     connect(b, &QCheckBox::toggled, this, [this] { FState.Edited(); });
   connect(FSeparator, &QComboBox::currentIndexChanged, this, [this] { FState.Edited(); });
   connect(FSource, &QComboBox::currentIndexChanged, this, [this] {
-    FState.Edited();
     const TTrackList* to = ChosenList();
+    if (to && !DeviceMatrix(*to, &FSources).OnBusMaster) {
+      ShowMessage(LngFile(), "ComSocketLost", "ComSocket lost!", mbOK, "Error");
+      const QSignalBlocker keep(FSource);
+      FSource->setCurrentIndex(ListChoiceIndex(FLists, FShownList));
+      return;
+    }
+    FState.Edited();
     // The selection and the events follow between plain and statistics lists.
     if (FShownList && to && FShownList->IsStatistics() != to->IsStatistics()) {
       MapSelection(FSets, FTracks, to->IsStatistics());
@@ -203,9 +210,24 @@ void TListViewSetupDlg::BuildMatrix() {
   FMatrix = new QGridLayout(FMatrixHost);
   const TTrackList* list = ChosenList();
   const int sets = list ? list->ListCount() : 0;
+  const TDeviceMatrix matrix = list ? DeviceMatrix(*list, &FSources) : TDeviceMatrix();
+  // Header rows: the group captions, on a statistics list over their three words.
+  const int top = matrix.Groups.empty() ? 0 : matrix.Statistics ? 2 : 1;
+  const int width = matrix.Statistics ? 3 : 1;
+  for (size_t g = 0; g < matrix.Groups.size(); ++g) {
+    auto* caption = new QLabel(QString::fromStdString(matrix.Groups[g]), FMatrixHost);
+    caption->setAlignment(Qt::AlignCenter);
+    FMatrix->addWidget(caption, 0, 1 + width * static_cast<int>(g), 1, width);
+    if (matrix.Statistics) {
+      const TStatisticWords& w = StatisticWords();
+      for (int j = 0; j < 3; ++j)
+        FMatrix->addWidget(new QLabel(QString::fromStdString(j == 0 ? w.Avg : j == 1 ? w.Max : w.Min), FMatrixHost), 1,
+                           1 + 3 * static_cast<int>(g) + j);
+    }
+  }
   for (int s = 0; s < sets; ++s) {
     const TTracks* set = list->Sets(s);
-    FMatrix->addWidget(new QLabel(QString::fromStdString(set->Caption() + ":"), FMatrixHost), s, 0);
+    FMatrix->addWidget(new QLabel(QString::fromStdString(set->Caption() + ":"), FMatrixHost), top + s, 0);
     FBoxes.emplace_back();
     for (int t = 0; t < set->TrackCount(); ++t) {
       auto* box = new QCheckBox(QString::fromStdString(set->RawTrackName(t)), FMatrixHost);
@@ -214,11 +236,11 @@ void TListViewSetupDlg::BuildMatrix() {
         if (FSets[k] == s && FTracks[k] == t)
           box->setChecked(true);
       connect(box, &QCheckBox::toggled, this, [this] { SelectionChanged(); });
-      FMatrix->addWidget(box, s, t + 1);
+      FMatrix->addWidget(box, top + s, 1 + matrix.Column[static_cast<size_t>(s)][static_cast<size_t>(t)]);
       FBoxes.back().push_back(box);
     }
   }
-  FMatrix->setRowStretch(sets, 1);
+  FMatrix->setRowStretch(top + sets, 1);
   SelectionChanged();
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/gui/IniLngDialog.h"
 #include "views/ListViewTrigger.h"
+#include "views/NexVindrelView.h"
 #include "views/SetupDialogState.h"
 
 class QCheckBox;
@@ -59,6 +60,7 @@ private:
 
   TvfListView* FView;
   TSetupDialogState FState;
+  TDeviceVindrelSources FSources;
   std::vector<TTrackList*> FLists;
   std::vector<int> FSets, FTracks;  // the ticked boxes, in matrix order
   const TTrackList* FShownList = nullptr;  // the list they refer to

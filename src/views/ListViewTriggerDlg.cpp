@@ -215,16 +215,23 @@ void TListViewTriggerDlg::EditCell(int t, int c, int r) {
 void TListViewTriggerDlg::Accept() {
   CloseEditor();
   if (FChanged) {
+    // Into the window at once (also while it saves, when the setup's OK is
+    // unavailable) and into the setup's copies, which its OK writes again.
+    TListViewTrigger& trigger = FSetup->View()->Trigger();
+    const bool enabled = trigger.TriggerEnable();
+    trigger.SetTriggerEnable(false);
     for (int t = 0; t < 2; ++t) {
       TTriggerEvents kept;
       for (const TTriggerEvent& e : FRows[static_cast<size_t>(t)])
         if (e.DevIdx != TTriggerEvent::EmptyRow)
           kept.push_back(e);
+      (t == 0 ? trigger.TrgOn : trigger.TrgOff) = kept;
       (t == 0 ? FSetup->TrgOn : FSetup->TrgOff) = kept;
     }
-    FSetup->PreLines = FPre->value();
-    FSetup->PostLines = FPost->value();
-    FSetup->Edited();
+    trigger.PreTriggerlines = FSetup->PreLines = FPre->value();
+    trigger.PostTriggerlines = FSetup->PostLines = FPost->value();
+    trigger.SetTriggerEnable(enabled);
+    FSetup->View()->SetSetupChanged(true);
   }
   accept();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -70,6 +71,9 @@ TEST(FormatFixed, RoundsHalfAwayFromZeroToFiveSignificantDigits) {
       {9.99996, 4, "10.0000"},
       {0.05, 1, "0.1"},
       {0.04, 1, "0.0"},
+      {0.06, 1, "0.1"},
+      {-0.06, 1, "-0.1"},
+      {0.004, 1, "0.0"},
       {-0.04, 1, "0.0"},
       {0.0, 2, "0.00"},
       {25.35f, 1, "25.4"},
@@ -108,6 +112,28 @@ TEST(FormatGeneral, FiveSignificantDigitsWithoutTrailingZeros) {
   for (const Case& c : cases)
     EXPECT_EQ(FormatGeneral(c.value, 5, TFormatProfile::Pinned()), c.expected) << c.value;
   EXPECT_EQ(FormatGeneral(-0.5, 5, commaProfile()), "-0,5");
+}
+
+// Fifteen digits as printf rounds them (to nearest, exact ties to even),
+// from a tenth of a thousandth up to the last fixed magnitude: track values
+// (floats), random doubles, exact ties and carries into a new digit.
+TEST(FormatGeneral, FifteenDigitsAsPrintfGivesThem) {
+  std::vector<double> values = {100000000000000.5, 100000000000001.5, 123456789012345.5, 99999999999999.95,
+                                0.00099999999999999995, 9.9999999999999995, 0.1 + 0.2, 1.0 / 3};
+  unsigned seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int i = 0; i < 5000; ++i) {
+    const double mantissa = 1.0 + 9.0 * (next() % 1000000007u) / 1000000007.0;
+    const double v = mantissa * std::pow(10.0, static_cast<int>(next() % 18) - 4);
+    values.push_back(v);
+    values.push_back(static_cast<float>(v));
+  }
+  for (double v : values)
+    for (double x : {v, -v}) {
+      char expected[40];
+      std::snprintf(expected, sizeof expected, "%.15g", x);
+      ASSERT_EQ(FormatGeneral(x, 15, TFormatProfile::Pinned()), expected) << x;
+    }
 }
 
 TEST(FloatText, RoundTripAndBothSeparators) {

@@ -134,6 +134,24 @@ TEST_F(RecordListWindow, SetupRefusesAnotherWindowsFileAndKeepsAnExistingOne) {
   EXPECT_EQ(first->List().FileName(), "TextExport.TXT");
 }
 
+TEST_F(RecordListWindow, ASourceWithoutBusMasterIsRefused) {
+  TTrackList loaded;
+  loaded.SetListCount(1);
+  host.Lists.push_back(&loaded);
+  TvfListView* view = NewView();
+  bool checked = false;
+  WhileOpen<TListViewSetupDlg>([&](TListViewSetupDlg& dlg) {
+    dlg.SourceList()->setCurrentIndex(1);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], "ComSocket lost!");
+    EXPECT_EQ(dlg.SourceList()->currentIndex(), 0);
+    EXPECT_EQ(dlg.ChosenList(), list.get());
+    checked = true;
+  });
+  view->ShowSetup();
+  EXPECT_TRUE(checked);
+}
+
 TEST_F(RecordListWindow, TriggerTablesTakeOneTimerAndComeBackFromTheConfiguration) {
   TvfListView* view = NewView();
   bool checked = false;
@@ -152,6 +170,11 @@ TEST_F(RecordListWindow, TriggerTablesTakeOneTimerAndComeBackFromTheConfiguratio
     dlg.ChooseDevice(1, 4, 1);  // line count, off table
     dlg.PreLines()->setValue(3);
     dlg.Accept();
+    // The window has them at once, the setup's copies too.
+    EXPECT_EQ(view->Trigger().TrgOn, setup.TrgOn);
+    EXPECT_EQ(view->Trigger().TrgOff, setup.TrgOff);
+    EXPECT_EQ(view->Trigger().PreTriggerlines, 3);
+    EXPECT_TRUE(view->SetupChanged());
     ASSERT_EQ(setup.TrgOn.size(), 2u);
     EXPECT_EQ(setup.TrgOn[0].DevIdx, TTriggerEvent::Timer);
     EXPECT_EQ(setup.TrgOn[1].Cond, TTriggerEvent::Below);

@@ -4,6 +4,8 @@
 #include "RecordListFixture.h"
 #include "recording/IniFile.h"
 #include "views/LineFile.h"
+#include "views/ListViewSetup.h"
+#include "VindrelSourcesStub.h"
 
 namespace fs = std::filesystem;
 
@@ -213,4 +215,47 @@ TEST_F(RecordList, GridKeysComeBack) {
   ASSERT_EQ(back.Groups().size(), 1u);
   EXPECT_EQ(back.Groups()[0].Caption, "Pyro1");
   EXPECT_EQ(back.Cell(2, 1), "Amb");
+}
+
+// The setup dialog's device selection on the line's groups "Tobj", "Tint",
+// "Emis": Pyro1 (two tracks) and Pyro2 (one) on instruments with the cases'
+// group maps; a missing map is a set without an instrument.
+TEST_F(RecordList, DeviceMatrixPlacesTracksInTheirGroupsColumns) {
+  struct TCase {
+    const char* name;
+    bool onBus, statistics;
+    std::optional<std::vector<int>> pyro1, pyro2;
+    std::vector<std::vector<int>> columns;
+  } cases[] = {
+      {"values in their groups", true, false, {{1, 0}}, {{2}}, {{1, 0}, {2}}},
+      {"no instrument: by index", true, false, std::nullopt, {{2}}, {{0, 1}, {2}}},
+      {"a value without a group goes behind them", true, false, {{-1, 2}}, {{0}}, {{3, 2}, {0}}},
+      {"a second value of one group too", true, false, {{1, 1}}, {{0}}, {{1, 3}, {0}}},
+      {"statistics: three columns a group", true, true, {{2, 0}}, {{1}}, {{6, 7, 8, 0, 1, 2}, {3, 4, 5}}},
+      {"no bus master: by index", false, false, {{1, 0}}, {{2}}, {{0, 1}, {0}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TNexComponent bus, devices[2];
+    TStubSources sources;
+    sources.Bus = &bus;
+    sources.GroupCaptions = {"Tobj", "Tint", "Emis"};
+    list.SetDataSourceList(c.onBus ? &bus : nullptr);
+    const std::optional<std::vector<int>>* maps[] = {&c.pyro1, &c.pyro2};
+    for (int s = 0; s < 2; ++s) {
+      list.Sets(s)->SetDataSource(&devices[s]);
+      if (*maps[s])
+        sources.Devices[&devices[s]].GroupIndexMap = **maps[s];
+    }
+    TTrackList stats;
+    if (c.statistics)
+      list.SetChainedTrackList(&stats);
+    const TDeviceMatrix m = DeviceMatrix(c.statistics ? stats : list, &sources);
+    EXPECT_EQ(m.OnBusMaster, c.onBus);
+    EXPECT_EQ(m.Statistics, c.statistics);
+    EXPECT_EQ(m.Groups, c.onBus ? sources.GroupCaptions : std::vector<std::string>());
+    EXPECT_EQ(m.Column, c.columns);
+    list.SetChainedTrackList(nullptr);
+    list.SetDataSourceList(nullptr);
+  }
 }
