@@ -22,24 +22,12 @@
 #include "views/DataSourceChoice.h"
 #include "views/NexBarGraph.h"
 #include "views/SourceChoosers.h"
+#include "views/ViewDialogSupport.h"
 #include "views/ViewHost.h"
 #include "views/controls/QtTextMetrics.h"
 #include "views/vfBarGraph.h"
 
 namespace {
-
-TvfBarGraph* BarGraphOwner(QWidget* owner) {
-  auto* view = qobject_cast<TvfBarGraph*>(owner);
-  if (!view)
-    throw EViewDialogError();
-  return view;
-}
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(name);
-  return w;
-}
 
 enum TColumn { colNo, colSet, colLegend, colParameter, colAlarm, colColor, colCount };
 
@@ -53,7 +41,7 @@ void ShowColor(QPushButton* b, TColor c) {
 }  // namespace
 
 TBarGraphSetupDlg::TBarGraphSetupDlg(QWidget* owner)
-    : TIniLngDialog("BarGraphSetupDlg", "Bar Graph Setup", owner), FView(BarGraphOwner(owner)),
+    : TIniLngDialog("BarGraphSetupDlg", "Bar Graph Setup", owner), FView(DialogOwner<TvfBarGraph>(owner)),
       FSetup(std::make_unique<TBarGraphSetup>(FView->Host() ? FView->Host()->TrackLists()
                                                             : std::vector<TTrackList*>())),
       FTitle(Named(new QLineEdit, "edTitle")), FBackground(Named(new QPushButton, "btnBackground")),

@@ -19,24 +19,12 @@
 #include "views/NexDigitView.h"
 #include "views/SourceChoosers.h"
 #include "views/ValueText.h"
+#include "views/ViewDialogSupport.h"
 #include "views/ViewHost.h"
 #include "views/controls/QtTextMetrics.h"
 #include "views/vfDigitView.h"
 
 namespace {
-
-TvfDigitView* DigitOwner(QWidget* owner) {
-  auto* view = qobject_cast<TvfDigitView*>(owner);
-  if (!view)
-    throw EViewDialogError();
-  return view;
-}
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(name);
-  return w;
-}
 
 // The five alarm levels as the view will draw them with the chosen colours
 // and mode, outline included.
@@ -71,7 +59,7 @@ private:
 }  // namespace
 
 TDigitViewSetupDlg::TDigitViewSetupDlg(QWidget* owner)
-    : TIniLngDialog("DigitViewSetupDlg", "Setup DigitView", owner), FView(DigitOwner(owner)),
+    : TIniLngDialog("DigitViewSetupDlg", "Setup DigitView", owner), FView(DialogOwner<TvfDigitView>(owner)),
       FSetup(std::make_unique<TDigitViewSetup>(FView->Host() ? FView->Host()->TrackLists()
                                                              : std::vector<TTrackList*>())),
       FList(Named(new QComboBox, "cbSourceList")), FSet(Named(new QComboBox, "cbDevice")),

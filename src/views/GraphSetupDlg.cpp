@@ -24,29 +24,13 @@
 #include "views/GraphPlot.h"
 #include "views/NexGraph.h"
 #include "views/SourceChoosers.h"
+#include "views/ViewDialogSupport.h"
 #include "views/ViewHost.h"
 #include "views/controls/QtTextMetrics.h"
 #include "views/vfGraph.h"
 
-namespace {
-
-TvfGraph* GraphOwner(QWidget* owner) {
-  auto* view = qobject_cast<TvfGraph*>(owner);
-  if (!view)
-    throw EViewDialogError();
-  return view;
-}
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(name);
-  return w;
-}
-
-}  // namespace
-
 TGraphSetupDlg::TGraphSetupDlg(QWidget* owner)
-    : TIniLngDialog("GraphSetupDlg", "Graph Setup", owner), FView(GraphOwner(owner)),
+    : TIniLngDialog("GraphSetupDlg", "Graph Setup", owner), FView(DialogOwner<TvfGraph>(owner)),
       FSetup(ReadGraphSetup(FView->Graph()->Plot())),
       FLists(FView->Host() ? FView->Host()->TrackLists() : std::vector<TTrackList*>()),
       FTitle(Named(new QLineEdit, "edTitle")), FYName(Named(new QLineEdit, "edYName")),

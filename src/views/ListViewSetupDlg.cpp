@@ -26,25 +26,13 @@
 #include "views/QtListGrid.h"
 #include "views/SourceChoosers.h"
 #include "views/DataSourceChoice.h"
+#include "views/ViewDialogSupport.h"
 #include "views/ViewHost.h"
 #include "views/vfListView.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-TvfListView* ListOwner(QWidget* owner) {
-  auto* view = qobject_cast<TvfListView*>(owner);
-  if (!view)
-    throw EViewDialogError();
-  return view;
-}
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(name);
-  return w;
-}
 
 constexpr char Separators[] = {'\t', ' ', ';'};
 
@@ -58,7 +46,7 @@ QString IntervalEditText(double days) {
 }  // namespace
 
 TListViewSetupDlg::TListViewSetupDlg(QWidget* owner)
-    : TIniLngDialog("RecordListSetupDlg", "Records List Setup", owner), FView(ListOwner(owner)),
+    : TIniLngDialog("RecordListSetupDlg", "Records List Setup", owner), FView(DialogOwner<TvfListView>(owner)),
       FLists(FView->Host() ? FView->Host()->TrackLists() : std::vector<TTrackList*>()),
       FTitle(Named(new QLineEdit, "edTitle")), FSource(Named(new QComboBox, "cbSourceSelection")),
       FFile(Named(new QLineEdit, "edFileName")), FBrowse(Named(new QPushButton("Browse..."), "btnBrowse")),

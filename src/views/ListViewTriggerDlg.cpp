@@ -17,17 +17,11 @@
 #include "views/ListStringGrid.h"
 #include "views/ListViewSetupDlg.h"
 #include "views/QtListGrid.h"
+#include "views/ViewDialogSupport.h"
 #include "views/ViewForm.h"
 #include "views/vfListView.h"
 
 namespace {
-
-TListViewSetupDlg* SetupOwner(QWidget* owner) {
-  auto* dlg = qobject_cast<TListViewSetupDlg*>(owner);
-  if (!dlg)
-    throw EViewDialogError();
-  return dlg;
-}
 
 const char* const Conditions[] = {"above", "equal", "below"};
 const char* const LogOps[] = {"AND", "OR"};
@@ -35,7 +29,7 @@ const char* const LogOps[] = {"AND", "OR"};
 }  // namespace
 
 TListViewTriggerDlg::TListViewTriggerDlg(QWidget* owner)
-    : TIniLngDialog("ListViewTriggerDlg", "Record List Trigger Setup", owner), FSetup(SetupOwner(owner)),
+    : TIniLngDialog("ListViewTriggerDlg", "Record List Trigger Setup", owner), FSetup(DialogOwner<TListViewSetupDlg>(owner)),
       FPre(new QSpinBox), FPost(new QSpinBox) {
   const char* titles[] = {"Trigger-On Event", "Trigger-Off Event"};
   const char* heads[] = {"No", "Device Sel", " Parameter  ", " Condition ", "  Value  ", " Log.Op. "};

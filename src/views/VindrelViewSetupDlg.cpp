@@ -15,23 +15,11 @@
 #include "app/gui/LngTexts.h"
 #include "views/DataSourceChoice.h"
 #include "views/SourceChoosers.h"
+#include "views/ViewDialogSupport.h"
 #include "views/ViewHost.h"
 #include "views/vfVindrelView.h"
 
 namespace {
-
-TvfVindrelView* VindrelOwner(QWidget* owner) {
-  auto* view = qobject_cast<TvfVindrelView*>(owner);
-  if (!view)
-    throw EViewDialogError();
-  return view;
-}
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(name);
-  return w;
-}
 
 // Pixels per line of the device selection.
 constexpr int DeviceLine = 18;
@@ -39,7 +27,7 @@ constexpr int DeviceLine = 18;
 }  // namespace
 
 TVindrelViewSetupDlg::TVindrelViewSetupDlg(QWidget* owner)
-    : TIniLngDialog("VindrelViewSetupDlg", "Vindrel View Setup", owner), FView(VindrelOwner(owner)),
+    : TIniLngDialog("VindrelViewSetupDlg", "Vindrel View Setup", owner), FView(DialogOwner<TvfVindrelView>(owner)),
       FSetup(std::make_unique<TVindrelViewSetup>(
           FView->Host() ? FView->Host()->TrackLists() : std::vector<TTrackList*>(), &FSources)),
       FTitle(Named(new QLineEdit, "edTitle")), FList(Named(new QComboBox, "cbSourceSelection")),
