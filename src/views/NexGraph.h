@@ -5,12 +5,15 @@
 #include <QWidget>
 #include <functional>
 
+#include "views/GraphPage.h"
 #include "views/GraphPlot.h"
 #include "views/QtDrainScheduler.h"
 #include "views/controls/Axis.h"
 #include "views/controls/QtTextMetrics.h"
 
+class QPainter;
 class QPrinter;
+class TLegendNames;
 class TRanger;
 class TViewHost;
 
@@ -77,8 +80,7 @@ protected:
   void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-  TLegendLayout Layout(int width) const;
-  int RowHeight() const;
+  TLegendNames Names(int width) const;
   void Highlight(int i);
 
   TGraphPlot& FPlot;
@@ -106,6 +108,10 @@ public:
   void WriteToIni(TIniFile& ini, const std::string& section, bool writeTrackList = true) const;
   // The graph on a page in landscape.
   void Print(QPrinter& printer);
+  // The graph laid out afresh on a page of the painter's device, `page`
+  // pixels from the painter's origin: title, axes, grid, frame, the pens
+  // drawn from the recording, the legend. Returns where the parts went.
+  TGraphPage PaintPage(QPainter& p, const QSize& page) const;
   // The picture of the control (plot, sliders, legend) to the clipboard.
   void Copy();
 
