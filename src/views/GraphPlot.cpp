@@ -111,9 +111,15 @@ void TTrackPen::SetWidth(int w) {
   Changed(true);  // the column rule depends on the width
 }
 
+std::uint64_t TTrackPen::NextSerial() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 bool TTrackPen::AddPoint(int x, int y) {
   if (static_cast<int>(FPoints.size()) >= FCapacity - 4)
     return false;
+  ++FVersion;
   if (FPoints.empty()) {
     FPoints.push_back({x, y});
     FColMin = FColMax = y;
@@ -137,16 +143,22 @@ bool TTrackPen::AddPoint(int x, int y) {
   return true;
 }
 
-void TTrackPen::ClearPoints() { FPoints.clear(); }
+void TTrackPen::ClearPoints() {
+  FPoints.clear();
+  ++FVersion;
+}
 
 void TTrackPen::SetCapacity(int n) {
   FCapacity = std::max(n, 0);
-  if (static_cast<int>(FPoints.size()) > FCapacity)
+  if (static_cast<int>(FPoints.size()) > FCapacity) {
     FPoints.resize(static_cast<size_t>(FCapacity));
+    ++FVersion;
+  }
   FPoints.reserve(static_cast<size_t>(FCapacity));
 }
 
 void TTrackPen::ShiftPoints(int dx) {
+  ++FVersion;
   for (TPlotPoint& p : FPoints)
     p.X -= dx;
   // Keep the last point left of the plot: the line enters from there.

@@ -76,6 +76,10 @@ public:
   // Moves the points left by dx, dropping those left of the plot but the
   // last of them (the line still enters the plot from the left edge).
   void ShiftPoints(int dx);
+  // A painted line is reused while both stay: the pen's own serial (unique
+  // among all pens) and the count of changes of its points.
+  std::uint64_t Serial() const { return FSerial; }
+  std::uint64_t PointsVersion() const { return FVersion; }
 
 private:
   friend class TPenList;
@@ -93,6 +97,9 @@ private:
   int FCapacity = 0;
   int FColMin = 0;
   int FColMax = 0;
+  std::uint64_t FSerial = NextSerial();
+  std::uint64_t FVersion = 0;
+  static std::uint64_t NextSerial();
 };
 
 // The ordered pens of a graph; adding, clearing and changes are told to the

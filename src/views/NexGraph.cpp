@@ -175,31 +175,49 @@ void TNexCustomGraph::PaintPlot(QImage& image) const {
   p.drawLine(0, 0, w - 1, 0);
 
   const TPenList& pens = FPlot.Pens();
-  std::vector<QPoint> line;
+  FLayers.resize(static_cast<size_t>(pens.Count()));
   for (int i = 0; i < pens.Count(); ++i) {
     const TTrackPen& pen = pens[i];
     if (!pen.Visible() || pen.Points().empty() || pen.Style() == TTrackPen::psClear)
       continue;
-    const QColor color = ToQColor(pen.Color());
-    if (pen.Points().size() == 1) {
-      const int half = std::max(pen.Width() / 2, 1);
-      const QPoint c = ToQPoint(pen.Points().front());
-      p.fillRect(QRect(c.x() - half / 2, c.y() - half / 2, half, half), color);
-      continue;
-    }
-    line.resize(pen.Points().size());
-    std::transform(pen.Points().begin(), pen.Points().end(), line.begin(), ToQPoint);
-    p.setPen(QPen(color, 1, QtPenStyle(pen.Style())));
-    const int shifts[] = {0, 1, -1};
-    for (int k = 0; k < std::min(pen.Width(), 3); ++k) {
-      p.save();
-      p.translate(0, shifts[k]);
-      p.drawPolyline(line.data(), static_cast<int>(line.size()));
-      // the column still open shows its span
-      if (pen.ColumnMax() > pen.ColumnMin())
-        p.drawLine(pen.ColumnX(), pen.ColumnMin(), pen.ColumnX(), pen.ColumnMax());
-      p.restore();
-    }
+    TPenLayer& layer = FLayers[static_cast<size_t>(i)];
+    if (layer.Image.size() != image.size() || layer.Serial != pen.Serial() ||
+        layer.Version != pen.PointsVersion() || layer.Color != pen.Color() || layer.Style != pen.Style() ||
+        layer.Width != pen.Width())
+      PaintLayer(layer, pen, image.size());
+    p.drawImage(0, 0, layer.Image);
+  }
+}
+
+void TNexCustomGraph::PaintLayer(TPenLayer& layer, const TTrackPen& pen, const QSize& size) const {
+  if (layer.Image.size() != size)
+    layer.Image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  layer.Image.fill(Qt::transparent);
+  layer.Serial = pen.Serial();
+  layer.Version = pen.PointsVersion();
+  layer.Color = pen.Color();
+  layer.Style = pen.Style();
+  layer.Width = pen.Width();
+  QPainter p(&layer.Image);
+  const QColor color = ToQColor(pen.Color());
+  if (pen.Points().size() == 1) {
+    const int half = std::max(pen.Width() / 2, 1);
+    const QPoint c = ToQPoint(pen.Points().front());
+    p.fillRect(QRect(c.x() - half / 2, c.y() - half / 2, half, half), color);
+    return;
+  }
+  std::vector<QPoint> line(pen.Points().size());
+  std::transform(pen.Points().begin(), pen.Points().end(), line.begin(), ToQPoint);
+  p.setPen(QPen(color, 1, QtPenStyle(pen.Style())));
+  const int shifts[] = {0, 1, -1};
+  for (int k = 0; k < std::min(pen.Width(), 3); ++k) {
+    p.save();
+    p.translate(0, shifts[k]);
+    p.drawPolyline(line.data(), static_cast<int>(line.size()));
+    // the column still open shows its span
+    if (pen.ColumnMax() > pen.ColumnMin())
+      p.drawLine(pen.ColumnX(), pen.ColumnMin(), pen.ColumnX(), pen.ColumnMax());
+    p.restore();
   }
 }
 

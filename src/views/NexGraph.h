@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "views/GraphPage.h"
 #include "views/GraphPlot.h"
@@ -32,7 +34,8 @@ public:
   // Where the plot image lies in the control.
   QRect PlotRect() const;
   // Paints the plot (background, grid, frame, visible pens) into an image
-  // of the plot's size from the pens' buffers alone.
+  // of the plot's size from the pens' buffers alone; a pen's line is
+  // painted again only when its points or its looks changed.
   void PaintPlot(QImage& image) const;
   // Lays the axes and the plot out again for the control's size.
   void Layout();
@@ -47,10 +50,23 @@ protected:
 private:
   int TitleHeight() const;
 
+  // A pen's line painted alone on a transparent image: hiding or showing
+  // a pen, or new data for another set, only composes the lines again.
+  struct TPenLayer {
+    QImage Image;
+    std::uint64_t Serial = 0;
+    std::uint64_t Version = 0;
+    TColor Color = clBlack;
+    int Style = 0;
+    int Width = 0;
+  };
+  void PaintLayer(TPenLayer& layer, const TTrackPen& pen, const QSize& size) const;
+
   TGraphAxis* FXAxis;
   TGraphAxis* FYAxis;
   TQtDrainScheduler FDrain;
   TGraphPlot FPlot;
+  mutable std::vector<TPenLayer> FLayers;
   QImage FImage;
   bool FDirty = true;
   bool FLayingOut = false;

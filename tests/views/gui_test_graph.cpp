@@ -112,6 +112,11 @@ TEST_F(GraphWindow, PensDrawTheirLinesAndTheLegendShowsAndHidesThem) {
   EXPECT_TRUE(Plot().Pens()[0].Visible());
   EXPECT_TRUE(Plot().Pens()[1].Visible());
   EXPECT_GT(ColoredInRow(DefaultPenColors[0], 40.0), 5);
+  // A line painted before is not reused in its old colour.
+  Plot().Pens()[0].SetColor(clRed);
+  Settle();
+  EXPECT_EQ(ColoredInRow(DefaultPenColors[0], 40.0), 0);
+  EXPECT_GT(ColoredInRow(clRed, 40.0), 5);
 }
 
 TEST_F(GraphWindow, PrintsLandscapeAndCopiesItsPicture) {
