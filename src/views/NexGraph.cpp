@@ -208,12 +208,31 @@ void TNexCustomGraph::PaintLayer(TPenLayer& layer, const TTrackPen& pen, const Q
   }
   std::vector<QPoint> line(pen.Points().size());
   std::transform(pen.Points().begin(), pen.Points().end(), line.begin(), ToQPoint);
-  p.setPen(QPen(color, 1, QtPenStyle(pen.Style())));
+  const Qt::PenStyle style = QtPenStyle(pen.Style());
+  p.setPen(QPen(color, 1, style));
+  // A solid line's vertical runs (most of a dense recording) are filled:
+  // Qt strokes them at twice the cost.
+  std::vector<QRect> runs;
+  std::vector<QLine> slanted;
+  if (style == Qt::SolidLine)
+    for (size_t i = 1; i < line.size(); ++i) {
+      const QPoint a = line[i - 1], b = line[i];
+      if (a.x() == b.x())
+        runs.emplace_back(a.x(), std::min(a.y(), b.y()), 1, std::abs(a.y() - b.y()) + 1);
+      else
+        slanted.emplace_back(a, b);
+    }
   const int shifts[] = {0, 1, -1};
   for (int k = 0; k < std::min(pen.Width(), 3); ++k) {
     p.save();
     p.translate(0, shifts[k]);
-    p.drawPolyline(line.data(), static_cast<int>(line.size()));
+    if (style != Qt::SolidLine) {
+      p.drawPolyline(line.data(), static_cast<int>(line.size()));
+    } else {
+      for (const QRect& r : runs)
+        p.fillRect(r, color);
+      p.drawLines(slanted.data(), static_cast<int>(slanted.size()));
+    }
     // the column still open shows its span
     if (pen.ColumnMax() > pen.ColumnMin())
       p.drawLine(pen.ColumnX(), pen.ColumnMin(), pen.ColumnX(), pen.ColumnMax());
