@@ -2,7 +2,8 @@
 // every entry in view into the pens' buffers, then painting), the painting
 // of the decimated points alone (the floor), a plain min/max pass over the
 // same values, the append of one new entry, and repaints of a graph over
-// 10 000 000 entries after its first decimation.
+// 10 000 000 entries after its first decimation (an expose, a pen hidden or
+// shown).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -89,8 +90,20 @@ void BM_Redraw(benchmark::State& state) {
   Report(state, f);
 }
 
-// Painting the decimated points alone: the floor of every redraw.
+// Painting the decimated points alone: the floor of every redraw. The
+// points count as changed each time (no line is reused).
 void BM_PaintFloor(benchmark::State& state) {
+  TGraphFixture& f = *Fixture(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    for (int k = 0; k < Pens; ++k)
+      f.graph.Plot().Pens()[k].ShiftPoints(0);
+    f.graph.PaintPlot(f.image);
+  }
+  Report(state, f);
+}
+
+// An expose: the plot composed from the lines already painted.
+void BM_Expose(benchmark::State& state) {
   TGraphFixture& f = *Fixture(static_cast<int>(state.range(0)));
   for (auto _ : state)
     f.graph.PaintPlot(f.image);
@@ -154,6 +167,7 @@ BENCHMARK(BM_PaintFloor)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MinMaxPass)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendOneEntry)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PaintFloor)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Expose)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintPenToggled)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

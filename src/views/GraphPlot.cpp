@@ -31,6 +31,27 @@ struct TAxisMap {
   bool Vertical;
 };
 
+// Feeds entries from..to of the set to the pens in one pass, mapped to
+// pixels; a pen whose buffer is full drops out. seen(v) gets every value a
+// pen took.
+template <class Seen>
+void Decimate(std::vector<TTrackPen*> open, const TTracks& set, int from, int to, const TAxisMap& mx,
+              const TAxisMap& my, Seen&& seen) {
+  for (int i = from; i <= to && !open.empty(); ++i) {
+    const TTrackEntry e = set.Entry(i);
+    const int x = mx(e.Time);
+    for (size_t k = 0; k < open.size();) {
+      const float v = e.Values[static_cast<size_t>(open[k]->TrackIdx())];
+      if (!open[k]->AddPoint(x, my(v))) {
+        open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
+        continue;
+      }
+      seen(v);
+      ++k;
+    }
+  }
+}
+
 }  // namespace
 
 // ---- TTrackPen -----------------------------------------------------------------
@@ -90,9 +111,15 @@ void TTrackPen::SetWidth(int w) {
   Changed(true);  // the column rule depends on the width
 }
 
+std::uint64_t TTrackPen::NextSerial() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 bool TTrackPen::AddPoint(int x, int y) {
   if (static_cast<int>(FPoints.size()) >= FCapacity - 4)
     return false;
+  ++FVersion;
   if (FPoints.empty()) {
     FPoints.push_back({x, y});
     FColMin = FColMax = y;
@@ -116,16 +143,22 @@ bool TTrackPen::AddPoint(int x, int y) {
   return true;
 }
 
-void TTrackPen::ClearPoints() { FPoints.clear(); }
+void TTrackPen::ClearPoints() {
+  FPoints.clear();
+  ++FVersion;
+}
 
 void TTrackPen::SetCapacity(int n) {
   FCapacity = std::max(n, 0);
-  if (static_cast<int>(FPoints.size()) > FCapacity)
+  if (static_cast<int>(FPoints.size()) > FCapacity) {
     FPoints.resize(static_cast<size_t>(FCapacity));
+    ++FVersion;
+  }
   FPoints.reserve(static_cast<size_t>(FCapacity));
 }
 
 void TTrackPen::ShiftPoints(int dx) {
+  ++FVersion;
   for (TPlotPoint& p : FPoints)
     p.X -= dx;
   // Keep the last point left of the plot: the line enters from there.
@@ -377,23 +410,30 @@ void TGraphPlot::RenamePens() {
 
 int TGraphPlot::PlotXLength() const { return std::max(FX.UsableLength(), 1); }
 
-void TGraphPlot::SetSize(int width, int height, int titleHeight) {
+TGraphRects LayoutAxes(TCustomAxis& x, TCustomAxis& y, int width, int height, int titleHeight) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   titleHeight = std::clamp(titleHeight, 0, height - 1);
-  const int xBefore = FX.UsableLength(), yBefore = FY.UsableLength();
   // Twice: each axis's thickness follows its labels, which follow the other's.
   for (int pass = 0; pass < 2; ++pass) {
-    FY.SetSpaceOrigin(FX.Thickness());
-    FY.SetSize(FY.Width(), height - titleHeight);
-    FX.SetSpaceOrigin(FY.Thickness());
-    FX.SetSize(width, FX.Height());
+    y.SetSpaceOrigin(x.Thickness());
+    y.SetSize(y.Width(), height - titleHeight);
+    x.SetSpaceOrigin(y.Thickness());
+    x.SetSize(width, x.Height());
   }
-  FRects.TitleHeight = titleHeight;
-  FRects.PlotLeft = FY.Thickness();
-  FRects.PlotTop = titleHeight + FY.SpaceEndVal();
-  FRects.PlotWidth = PlotXLength() + 1;
-  FRects.PlotHeight = std::max(FY.UsableLength(), 1) + 1;
+  TGraphRects r;
+  r.TitleHeight = titleHeight;
+  r.XAxisTop = std::max(height - x.Height(), 0);
+  r.PlotLeft = y.Thickness();
+  r.PlotTop = titleHeight + y.SpaceEndVal();
+  r.PlotWidth = std::max(x.UsableLength(), 1) + 1;
+  r.PlotHeight = std::max(y.UsableLength(), 1) + 1;
+  return r;
+}
+
+void TGraphPlot::SetSize(int width, int height, int titleHeight) {
+  const int xBefore = FX.UsableLength(), yBefore = FY.UsableLength();
+  FRects = LayoutAxes(FX, FY, width, height, titleHeight);
   ResizeBuffers();
   if (FX.UsableLength() != xBefore || FY.UsableLength() != yBefore)
     Invalidate();
@@ -429,27 +469,34 @@ void TGraphPlot::Invalidate() {
 void TGraphPlot::AppendEntries(const std::vector<TTrackPen*>& pens, const TTracks& set, int from, int to) {
   if (pens.empty())
     return;
-  const TAxisMap mx(FX), my(FY);
   const bool autoRange = FAutoRange != arOff;
-  std::vector<TTrackPen*> open(pens);
-  // One pass over the entries feeds every pen of the set.
-  for (int i = from; i <= to && !open.empty(); ++i) {
-    const TTrackEntry e = set.Entry(i);
-    const int x = mx(e.Time);
-    for (size_t k = 0; k < open.size();) {
-      const float v = e.Values[static_cast<size_t>(open[k]->TrackIdx())];
-      if (!open[k]->AddPoint(x, my(v))) {
-        open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
-        continue;
-      }
-      if (autoRange && std::isfinite(v)) {
-        FValueMin = FHaveValues ? std::min(FValueMin, static_cast<double>(v)) : v;
-        FValueMax = FHaveValues ? std::max(FValueMax, static_cast<double>(v)) : v;
-        FHaveValues = true;
-      }
-      ++k;
+  Decimate(pens, set, from, to, TAxisMap(FX), TAxisMap(FY), [&](float v) {
+    if (autoRange && std::isfinite(v)) {
+      FValueMin = FHaveValues ? std::min(FValueMin, static_cast<double>(v)) : v;
+      FValueMax = FHaveValues ? std::max(FValueMax, static_cast<double>(v)) : v;
+      FHaveValues = true;
     }
-  }
+  });
+}
+
+TTrackPen TGraphPlot::PenFromRecording(int i, const TCustomAxis& x, const TCustomAxis& y, int width) const {
+  const TTrackPen& screen = FPens[i];
+  TTrackPen pen;
+  pen.SetName(screen.Name());
+  pen.SetListIdx(screen.ListIdx());
+  pen.SetTrackIdx(screen.TrackIdx());
+  pen.SetVisible(screen.Visible());
+  pen.SetColor(screen.Color());
+  pen.SetStyle(screen.Style());
+  pen.SetWidth(width);
+  pen.SetCapacity((std::max(x.UsableLength(), 1) + 2) * 4);
+  const TTracks* set = PenSet(screen);
+  int firstHint = -1, lastHint = -1;
+  const int first = set ? set->FindEntryBefore(firstHint, x.DataOrigin()) : -1;
+  if (first >= 0)
+    Decimate({&pen}, *set, first, set->FindEntryAfter(lastHint, x.DataEnd()), TAxisMap(x), TAxisMap(y),
+             [](float) {});
+  return pen;
 }
 
 void TGraphPlot::Redraw() {

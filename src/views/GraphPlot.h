@@ -76,6 +76,10 @@ public:
   // Moves the points left by dx, dropping those left of the plot but the
   // last of them (the line still enters the plot from the left edge).
   void ShiftPoints(int dx);
+  // A painted line is reused while both stay: the pen's own serial (unique
+  // among all pens) and the count of changes of its points.
+  std::uint64_t Serial() const { return FSerial; }
+  std::uint64_t PointsVersion() const { return FVersion; }
 
 private:
   friend class TPenList;
@@ -93,6 +97,9 @@ private:
   int FCapacity = 0;
   int FColMin = 0;
   int FColMax = 0;
+  std::uint64_t FSerial = NextSerial();
+  std::uint64_t FVersion = 0;
+  static std::uint64_t NextSerial();
 };
 
 // The ordered pens of a graph; adding, clearing and changes are told to the
@@ -136,11 +143,17 @@ std::string PenNameFor(const TTracks& set, int trackIdx, bool useCaption, bool u
 
 enum TAutoRangeMode { arOff = 0, arOverAll = 1, arViewWindow = 2 };
 
-// Where the parts of the control lie, in its pixels.
+// Where the parts of the control lie, in its pixels. The Y axis stands at
+// (0, TitleHeight), the X axis at (0, XAxisTop).
 struct TGraphRects {
   int TitleHeight = 0;
+  int XAxisTop = 0;
   int PlotLeft = 0, PlotTop = 0, PlotWidth = 1, PlotHeight = 1;
 };
+// Lays both axes out in an area of width × height whose top titleHeight
+// pixels hold the title: Y at the left, X at the bottom, each one's origin
+// space the other's thickness.
+TGraphRects LayoutAxes(TCustomAxis& x, TCustomAxis& y, int width, int height, int titleHeight);
 
 // The legend: each name's place, in rows of equal height.
 struct TLegendLayout {
@@ -200,6 +213,10 @@ public:
   void Redraw();
   int RedrawCount() const { return FRedraws; }
   int DrawCount() const { return FDraws; }
+  // Pen i afresh from the recording over the X range of the axes x and y
+  // (laid out elsewhere, e.g. on a page), decimated to their pixel columns
+  // for a line `width` pixels wide. Empty when its track is missing.
+  TTrackPen PenFromRecording(int i, const TCustomAxis& x, const TCustomAxis& y, int width) const;
   // The set indexes with new data not drawn yet.
   const std::vector<int>& Pending() const { return FPending; }
   // Called after the points changed and the plot must be painted again;

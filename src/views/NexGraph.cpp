@@ -31,6 +31,69 @@ QPoint ToQPoint(const TPlotPoint& p) { return {p.X, p.Y}; }
 
 }  // namespace
 
+// The legend's names on a paint device, in a strip `width` wide: their
+// boxes and their painting. unit: one screen pixel in the device's pixels
+// (padding and shadow).
+class TLegendNames {
+public:
+  TLegendNames(const TGraphPlot& plot, const TFontRecord& font, const QPaintDevice* device, int width, int unit)
+      : FPlot(plot), FFont(ToQFont(font)), FUnit(unit), FShadow(plot.LegendText.Shadow * unit) {
+    const QFontMetrics fm(FFont, device);
+    for (int i = 0; i < plot.Pens().Count(); ++i)
+      FWidths.push_back(fm.horizontalAdvance(ToQString(plot.Pens()[i].Name())) + FShadow + 4 * unit);
+    FLayout = LayoutLegend(FWidths, width);
+    FRowHeight = fm.height() + FShadow + 2 * unit;
+  }
+  int Height() const { return FLayout.Rows > 0 ? FLayout.Rows * FRowHeight + 4 * FUnit : 0; }
+  QRect NameRect(int i) const {
+    if (i < 0 || i >= static_cast<int>(FWidths.size()))
+      return {};
+    const size_t k = static_cast<size_t>(i);
+    return {FLayout.X[k], 2 * FUnit + FLayout.Row[k] * FRowHeight, FWidths[k], FRowHeight};
+  }
+  int PenAt(const QPoint& p) const {
+    for (int i = 0; i < static_cast<int>(FWidths.size()); ++i)
+      if (NameRect(i).contains(p))
+        return i;
+    return -1;
+  }
+  // Names in their pens' colours, a hidden pen's grey on silver; the
+  // highlighted one framed.
+  void Paint(QPainter& p, int highlighted) const {
+    p.setFont(FFont);
+    for (int i = 0; i < FPlot.Pens().Count(); ++i) {
+      const TTrackPen& pen = FPlot.Pens()[i];
+      const QRect r = NameRect(i);
+      const QString name = ToQString(pen.Name());
+      const QRect text = r.adjusted(2 * FUnit, FUnit, -2 * FUnit - FShadow, -FUnit - FShadow);
+      if (!pen.Visible()) {
+        p.fillRect(r, ToQColor(clSilver));
+        p.setPen(ToQColor(clGray));
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
+      } else {
+        if (FShadow > 0) {
+          p.setPen(ToQColor(clGray));
+          p.drawText(text.translated(FShadow, FShadow), Qt::AlignLeft | Qt::AlignVCenter, name);
+        }
+        p.setPen(ToQColor(pen.Color()));
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
+      }
+      if (i == highlighted) {
+        p.setPen(Qt::black);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+      }
+    }
+  }
+
+private:
+  const TGraphPlot& FPlot;
+  QFont FFont;
+  int FUnit, FShadow;
+  std::vector<int> FWidths;
+  TLegendLayout FLayout;
+  int FRowHeight = 0;
+};
+
 // ---- TNexCustomGraph -------------------------------------------------------------
 
 TNexCustomGraph::TNexCustomGraph(QWidget* parent)
@@ -68,7 +131,7 @@ void TNexCustomGraph::Layout() {
   const TCustomAxis& y = FYAxis->Logic();
   const TCustomAxis& x = FXAxis->Logic();
   FYAxis->setGeometry(0, r.TitleHeight, y.Width(), y.Height());
-  FXAxis->setGeometry(0, std::max(height() - x.Height(), 0), x.Width(), x.Height());
+  FXAxis->setGeometry(0, r.XAxisTop, x.Width(), x.Height());
   FLayingOut = false;
   FDirty = true;
   update();
@@ -112,31 +175,68 @@ void TNexCustomGraph::PaintPlot(QImage& image) const {
   p.drawLine(0, 0, w - 1, 0);
 
   const TPenList& pens = FPlot.Pens();
-  std::vector<QPoint> line;
+  FLayers.resize(static_cast<size_t>(pens.Count()));
   for (int i = 0; i < pens.Count(); ++i) {
     const TTrackPen& pen = pens[i];
     if (!pen.Visible() || pen.Points().empty() || pen.Style() == TTrackPen::psClear)
       continue;
-    const QColor color = ToQColor(pen.Color());
-    if (pen.Points().size() == 1) {
-      const int half = std::max(pen.Width() / 2, 1);
-      const QPoint c = ToQPoint(pen.Points().front());
-      p.fillRect(QRect(c.x() - half / 2, c.y() - half / 2, half, half), color);
-      continue;
+    TPenLayer& layer = FLayers[static_cast<size_t>(i)];
+    if (layer.Image.size() != image.size() || layer.Serial != pen.Serial() ||
+        layer.Version != pen.PointsVersion() || layer.Color != pen.Color() || layer.Style != pen.Style() ||
+        layer.Width != pen.Width())
+      PaintLayer(layer, pen, image.size());
+    p.drawImage(0, 0, layer.Image);
+  }
+}
+
+void TNexCustomGraph::PaintLayer(TPenLayer& layer, const TTrackPen& pen, const QSize& size) const {
+  if (layer.Image.size() != size)
+    layer.Image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  layer.Image.fill(Qt::transparent);
+  layer.Serial = pen.Serial();
+  layer.Version = pen.PointsVersion();
+  layer.Color = pen.Color();
+  layer.Style = pen.Style();
+  layer.Width = pen.Width();
+  QPainter p(&layer.Image);
+  const QColor color = ToQColor(pen.Color());
+  if (pen.Points().size() == 1) {
+    const int half = std::max(pen.Width() / 2, 1);
+    const QPoint c = ToQPoint(pen.Points().front());
+    p.fillRect(QRect(c.x() - half / 2, c.y() - half / 2, half, half), color);
+    return;
+  }
+  std::vector<QPoint> line(pen.Points().size());
+  std::transform(pen.Points().begin(), pen.Points().end(), line.begin(), ToQPoint);
+  const Qt::PenStyle style = QtPenStyle(pen.Style());
+  p.setPen(QPen(color, 1, style));
+  // A solid line's vertical runs (most of a dense recording) are filled:
+  // Qt strokes them at twice the cost.
+  std::vector<QRect> runs;
+  std::vector<QLine> slanted;
+  if (style == Qt::SolidLine)
+    for (size_t i = 1; i < line.size(); ++i) {
+      const QPoint a = line[i - 1], b = line[i];
+      if (a.x() == b.x())
+        runs.emplace_back(a.x(), std::min(a.y(), b.y()), 1, std::abs(a.y() - b.y()) + 1);
+      else
+        slanted.emplace_back(a, b);
     }
-    line.resize(pen.Points().size());
-    std::transform(pen.Points().begin(), pen.Points().end(), line.begin(), ToQPoint);
-    p.setPen(QPen(color, 1, QtPenStyle(pen.Style())));
-    const int shifts[] = {0, 1, -1};
-    for (int k = 0; k < std::min(pen.Width(), 3); ++k) {
-      p.save();
-      p.translate(0, shifts[k]);
+  const int shifts[] = {0, 1, -1};
+  for (int k = 0; k < std::min(pen.Width(), 3); ++k) {
+    p.save();
+    p.translate(0, shifts[k]);
+    if (style != Qt::SolidLine) {
       p.drawPolyline(line.data(), static_cast<int>(line.size()));
-      // the column still open shows its span
-      if (pen.ColumnMax() > pen.ColumnMin())
-        p.drawLine(pen.ColumnX(), pen.ColumnMin(), pen.ColumnX(), pen.ColumnMax());
-      p.restore();
+    } else {
+      for (const QRect& r : runs)
+        p.fillRect(r, color);
+      p.drawLines(slanted.data(), static_cast<int>(slanted.size()));
     }
+    // the column still open shows its span
+    if (pen.ColumnMax() > pen.ColumnMin())
+      p.drawLine(pen.ColumnX(), pen.ColumnMin(), pen.ColumnX(), pen.ColumnMax());
+    p.restore();
   }
 }
 
@@ -167,66 +267,18 @@ TLegend::TLegend(TGraphPlot& plot, QWidget* parent) : QWidget(parent), FPlot(plo
   });
 }
 
-int TLegend::RowHeight() const {
-  return QFontMetrics(ToQFont(FPlot.LegendText.Font)).height() + FPlot.LegendText.Shadow + 2;
-}
+TLegendNames TLegend::Names(int width) const { return {FPlot, FPlot.LegendText.Font, this, width, 1}; }
 
-TLegendLayout TLegend::Layout(int width) const {
-  const QFontMetrics fm(ToQFont(FPlot.LegendText.Font));
-  std::vector<int> widths;
-  for (int i = 0; i < FPlot.Pens().Count(); ++i)
-    widths.push_back(fm.horizontalAdvance(ToQString(FPlot.Pens()[i].Name())) + FPlot.LegendText.Shadow + 4);
-  return LayoutLegend(widths, width);
-}
+int TLegend::NeededHeight(int width) const { return Names(width).Height(); }
 
-int TLegend::NeededHeight(int width) const {
-  const int rows = Layout(width).Rows;
-  return rows > 0 ? rows * RowHeight() + 4 : 0;
-}
+QRect TLegend::NameRect(int i) const { return Names(width()).NameRect(i); }
 
-QRect TLegend::NameRect(int i) const {
-  const TLegendLayout l = Layout(width());
-  if (i < 0 || i >= static_cast<int>(l.X.size()))
-    return {};
-  const QFontMetrics fm(ToQFont(FPlot.LegendText.Font));
-  const int w = fm.horizontalAdvance(ToQString(FPlot.Pens()[i].Name())) + FPlot.LegendText.Shadow + 4;
-  return {l.X[static_cast<size_t>(i)], 2 + l.Row[static_cast<size_t>(i)] * RowHeight(), w, RowHeight()};
-}
-
-int TLegend::PenAt(const QPoint& p) const {
-  for (int i = 0; i < FPlot.Pens().Count(); ++i)
-    if (NameRect(i).contains(p))
-      return i;
-  return -1;
-}
+int TLegend::PenAt(const QPoint& p) const { return Names(width()).PenAt(p); }
 
 void TLegend::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), ToQColor(FPlot.LegendText.ColBackground));
-  p.setFont(ToQFont(FPlot.LegendText.Font));
-  const int shadow = FPlot.LegendText.Shadow;
-  for (int i = 0; i < FPlot.Pens().Count(); ++i) {
-    const TTrackPen& pen = FPlot.Pens()[i];
-    const QRect r = NameRect(i);
-    const QString name = ToQString(pen.Name());
-    const QRect text = r.adjusted(2, 1, -2 - shadow, -1 - shadow);
-    if (!pen.Visible()) {
-      p.fillRect(r, ToQColor(clSilver));
-      p.setPen(ToQColor(clGray));
-      p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
-    } else {
-      if (shadow > 0) {
-        p.setPen(ToQColor(clGray));
-        p.drawText(text.translated(shadow, shadow), Qt::AlignLeft | Qt::AlignVCenter, name);
-      }
-      p.setPen(ToQColor(pen.Color()));
-      p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
-    }
-    if (i == FHighlighted) {
-      p.setPen(Qt::black);
-      p.drawRect(r.adjusted(0, 0, -1, -1));
-    }
-  }
+  Names(width()).Paint(p, FHighlighted);
 }
 
 void TLegend::Highlight(int i) {
@@ -390,17 +442,101 @@ void TNexGraph::Print(QPrinter& printer) {
   QPainter p;
   if (!p.begin(&printer))
     return;
-  // Sizes in millimetres of the printer: 5 mm margins all round.
-  const double dotsPerMm = printer.resolution() / 25.4;
-  const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-  const int margin = static_cast<int>(5 * dotsPerMm);
-  const QRect target(margin, margin, page.width() - 2 * margin, page.height() - 2 * margin);
-  const double scale = std::min(target.width() / static_cast<double>(width()),
-                                target.height() / static_cast<double>(height()));
-  p.translate(target.topLeft());
-  p.scale(scale, scale);
-  render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+  PaintPage(p, printer.pageLayout().paintRectPixels(printer.resolution()).size());
   p.end();
+}
+
+TGraphPage TNexGraph::PaintPage(QPainter& p, const QSize& size) const {
+  const TGraphPlot& plot = Plot();
+  const QPaintDevice* device = p.device();
+  const TQtTextMetrics metrics(device);
+  TCustomAxis x, y;
+  x.Assign(plot.XAxis());
+  y.Assign(plot.YAxis());
+  x.SetTextMetrics(&metrics);
+  y.SetTextMetrics(&metrics);
+  const int dpi = device->logicalDpiY();
+  const TPageSizes sizes = PageSizesFor(dpi);
+  const TFontRecord titleFont = PageFont(plot.Title.Font);
+  const QString title = ToQString(plot.Title.Caption);
+  const int titleHeight = title.isEmpty() ? 0 : metrics.TextHeight(titleFont);
+  const TGraphPage page = LayoutGraphPage(
+      size.width(), size.height(), dpi, titleHeight,
+      [&](int width) {
+        return plot.LegendVisible ? TLegendNames(plot, PageFont(plot.LegendText.Font), device, width,
+                                                 sizes.FromScreen(1)).Height()
+                                  : 0;
+      },
+      x, y);
+  const TGraphRects& r = page.Graph;
+
+  p.save();
+  p.translate(page.Left, page.Top);
+  if (titleHeight > 0) {
+    p.setFont(ToQFont(titleFont));
+    p.setPen(ToQColor(plot.Title.Font.Color));
+    p.drawText(QRect(0, 0, page.Width, titleHeight), Qt::AlignCenter, title);
+  }
+  p.save();
+  p.translate(0, r.TitleHeight);
+  PaintAxis(p, y);
+  p.restore();
+  p.save();
+  p.translate(0, r.XAxisTop);
+  PaintAxis(p, x);
+  p.restore();
+
+  p.save();
+  p.translate(r.PlotLeft, r.PlotTop);
+  const int w = r.PlotWidth, h = r.PlotHeight;
+  p.fillRect(0, 0, w, h, ToQColor(plot.ColPlotArea));
+  auto grid = [&](TColor c, const std::vector<int>& xs, const std::vector<int>& ys) {
+    p.setPen(QPen(ToQColor(c), 1, Qt::DotLine));
+    for (int px : xs)
+      p.drawLine(px, 0, px, h - 1);
+    for (int py : ys)
+      p.drawLine(0, py, w - 1, py);
+  };
+  auto pixels = [](const std::vector<TCustomAxis::TTick>& ticks) {
+    std::vector<int> v;
+    for (const auto& t : ticks)
+      v.push_back(t.Pixel);
+    return v;
+  };
+  if (plot.ShowSubGrid)
+    grid(plot.ColSubGrid, x.SubTicks(), y.SubTicks());
+  if (plot.ShowGrid)
+    grid(plot.ColGrid, pixels(x.MainTicks()), pixels(y.MainTicks()));
+  p.setClipRect(0, 0, w, h);
+  std::vector<QPoint> line;
+  for (int i = 0; i < plot.Pens().Count(); ++i) {
+    const TTrackPen& screen = plot.Pens()[i];
+    if (!screen.Visible() || screen.Style() == TTrackPen::psClear)
+      continue;
+    const TTrackPen pen = plot.PenFromRecording(i, x, y, sizes.PenWidth(screen.Width()));
+    if (pen.Points().empty())
+      continue;
+    line.resize(pen.Points().size());
+    std::transform(pen.Points().begin(), pen.Points().end(), line.begin(), ToQPoint);
+    p.setPen(QPen(ToQColor(pen.Color()), pen.Width(), QtPenStyle(pen.Style()), Qt::RoundCap, Qt::RoundJoin));
+    if (line.size() == 1)
+      p.drawPoint(line.front());
+    else
+      p.drawPolyline(line.data(), static_cast<int>(line.size()));
+    if (pen.ColumnMax() > pen.ColumnMin())
+      p.drawLine(pen.ColumnX(), pen.ColumnMin(), pen.ColumnX(), pen.ColumnMax());
+  }
+  p.setClipping(false);
+  p.setPen(QPen(ToQColor(plot.ColPlotFrame), 2));
+  p.drawRect(0, 0, w - 1, h - 1);
+  p.restore();
+
+  if (page.LegendHeight > 0) {
+    p.translate(0, page.LegendTop - page.Top);
+    TLegendNames(plot, PageFont(plot.LegendText.Font), device, page.Width, sizes.FromScreen(1)).Paint(p, -1);
+  }
+  p.restore();
+  return page;
 }
 
 void TNexGraph::Copy() { QApplication::clipboard()->setImage(grab().toImage()); }

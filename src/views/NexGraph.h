@@ -3,14 +3,19 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "views/GraphPage.h"
 #include "views/GraphPlot.h"
 #include "views/QtDrainScheduler.h"
 #include "views/controls/Axis.h"
 #include "views/controls/QtTextMetrics.h"
 
+class QPainter;
 class QPrinter;
+class TLegendNames;
 class TRanger;
 class TViewHost;
 
@@ -29,7 +34,8 @@ public:
   // Where the plot image lies in the control.
   QRect PlotRect() const;
   // Paints the plot (background, grid, frame, visible pens) into an image
-  // of the plot's size from the pens' buffers alone.
+  // of the plot's size from the pens' buffers alone; a pen's line is
+  // painted again only when its points or its looks changed.
   void PaintPlot(QImage& image) const;
   // Lays the axes and the plot out again for the control's size.
   void Layout();
@@ -44,10 +50,23 @@ protected:
 private:
   int TitleHeight() const;
 
+  // A pen's line painted alone on a transparent image: hiding or showing
+  // a pen, or new data for another set, only composes the lines again.
+  struct TPenLayer {
+    QImage Image;
+    std::uint64_t Serial = 0;
+    std::uint64_t Version = 0;
+    TColor Color = clBlack;
+    int Style = 0;
+    int Width = 0;
+  };
+  void PaintLayer(TPenLayer& layer, const TTrackPen& pen, const QSize& size) const;
+
   TGraphAxis* FXAxis;
   TGraphAxis* FYAxis;
   TQtDrainScheduler FDrain;
   TGraphPlot FPlot;
+  mutable std::vector<TPenLayer> FLayers;
   QImage FImage;
   bool FDirty = true;
   bool FLayingOut = false;
@@ -77,8 +96,7 @@ protected:
   void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-  TLegendLayout Layout(int width) const;
-  int RowHeight() const;
+  TLegendNames Names(int width) const;
   void Highlight(int i);
 
   TGraphPlot& FPlot;
@@ -106,6 +124,10 @@ public:
   void WriteToIni(TIniFile& ini, const std::string& section, bool writeTrackList = true) const;
   // The graph on a page in landscape.
   void Print(QPrinter& printer);
+  // The graph laid out afresh on a page of the painter's device, `page`
+  // pixels from the painter's origin: title, axes, grid, frame, the pens
+  // drawn from the recording, the legend. Returns where the parts went.
+  TGraphPage PaintPage(QPainter& p, const QSize& page) const;
   // The picture of the control (plot, sliders, legend) to the clipboard.
   void Copy();
 

@@ -111,7 +111,7 @@ void TvfGraph::SaveLanguage(TIniFile* lng) {
 }
 
 void TvfGraph::PrintGraph() {
-  QPrinter printer;
+  QPrinter printer(QPrinter::HighResolution);
   FGraph->Print(printer);
 }
 

@@ -5,6 +5,7 @@
 #include "recording/IniFile.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -63,9 +64,13 @@ struct TTempFolder {
 };
 
 // Saves a widget's picture for the reviewers when the artefact folder is set.
-inline void SaveArtefact(QWidget* w, const std::string& name) {
+inline void SaveArtefact(const QImage& image, const std::string& name) {
   const char* dir = std::getenv("VINDREL_TEST_ARTEFACTS");
   if (!dir || !*dir) return;
   std::filesystem::create_directories(dir);
-  w->grab().save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+  image.save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+}
+
+inline void SaveArtefact(QWidget* w, const std::string& name) {
+  if (std::getenv("VINDREL_TEST_ARTEFACTS")) SaveArtefact(w->grab().toImage(), name);
 }

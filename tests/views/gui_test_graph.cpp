@@ -7,7 +7,10 @@
 #include <QMdiArea>
 #include <QPrinter>
 #include <QTest>
+#include <QPainter>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -109,11 +112,16 @@ TEST_F(GraphWindow, PensDrawTheirLinesAndTheLegendShowsAndHidesThem) {
   EXPECT_TRUE(Plot().Pens()[0].Visible());
   EXPECT_TRUE(Plot().Pens()[1].Visible());
   EXPECT_GT(ColoredInRow(DefaultPenColors[0], 40.0), 5);
+  // A line painted before is not reused in its old colour.
+  Plot().Pens()[0].SetColor(clRed);
+  Settle();
+  EXPECT_EQ(ColoredInRow(DefaultPenColors[0], 40.0), 0);
+  EXPECT_GT(ColoredInRow(clRed, 40.0), 5);
 }
 
 TEST_F(GraphWindow, PrintsLandscapeAndCopiesItsPicture) {
   TTempDir dir;
-  QPrinter printer;
+  QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(dir.File("graph.pdf")));
   view->Graph()->Print(printer);
@@ -129,6 +137,54 @@ TEST_F(GraphWindow, PrintsLandscapeAndCopiesItsPicture) {
   view->CopyGraph();
   const QImage copied = QApplication::clipboard()->image();
   EXPECT_EQ(copied.size(), view->Graph()->size() * view->Graph()->devicePixelRatio());
+}
+
+// The page at a known resolution: each pen in its colour on its row inside
+// the plot, drawn from the entries (the screen's buffer was emptied), a
+// value beyond the range clipped, nothing outside the margins.
+TEST_F(GraphWindow, PageIsDrawnFromTheRecordingInsideItsMargins) {
+  Add(0, 150.0f);  // above the Y range
+  Add(0, 40.0f);
+  Settle();
+  Plot().Pens()[0].ClearPoints();
+  const int dpi = 150;
+  QImage image(1754, 1240, QImage::Format_RGB32);  // A4 landscape
+  image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+  image.setDotsPerMeterY(image.dotsPerMeterX());
+  image.fill(Qt::white);
+  TGraphPage page;
+  {
+    QPainter p(&image);
+    page = view->Graph()->PaintPage(p, image.size());
+  }
+  SaveArtefact(image, "views_graph_page");
+  ASSERT_EQ(page.Sizes.Dpi, dpi);
+  const TGraphRects& r = page.Graph;
+  const QRect plot(page.Left + r.PlotLeft, page.Top + r.PlotTop, r.PlotWidth, r.PlotHeight);
+  const QRect inside(page.Left, page.Top, page.Width, page.Height);
+  ASSERT_TRUE(inside.contains(plot));
+  int outsideMargins = 0;
+  std::map<QRgb, int> abovePlot;  // between the margin and the plot's top
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      outsideMargins += !inside.contains(x, y) && c != qRgb(255, 255, 255);
+      if (inside.contains(x, y) && y < plot.top())
+        ++abovePlot[c];
+    }
+  EXPECT_EQ(outsideMargins, 0);
+  auto inRow = [&](TColor c, double v) {
+    const int row = plot.top() + static_cast<int>(std::lround((100.0 - v) / 100.0 * (plot.height() - 1)));
+    int n = 0;
+    for (int y = row - 2; y <= row + 2; ++y)
+      for (int x = plot.left(); x <= plot.right(); ++x)
+        n += image.pixel(x, y) == ToQColor(c).rgb();
+    return n;
+  };
+  EXPECT_GT(inRow(DefaultPenColors[0], 40.0), plot.width() / 4);
+  EXPECT_GT(inRow(DefaultPenColors[1], 70.0), plot.width() / 4);
+  EXPECT_EQ(abovePlot[ToQColor(DefaultPenColors[0]).rgb()], 0);
+  EXPECT_GT(abovePlot.size(), 1u);  // the title
 }
 
 // A user's axis name survives the language; the language's own follows it.

@@ -8,6 +8,7 @@
 #include "recording/TrackFile.h"
 #include "recording/TrackList.h"
 #include "views/DrainScheduler.h"
+#include "views/GraphPage.h"
 #include "views/GraphPlot.h"
 #include "views/GraphSetup.h"
 #include "ViewsTestSupport.h"
@@ -235,6 +236,95 @@ TEST_F(GraphPlot, ScaleChangeConvertsTheYRange) {
   EXPECT_NEAR(y.Origin(), 32.0, 1e-6);
   EXPECT_NEAR(y.EndVal(), 212.0, 1e-6);
   EXPECT_EQ(y.ScaleUnit().Caption, kDegF);
+}
+
+// ---- the printed page
+
+// Lengths in millimetres at the printer's resolution; on an A4 landscape
+// page the plot lies inside the margins between title and legend, and the
+// axes' copies take the page's tick length and text offsets.
+TEST(GraphPage, SizesInMillimetresAtThePrintersResolution) {
+  struct {
+    int dpi, margin, tic, titleOffset;
+    std::vector<int> penWidths;  // of screen pens 1, 2, 3 pixels wide
+  } cases[] = {{300, 59, 18, 24, {2, 4, 5}}, {600, 118, 35, 47, {4, 7, 11}}};
+  for (const auto& c : cases) {
+    const TPageSizes s = PageSizesFor(c.dpi);
+    EXPECT_EQ(std::make_tuple(s.Margin, s.TicLength, s.TextOffset, s.TitleOffset),
+              std::make_tuple(c.margin, c.tic, c.tic, c.titleOffset))
+        << c.dpi;
+    EXPECT_EQ((std::vector<int>{s.PenWidth(1), s.PenWidth(2), s.PenWidth(3)}), c.penWidths) << c.dpi;
+
+    TFixedMetrics metrics;
+    TCustomAxis x{"XAxis"}, y{"YAxis"};
+    x.SetOrientation(orHorizontal);
+    x.SetScaleMode(smTimeAbsolute);
+    x.SetRange(46000.5 + 180 * Second, 46000.5);
+    for (TCustomAxis* a : {&x, &y})
+      a->SetTextMetrics(&metrics);
+    const int w = static_cast<int>(std::lround(297 / 25.4 * c.dpi));
+    const int h = static_cast<int>(std::lround(210 / 25.4 * c.dpi));
+    int askedWidth = 0;
+    const TGraphPage page = LayoutGraphPage(w, h, c.dpi, 13, [&](int width) {
+      askedWidth = width;
+      return 40;
+    }, x, y);
+    EXPECT_EQ(std::make_tuple(page.Left, page.Top, page.Width, page.Height),
+              std::make_tuple(c.margin, c.margin, w - 2 * c.margin, h - 2 * c.margin));
+    EXPECT_EQ(askedWidth, page.Width);
+    const TGraphRects& r = page.Graph;
+    EXPECT_EQ(r.TitleHeight, 13 + c.titleOffset);
+    EXPECT_GE(r.PlotLeft, y.Thickness());
+    EXPECT_GE(r.PlotTop, r.TitleHeight);
+    EXPECT_LE(r.PlotLeft + r.PlotWidth, page.Width);
+    EXPECT_LE(page.Top + r.PlotTop + r.PlotHeight, page.LegendTop);
+    EXPECT_EQ(page.Top + r.XAxisTop + x.Height(), page.LegendTop);
+    EXPECT_EQ(page.LegendTop + page.LegendHeight, h - c.margin);
+    EXPECT_EQ(page.LegendHeight, 40);
+    for (const TCustomAxis* a : {&x, &y}) {
+      EXPECT_EQ(a->TicLength(), c.tic);
+      EXPECT_EQ(a->ScaleTxt().Offset, c.tic);
+      EXPECT_EQ(a->ScaleUnit().Offset, c.tic);
+    }
+  }
+  // A legend never takes more than half the height; a window's pixel font
+  // keeps its size in points.
+  TCustomAxis x{"XAxis"}, y{"YAxis"};
+  x.SetOrientation(orHorizontal);
+  EXPECT_EQ(LayoutGraphPage(1000, 700, 100, 0, [](int) { return 5000; }, x, y).LegendHeight, (700 - 2 * 20) / 2);
+  TFontRecord fitted = TFontRecord::Make("Arial", 8);
+  fitted.PixelHeight = 16;
+  EXPECT_EQ(PageFont(fitted).Size, 12);
+  EXPECT_EQ(PageFont(fitted).PixelHeight, 0);
+}
+
+// A page's pen is decimated afresh from the entries to the page's columns;
+// the screen's buffer stays as it was.
+TEST_F(GraphPlot, PenFromRecordingFollowsThePageAxes) {
+  XRange(t0, 100);
+  plot->Pens().Add("p", 0, 1, 0, clBlue, 1);
+  plot->Pens().Add("ghost", 0, 1, 0, clBlue, 7);
+  plot->SetTrackList(&list);
+  for (int i = 0; i <= 10000; ++i)
+    Add(0, t0 + i * 0.01 * Second, 0.0f, 50.0f);
+  drain.Fire();
+  const std::vector<TPlotPoint> screen = plot->Pens()[0].Points();
+
+  TCustomAxis px{"XAxis"}, py{"YAxis"};
+  px.Assign(x);
+  py.Assign(y);
+  px.SetSize(3000, 30);
+  py.SetSize(30, 1500);
+  const TTrackPen page = plot->PenFromRecording(0, px, py, 4);
+  ASSERT_FALSE(page.Points().empty());
+  EXPECT_EQ(page.Width(), 4);
+  EXPECT_EQ(page.Color(), clBlue);
+  EXPECT_EQ(page.Points().front(), (TPlotPoint{0, py.DataToPixel(50.0)}));
+  EXPECT_EQ(page.Points().back().X, px.UsableLength());
+  EXPECT_GT(page.Points().size(), screen.size() * 3);  // a point per page column
+  EXPECT_LE(static_cast<int>(page.Points().size()), (px.UsableLength() + 2) * 4);
+  EXPECT_EQ(plot->Pens()[0].Points(), screen);
+  EXPECT_TRUE(plot->PenFromRecording(1, px, py, 4).Points().empty());
 }
 
 TEST(GraphLegend, LayoutInOneRowOrAGrid) {

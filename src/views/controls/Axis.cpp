@@ -29,8 +29,10 @@ void TAxis::resizeEvent(QResizeEvent* e) {
   FollowSize();
 }
 
-void TAxis::DrawText(QPainter& p, const TScaleText& t, const QString& text, const QRect& r, int flags,
-                     bool rotated) const {
+namespace {
+
+void DrawText(QPainter& p, const TScaleText& t, const QString& text, const QRect& r, int flags,
+              bool rotated = false) {
   if (text.isEmpty())
     return;
   p.setFont(ToQFont(t.Font));
@@ -46,15 +48,15 @@ void TAxis::DrawText(QPainter& p, const TScaleText& t, const QString& text, cons
   p.restore();
 }
 
-void TAxis::paintEvent(QPaintEvent*) {
-  if (!FAxis.Visible())
+}  // namespace
+
+void PaintAxis(QPainter& p, const TCustomAxis& a) {
+  if (!a.Visible())
     return;
-  QPainter p(this);
-  const TCustomAxis& a = FAxis;
+  const int w = a.Width(), h = a.Height();
   if (!a.Transparent())
-    p.fillRect(rect(), ToQColor(a.ColBackGround()));
+    p.fillRect(0, 0, w, h, ToQColor(a.ColBackGround()));
   const bool vertical = a.Vertical();
-  const int w = width(), h = height();
   const int tic = a.TicLength();
   const int l = std::max(a.UsableLength(), 0);
   // where pixel p of the usable length lies along the widget
@@ -71,7 +73,7 @@ void TAxis::paintEvent(QPaintEvent*) {
       p.drawLine(pos, edge, pos, edge + away * len);
   };
 
-  const QFontMetrics labelFm(ToQFont(a.ScaleTxt().Font));
+  const QFontMetrics labelFm(ToQFont(a.ScaleTxt().Font), p.device());
   const int labelH = labelFm.height();
   const int labelGap = tic + a.ScaleTxt().Offset;
   for (const auto& t : a.MainTicks()) {
@@ -110,7 +112,7 @@ void TAxis::paintEvent(QPaintEvent*) {
   const QString unit = ToQString(a.UnitText());
   const QString exp = ToQString(a.ExponentText());
   const QString name = ToQString(a.AxisName().Caption);
-  const int nameH = name.isEmpty() ? 0 : QFontMetrics(ToQFont(a.AxisName().Font)).height();
+  const int nameH = name.isEmpty() ? 0 : QFontMetrics(ToQFont(a.AxisName().Font), p.device()).height();
   if (vertical) {
     const QRect end(0, 0, w, a.SpaceEndVal());
     DrawText(p, a.ScaleUnit(), unit, end, (farEdge ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
@@ -125,6 +127,11 @@ void TAxis::paintEvent(QPaintEvent*) {
     const QRect nameRect(along(0), farEdge ? 0 : h - nameH, l, nameH);
     DrawText(p, a.AxisName(), name, nameRect, Qt::AlignCenter);
   }
+}
+
+void TAxis::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  PaintAxis(p, FAxis);
 }
 
 TGraphAxis::TGraphAxis(const std::string& name, TOrientation orientation, QWidget* parent) : TAxis(name, parent) {

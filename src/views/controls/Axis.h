@@ -5,6 +5,12 @@
 #include "views/controls/CustomAxis.h"
 #include "views/controls/QtTextMetrics.h"
 
+class QPainter;
+
+// Paints the axis in its own area (0, 0, a.Width(), a.Height()), measuring
+// its texts on the painter's device.
+void PaintAxis(QPainter& p, const TCustomAxis& a);
+
 // An axis drawn beside a plot: the widget shows what its TCustomAxis
 // computes and keeps the axis's size and its own in step.
 class TAxis : public QWidget {
@@ -21,8 +27,6 @@ protected:
 
 private:
   void FollowSize();
-  void DrawText(class QPainter& p, const TScaleText& t, const QString& text, const QRect& r, int flags,
-                bool rotated = false) const;
 
   TQtTextMetrics FMetrics;
   TCustomAxis FAxis;

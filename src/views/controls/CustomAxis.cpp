@@ -149,6 +149,37 @@ void TCustomAxis::FollowFrom(const TCustomAxis& src) {
     OnNewRange();
 }
 
+void TCustomAxis::Assign(const TCustomAxis& src) {
+  FName = src.FName;
+  FProfile = src.FProfile;
+  FOrigin = src.FOrigin;
+  FEndVal = src.FEndVal;
+  FExponent = src.FExponent;
+  FDataFact = src.FDataFact;
+  FDataOffs = src.FDataOffs;
+  FScaleMode = src.FScaleMode;
+  FOrientation = src.FOrientation;
+  FTicLength = src.FTicLength;
+  FSpaceOrigin = src.FSpaceOrigin;
+  FSpaceEndVal = src.FSpaceEndVal;
+  FShiftTreshHold = src.FShiftTreshHold;
+  FDrawAxisLine = src.FDrawAxisLine;
+  FDrawSubGrid = src.FDrawSubGrid;
+  FFlip = src.FFlip;
+  FAutoAdjust = src.FAutoAdjust;
+  FVisible = src.FVisible;
+  FTransparent = src.FTransparent;
+  FColGrid = src.FColGrid;
+  FColSubGrid = src.FColSubGrid;
+  FColAxis = src.FColAxis;
+  FColBackGround = src.FColBackGround;
+  FAxisName = src.FAxisName;
+  FScaleTxt = src.FScaleTxt;
+  FScaleUnit = src.FScaleUnit;
+  FScaleExpTxt = src.FScaleExpTxt;
+  Recompute();
+}
+
 void TCustomAxis::SetMirrorAxis(TCustomAxis* a) {
   if (a == FMirror || a == this)
     return;
@@ -548,6 +579,18 @@ void TCustomAxis::FillTicks() {
     if (inside(p))
       FSubTicks.push_back(p);
   }
+}
+
+int TCustomAxis::EndOverhang() const {
+  int over = 0;
+  for (const TTick& t : FMainTicks)
+    if (Vertical()) {
+      over = std::max(over, TextHeight(FScaleTxt.Font, t.Label) / 2 - t.Pixel);
+    } else {
+      const int w = TextWidth(FScaleTxt.Font, t.Label);
+      over = std::max(over, t.Pixel + w - w / 2 - UsableLength());
+    }
+  return over;
 }
 
 void TCustomAxis::AdjustThickness() {

@@ -111,6 +111,10 @@ public:
   // orientation, switches, colours and texts; its Flip is the opposite.
   TCustomAxis* MirrorAxis() const { return FMirror; }
   void SetMirrorAxis(TCustomAxis* a);
+  // Takes every setting of src (range, mode, factors, texts, colours,
+  // switches, spaces, tick length, formats), not its size, metrics, mirror
+  // or handlers: a copy to lay out elsewhere, e.g. on a printed page.
+  void Assign(const TCustomAxis& src);
 
   // Size of the control. With AutoAdjust (or when too thin) the thickness is
   // set to what the texts need; the length is the caller's.
@@ -139,6 +143,9 @@ public:
   double SubStep() const { return FSubStep; }
   double FirstSubTick() const { return FFirstSubTick; }
   int LabelDecimals() const { return FDecimals; }
+  // How far the tick labels reach beyond the end of the usable length
+  // (centred on their ticks), 0 when they stay within.
+  int EndOverhang() const;
   // 1 "hh:nn:ss" with fraction, 2 "hh:nn:ss", 3 "hh:nn", 4 "dd/mm/ hh:nn",
   // 5 "dd/mm/", 6 "dd/mm/yy"; 0 in number mode.
   int TimeFormat() const { return FTimeFormat; }

@@ -42,8 +42,12 @@ TFontRecord FromQFont(const QFont& q, const TFontRecord& base) {
   return f;
 }
 
-int TQtTextMetrics::TextWidth(const TFontRecord& font, const std::string& text) const {
-  return QFontMetrics(ToQFont(font)).horizontalAdvance(ToQString(text));
+QFontMetrics TQtTextMetrics::Metrics(const TFontRecord& font) const {
+  return FDevice ? QFontMetrics(ToQFont(font), FDevice) : QFontMetrics(ToQFont(font));
 }
 
-int TQtTextMetrics::TextHeight(const TFontRecord& font) const { return QFontMetrics(ToQFont(font)).height(); }
+int TQtTextMetrics::TextWidth(const TFontRecord& font, const std::string& text) const {
+  return Metrics(font).horizontalAdvance(ToQString(text));
+}
+
+int TQtTextMetrics::TextHeight(const TFontRecord& font) const { return Metrics(font).height(); }
