@@ -1,46 +1,27 @@
 #pragma once
-// The ZQ maintenance dialog: forces the output current (through the
-// device's background control write) and the relay (through a setup write
-// of the dialog's copy) for commissioning, and shows the trigger input.
-// Closing puts back the current and relay mode from before it opened.
+// The ZQ maintenance dialog: the current goes through the device's
+// background control write, the relay through a setup write of the
+// dialog's copy.
 
 #include <vector>
 
-#include "families/gui/CustomDeviceDialog.h"
+#include "families/gui/OutputMaintenanceDlg.h"
 
-class QLabel;
-class QRadioButton;
-class QTimer;
-class TMySpinEdit;
 class TZQdevice;
 
-class TZQMaintenanceDlg : public TCustomDeviceDialog {
+class TZQMaintenanceDlg : public TOutputMaintenanceDlg {
   Q_OBJECT
 public:
   explicit TZQMaintenanceDlg(QWidget* parent = nullptr);
 
   void LoadFromDevice() override;
-  void RefreshDynamic() override;
   void SetDevice(TNexCustomDevice& device) override;
-  void done(int result) override;
-
-  TMySpinEdit* CurrentField() const { return custom_; }
-  // A changed custom current is written once it stood still this long.
-  static constexpr int CustomCurrentDelayMs = 55;
 
 private:
-  void WriteCurrent(double mA);
-  void WriteRelay(int mode);
+  void WriteCurrent(double mA) override;
+  void WriteRelay(int mode) override;
+  bool ReadTrigger() override;
 
   TZQdevice* zq_ = nullptr;
-  double rememberedCurrent_ = 0;
-  int rememberedRelay_ = 0;
-  bool restored_ = false;
   std::vector<uint8_t> setup_;  // the dialog's copy
-
-  QRadioButton *currentUnit_, *underRange_, *overRange_, *customRadio_;
-  QRadioButton *relayOn_, *relayOff_, *relayUnit_;
-  TMySpinEdit* custom_;
-  QLabel* trigger_;
-  QTimer* timer_;
 };

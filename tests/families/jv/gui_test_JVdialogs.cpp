@@ -13,10 +13,7 @@
 #include <iterator>
 
 #include "HartLine.h"
-// Both support headers have a temporary folder of their own.
-#define TTempFolder TGuiTempFolder
-#include "../../app/GuiTestSupport.h"
-#undef TTempFolder
+#include "../DialogTestSupport.h"
 #include "app/Language.h"
 #include "app/gui/LngTexts.h"
 #include "app/gui/QtUiDispatcher.h"
@@ -314,15 +311,7 @@ TEST_F(JVDialogsTest, TheProgramOpensTheRegisteredDialogsMaintenanceOnlyAtAddres
   Ready();
   TDeviceDialogs::Clear();
   RegisterFamilyDialogs();
-  std::vector<QString> opened;
-  for (auto show : {&TNexCustomDevice::ShowSetupDialog, &TNexCustomDevice::ShowMaintenanceDialog}) {
-    WhenModal([&](QWidget* w) {
-      opened.push_back(w->objectName());
-      static_cast<QDialog*>(w)->reject();
-    });
-    (JV().*show)(nullptr, nullptr);
-  }
-  EXPECT_EQ(opened, (std::vector<QString>{"JVSetupDlg", "FixCurrentDlg"}));
+  EXPECT_EQ(OpenedDialogs(JV()), (std::vector<QString>{"JVSetupDlg", "FixCurrentDlg"}));
   EXPECT_TRUE(JV().HasMaintenance());
   JV().SetPollAddr(3);
   EXPECT_FALSE(JV().HasMaintenance());
@@ -502,19 +491,11 @@ TEST_F(JVDialogsTest, TheLoopCurrentIsFixedReleasedAndNeverLeftFixed) {
 // Every control that carries a text has it in the dialog's table, so that a
 // language file written from the tables translates the whole dialog.
 TEST(JVDialogTexts, EveryControlTextIsInItsTable) {
-  TGuiTempFolder dir;
   TJVSetupDlg setup;
   TJVfixCurrentDlg current;
   TEmissTransmDlg approximation(TEmissTransmDlg::Emissivity);
-  const std::pair<QWidget*, const TDialogTexts*> dialogs[] = {
-      {&setup, &JVSetupDlgTexts}, {&current, &FixCurrentDlgTexts}, {&approximation, &EmissTransmDlgTexts}};
-  for (const auto& [dialog, table] : dialogs) {
-    TIniFile fromWidgets((dir.path / (std::string(table->Section) + ".lng")).string());
-    WriteTexts(dialog, &fromWidgets, table->Section);
-    for (const std::string& key : fromWidgets.ReadSection(table->Section))
-      EXPECT_EQ(fromWidgets.ReadString(table->Section, key), DialogBuiltInText(*table, key))
-          << table->Section << " " << key;
-  }
+  ExpectEveryControlTextInItsTable(
+      {{&setup, &JVSetupDlgTexts}, {&current, &FixCurrentDlgTexts}, {&approximation, &EmissTransmDlgTexts}});
 }
 
 }  // namespace

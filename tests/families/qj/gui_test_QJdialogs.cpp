@@ -15,10 +15,7 @@
 #include <iterator>
 
 #include "../ascii/SimulatedLine.h"
-// Both support headers have a temporary folder of their own.
-#define TTempFolder TGuiTempFolder
-#include "../../app/GuiTestSupport.h"
-#undef TTempFolder
+#include "../DialogTestSupport.h"
 #include "app/Language.h"
 #include "app/gui/LngTexts.h"
 #include "app/gui/QtUiDispatcher.h"
@@ -352,15 +349,7 @@ TEST_F(QJDialogsTest, TheProgramOpensTheRegisteredDialogsOfTheDevice) {
   RegisterFamilyDialogs();
   ASSERT_TRUE(TDeviceDialogs::Find("QJ", TDeviceDialogKind::Setup));
   ASSERT_TRUE(TDeviceDialogs::Find("QJ", TDeviceDialogKind::Maintenance));
-  std::vector<QString> opened;
-  for (auto show : {&TNexCustomDevice::ShowSetupDialog, &TNexCustomDevice::ShowMaintenanceDialog}) {
-    WhenModal([&](QWidget* w) {
-      opened.push_back(w->objectName());
-      static_cast<QDialog*>(w)->reject();
-    });
-    (qj->*show)(nullptr, nullptr);
-  }
-  EXPECT_EQ(opened, (std::vector<QString>{"QJSetupDlg", "QJMaintenanceDlg"}));
+  EXPECT_EQ(OpenedDialogs(*qj), (std::vector<QString>{"QJSetupDlg", "QJMaintenanceDlg"}));
   TDeviceDialogs::Clear();
 }
 
@@ -458,19 +447,11 @@ TEST_F(QJDialogsTest, TransmissivityModeTakesItsTextsFromTheLanguage) {
 // Every control that carries a text has it in the dialog's table, so that a
 // language file written from the tables translates the whole dialog.
 TEST(QJDialogTexts, EveryControlTextIsInItsTable) {
-  TGuiTempFolder dir;
   TQJSetupDlg setup;
   TQJMaintenanceDlg maintenance;
   TQJEmissTransmDlg approximation(TQJEmissTransmDlg::Emissivity);
-  const std::pair<QWidget*, const TDialogTexts*> dialogs[] = {
-      {&setup, &QJSetupDlgTexts}, {&maintenance, &QJMaintenanceDlgTexts}, {&approximation, &QJEmissTransmDlgTexts}};
-  for (const auto& [dialog, table] : dialogs) {
-    TIniFile fromWidgets((dir.path / (std::string(table->Section) + ".lng")).string());
-    WriteTexts(dialog, &fromWidgets, table->Section);
-    for (const std::string& key : fromWidgets.ReadSection(table->Section))
-      EXPECT_EQ(fromWidgets.ReadString(table->Section, key), DialogBuiltInText(*table, key))
-          << table->Section << " " << key;
-  }
+  ExpectEveryControlTextInItsTable(
+      {{&setup, &QJSetupDlgTexts}, {&maintenance, &QJMaintenanceDlgTexts}, {&approximation, &QJEmissTransmDlgTexts}});
 }
 
 }  // namespace
