@@ -11,12 +11,15 @@
 #define TTempFolder TGuiTempFolder
 #include "../../app/GuiTestSupport.h"
 #undef TTempFolder
+#include "app/gui/LngTexts.h"
 #include "app/gui/QtUiDispatcher.h"
 #include "families/gui/FamilyDialogs.h"
 #include "families/zq/ZQEmissTransmDlg.h"
 #include "families/zq/ZQMaintenanceDlg.h"
 #include "families/zq/ZQdevice.h"
+#include "families/zq/ZQdialogTexts.h"
 #include "recording/FormatProfile.h"
+#include "recording/IniFile.h"
 #include "views/controls/FEdit.h"
 #include "views/controls/MySpinEdit.h"
 
@@ -148,5 +151,34 @@ TEST(ZQApproximationTexts, TheEndsAreFixedTextsWithTheFamilyLimits) {
     for (double r : c.readings) a.Step(r);
     ASSERT_TRUE(a.Done()) << c.text;
     EXPECT_EQ(ZQEmissTransm.Ended(nullptr, a), c.text);
+  }
+}
+
+TEST_F(ZQDialogsTest, TransmissivityModeTakesItsTextsFromTheSharedSection) {
+  TGuiTempFolder dir;
+  TIniFile lng((dir.path / "Deutsch.lng").string());
+  lng.WriteString("EmissTransmDlg", "Caption2", "Transmissionsgrad");
+  lng.WriteString("EmissTransmDlg", "Transmissivity", "Transmission:");
+  TZQEmissTransmDlg dlg(TZQEmissTransmDlg::Transmissivity);
+  dlg.SetLngFile(&lng);
+  dlg.SetDevice(*zq);
+  EXPECT_EQ(dlg.windowTitle(), "Transmissionsgrad");
+  EXPECT_EQ(dlg.findChild<QLabel*>("LabelValue")->text(), "Transmission:");
+}
+
+// Every control that carries a text has it in the dialog's table, so that a
+// language file written from the tables translates the whole dialog.
+TEST(ZQDialogTexts, EveryControlTextIsInItsTable) {
+  TGuiTempFolder dir;
+  TZQMaintenanceDlg maintenance;
+  TZQEmissTransmDlg approximation(TZQEmissTransmDlg::Emissivity);
+  const std::pair<QWidget*, const TDialogTexts*> dialogs[] = {{&maintenance, &ZQMaintenanceDlgTexts},
+                                                              {&approximation, &ZQEmissTransmDlgTexts}};
+  for (const auto& [dialog, table] : dialogs) {
+    TIniFile fromWidgets((dir.path / (std::string(table->Section) + ".lng")).string());
+    WriteTexts(dialog, &fromWidgets, table->Section);
+    for (const std::string& key : fromWidgets.ReadSection(table->Section))
+      EXPECT_EQ(fromWidgets.ReadString(table->Section, key), DialogBuiltInText(*table, key))
+          << table->Section << " " << key;
   }
 }
