@@ -26,9 +26,23 @@ constexpr TDialogText CommonTexts[] = {
     {"AlarmOutput", "Alarm Output:"},
 };
 
+constexpr TDialogText ApproximationTexts[] = {
+    {"EmissTransmDlg", "Auto Emissivity Approximation"},
+    {"Caption2", "Auto Transmissivity Approximation"},
+    {"LabelDevice", "Device:"},
+    {"LabelValue", "Emissivity:"},
+    {"Transmissivity", "Transmissivity:"},
+    {"LabelTemperature", "Object Temperature:"},
+    {"ButtonApprox", "Run"},
+    {"ButtonOK", "OK"},
+    {"ButtonCancel", "Cancel"},
+    {"ButtonHelp", "Help"},
+};
+
 }  // namespace
 
 const TDialogTexts ZQMaintenanceDlgTexts{"ZQMaintenanceDlg", MaintenanceTexts};
 const TDialogTexts ZQCommonTexts{"Common", CommonTexts};
+const TDialogTexts ZQEmissTransmDlgTexts{"EmissTransmDlg", ApproximationTexts};
 
-void WriteZQDialogTexts(TIniFile& lng) { WriteDialogTexts(lng, {&ZQMaintenanceDlgTexts, &ZQCommonTexts}); }
+void WriteZQDialogTexts(TIniFile& lng) { WriteDialogTexts(lng, {&ZQMaintenanceDlgTexts, &ZQCommonTexts, &ZQEmissTransmDlgTexts}); }

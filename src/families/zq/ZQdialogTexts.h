@@ -5,8 +5,11 @@
 
 extern const TDialogTexts ZQMaintenanceDlgTexts;
 extern const TDialogTexts ZQCommonTexts;
+extern const TDialogTexts ZQEmissTransmDlgTexts;  // "EmissTransmDlg"
 
 constexpr const char* ZQMaintenanceHelpTopic = "46qt";
+constexpr const char* ZQEmissivityHelpTopic = "5nse";
+constexpr const char* ZQTransmissivityHelpTopic = "33u6";
 
 // Writes the dialogs' texts into a language file.
 void WriteZQDialogTexts(TIniFile& lng);

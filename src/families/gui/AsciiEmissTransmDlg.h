@@ -1,0 +1,81 @@
+#pragma once
+// The emissivity (or transmissivity) approximation of one ASCII instrument:
+// the operator enters the object's true temperature, the block worker
+// "Approxim." adjusts the value until the instrument reads it. The hold
+// times are set aside while it runs and come back however the dialog
+// closes; Cancel also puts the old value back. What differs between the
+// families is told by a TAsciiEmissTransmFamily.
+
+#include <memory>
+#include <string>
+
+#include "families/Approximation.h"
+#include "families/ascii/AsciiRecord.h"
+#include "families/gui/CustomDeviceDialog.h"
+
+class QLabel;
+class QPushButton;
+class TAsciiTableDevice;
+class TFEdit;
+class TIniFile;
+
+struct TAsciiEmissTransmFamily {
+  const TDialogTexts& Texts;
+  const char* EmissivityHelp;
+  const char* TransmissivityHelp;
+  TApproximationLimits Emissivity, Transmissivity;
+  // The ratio's base temperature (the head or the electronics).
+  TAsciiField Base;
+  TAsciiField Target, LowerLimit, UpperLimit, EmissivityField, TransmissivityField, AverageTime, PeakHoldTime,
+      ValleyHoldTime;
+  // One refresh of the live values.
+  void (*ReadDynamic)(TAsciiTableDevice&);
+  // Why it cannot start (an error code read, or the reference is the base).
+  std::string (*Refused)(const TIniFile* lng, bool instrumentError);
+  std::string (*Ended)(const TIniFile* lng, const TApproximation& approximation);
+};
+
+class TAsciiEmissTransmDlg : public TCustomDeviceDialog {
+  Q_OBJECT
+public:
+  enum TMode { Emissivity, Transmissivity };
+  TAsciiEmissTransmDlg(const TAsciiEmissTransmFamily& family, TMode mode, QWidget* parent = nullptr);
+  ~TAsciiEmissTransmDlg() override;
+
+  void LoadFromDevice() override;
+  void SetDevice(TNexCustomDevice& device) override;
+
+  // Starts the approximation with the reference temperature of the field.
+  void StartApproximation();
+  bool Running() const;
+  TFEdit* ReferenceField() const { return reference_; }
+  QString StatusText() const;
+  double ShownValue() const { return shownValue_; }
+
+  void done(int result) override;
+
+protected:
+  void LanguageApplied() override;
+
+private:
+  void Stepped(TApproximationThread& thread);
+  void Finished(const TApproximationThread& thread);
+  void SetBusy(bool busy);
+  void ShowValue(double v);
+  void Restore(bool keepValue);
+  const TAsciiField& ValueField() const;
+  double Read(const TAsciiField& field);
+  void Write(const TAsciiField& field, double value);
+
+  const TAsciiEmissTransmFamily& family_;
+  const TMode mode_;
+  TAsciiTableDevice* device_ = nullptr;
+  std::shared_ptr<TApproximationThread> thread_;
+  bool closing_ = false, restored_ = false, started_ = false;
+  double rememberedValue_ = 0, rememberedAverage_ = 0, rememberedPeak_ = 0, rememberedValley_ = 0;
+  double shownValue_ = 0;
+
+  QLabel *caption_, *valueLabel_, *value_, *status_;
+  TFEdit* reference_;
+  QPushButton *approx_, *ok_, *cancel_;
+};
