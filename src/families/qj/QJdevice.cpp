@@ -124,16 +124,6 @@ void TQJdevice::SetInitialized(bool value) {
   ClearRecord();
 }
 
-void TQJdevice::SetDevAddrNo(int64_t address) {
-  TCustomASCIIdevice::SetDevAddrNo(address);
-  if (Connected() || address < 0 || address > INT32_MAX) return;
-  {
-    std::lock_guard<std::mutex> lock(RecordLock);
-    Record.SetNumber(R::VindrelAddress, static_cast<double>(address));
-  }
-  QJSimulation()->SetAddress(address);
-}
-
 void TQJdevice::SetCommMalfunction(bool value) {
   const bool was = CommMalfunction();
   TNexCustomDevice::SetCommMalfunction(value);

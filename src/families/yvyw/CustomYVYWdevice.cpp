@@ -159,26 +159,6 @@ void TCustomYVYWdevice::SetInitialized(bool value) {
   ClearRecord();
 }
 
-void TCustomYVYWdevice::SetDevAddrNo(int64_t address) {
-  TCustomASCIIdevice::SetDevAddrNo(address);
-  if (Connected() || address < 0 || address > INT32_MAX) return;
-  {
-    std::lock_guard<std::mutex> lock(RecordLock);
-    Record.SetNumber(R::VindrelAddress, static_cast<double>(address));
-  }
-  YVYWSimulation()->SetAddress(address);
-}
-
-void TCustomYVYWdevice::SetDevBaudRate(int baudIndex) {
-  TAsciiTableDevice::SetDevBaudRate(baudIndex);
-  const auto bps = static_cast<int>(BaudrateValue(static_cast<TBaudrate>(baudIndex)));
-  {
-    std::lock_guard<std::mutex> lock(RecordLock);
-    Record.SetNumber(R::BaudRate, bps);
-  }
-  if (YVYWSimulation()) YVYWSimulation()->SetBaudRate(bps);
-}
-
 void TCustomYVYWdevice::LoadConfig(TIniFile& ini, const std::string& section) {
   TAsciiTableDevice::LoadConfig(ini, section);
   const double bps = Number(R::BaudRate);

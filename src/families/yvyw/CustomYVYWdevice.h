@@ -46,8 +46,6 @@ public:
   // ---- device operations
   void InitSimulation() override;
   void SetInitialized(bool value) override;
-  void SetDevAddrNo(int64_t address) override;
-  void SetDevBaudRate(int baudIndex) override;
   std::string GetDynamicValueUnit(int i) override;
   void SetCommMalfunction(bool value) override;
   std::string GetDevType() override;

@@ -160,26 +160,6 @@ void TZQdevice::SetInitialized(bool value) {
   ClearRecord();
 }
 
-void TZQdevice::SetDevAddrNo(int64_t address) {
-  TCustomASCIIdevice::SetDevAddrNo(address);
-  if (Connected() || address < 0 || address > INT32_MAX) return;
-  {
-    std::lock_guard<std::mutex> lock(RecordLock);
-    Record.SetNumber(R::VindrelAddress, static_cast<double>(address));
-  }
-  ZQSimulation()->SetAddress(address);
-}
-
-void TZQdevice::SetDevBaudRate(int baudIndex) {
-  TNexCustomDevice::SetDevBaudRate(baudIndex);
-  const auto bps = static_cast<int>(BaudrateValue(static_cast<TBaudrate>(baudIndex)));
-  {
-    std::lock_guard<std::mutex> lock(RecordLock);
-    Record.SetNumber(R::BaudRate, bps);
-  }
-  if (ZQSimulation()) ZQSimulation()->SetBaudRate(bps);
-}
-
 void TZQdevice::SetCommMalfunction(bool value) {
   const bool was = CommMalfunction();
   TNexCustomDevice::SetCommMalfunction(value);
