@@ -6,6 +6,7 @@
 
 #include "bus/BusTexts.h"
 #include "families/ProgressEnd.h"
+#include "families/ascii/AsciiDynTexts.h"
 #include "families/qj/QJdialogTexts.h"
 #include "families/qj/QJsimulation.h"
 #include "recording/IniFile.h"
@@ -33,9 +34,8 @@ constexpr double RevisionEpsilon = 1e-6;
 
 // The texts all QJ devices share; the language read replaces them.
 struct TQJTexts {
-  std::mutex mutex;
-  std::string dynPar[4] = {DynParDefaults[0], DynParDefaults[1], DynParDefaults[2], DynParDefaults[3]};
-  std::string dynShort[4] = {DynShortDefaults[0], DynShortDefaults[1], DynShortDefaults[2], DynShortDefaults[3]};
+  TAsciiDynTexts dyn{{DynParDefaults, DynParDefaults + 4}, {DynShortDefaults, DynShortDefaults + 4}};
+  std::mutex mutex;  // the texts below
   std::string callService = CallServiceDefault;
   std::string wrongHeadParm = WrongHeadParmDefault;
 };
@@ -613,17 +613,9 @@ bool TQJdevice::Trigger() {
 
 // ---------------------------------------------------------------- language
 
-std::string TQJdevice::DynParText(int i) {
-  TQJTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return i >= 0 && i < 4 ? t.dynPar[i] : std::string();
-}
+std::string TQJdevice::DynParText(int i) { return texts().dyn.Name(i); }
 
-std::string TQJdevice::DynShortText(int i) {
-  TQJTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return i >= 0 && i < 4 ? t.dynShort[i] : std::string();
-}
+std::string TQJdevice::DynShortText(int i) { return texts().dyn.Short(i); }
 
 std::string TQJdevice::CallServiceText() {
   TQJTexts& t = texts();
@@ -639,20 +631,14 @@ std::string TQJdevice::WrongHeadParmText() {
 
 void TQJdevice::ReadLanguage(const TIniFile& lngFile, const std::string& section) {
   TQJTexts& t = texts();
+  t.dyn.Read(lngFile, section);
   std::lock_guard<std::mutex> lock(t.mutex);
-  for (int i = 0; i < 4; ++i) {
-    t.dynPar[i] = lngFile.ReadString(section, "DynPar" + std::to_string(i), DynParDefaults[i]);
-    t.dynShort[i] = lngFile.ReadString(section, "DynShort" + std::to_string(i), DynShortDefaults[i]);
-  }
   t.callService = lngFile.ReadString(section, "CallService", CallServiceDefault);
   t.wrongHeadParm = lngFile.ReadString(section, "WrongHeadParm", WrongHeadParmDefault);
 }
 
 void TQJdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
-  for (int i = 0; i < 4; ++i) {
-    lngFile.WriteString(section, "DynPar" + std::to_string(i), DynParDefaults[i]);
-    lngFile.WriteString(section, "DynShort" + std::to_string(i), DynShortDefaults[i]);
-  }
+  texts().dyn.Write(lngFile, section);
   lngFile.WriteString(section, "CallService", CallServiceText());
   lngFile.WriteString(section, "WrongHeadParm", WrongHeadParmText());
   WriteQJDialogTexts(lngFile);

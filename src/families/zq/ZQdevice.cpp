@@ -7,6 +7,7 @@
 #include "bus/BusTexts.h"
 #include "bus/BusThreads.h"
 #include "families/ProgressEnd.h"
+#include "families/ascii/AsciiDynTexts.h"
 #include "families/zq/ZQdialogTexts.h"
 #include "families/zq/ZQsimulation.h"
 #include "recording/IniFile.h"
@@ -60,9 +61,8 @@ private:
 };
 
 struct TZQTexts {
-  std::mutex mutex;
-  std::string dynPar[3] = {DynParDefaults[0], DynParDefaults[1], DynParDefaults[2]};
-  std::string dynShort[3] = {DynShortDefaults[0], DynShortDefaults[1], DynShortDefaults[2]};
+  TAsciiDynTexts dyn{{DynParDefaults, DynParDefaults + 3}, {DynShortDefaults, DynShortDefaults + 3}};
+  std::mutex mutex;  // the texts below
   std::string tintOver = TintOverRangeDefault;
   std::string tintUnder = TintUnderRangeDefault;
   std::string callService = CallServiceDefault;
@@ -728,17 +728,9 @@ void TZQdevice::LoadConfig(TIniFile& ini, const std::string& section) {
 
 // ---------------------------------------------------------------- language
 
-std::string TZQdevice::DynParText(int i) {
-  TZQTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return i >= 0 && i < 3 ? t.dynPar[i] : std::string();
-}
+std::string TZQdevice::DynParText(int i) { return texts().dyn.Name(i); }
 
-std::string TZQdevice::DynShortText(int i) {
-  TZQTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return i >= 0 && i < 3 ? t.dynShort[i] : std::string();
-}
+std::string TZQdevice::DynShortText(int i) { return texts().dyn.Short(i); }
 
 std::string TZQdevice::TintOverRangeText() {
   TZQTexts& t = texts();
@@ -760,21 +752,15 @@ std::string TZQdevice::CallServiceText() {
 
 void TZQdevice::ReadLanguage(const TIniFile& lngFile, const std::string& section) {
   TZQTexts& t = texts();
+  t.dyn.Read(lngFile, section);
   std::lock_guard<std::mutex> lock(t.mutex);
-  for (int i = 0; i < 3; ++i) {
-    t.dynPar[i] = lngFile.ReadString(section, "DynPar" + std::to_string(i), DynParDefaults[i]);
-    t.dynShort[i] = lngFile.ReadString(section, "DynShort" + std::to_string(i), DynShortDefaults[i]);
-  }
   t.tintOver = lngFile.ReadString(section, "TintOverRange", TintOverRangeDefault);
   t.tintUnder = lngFile.ReadString(section, "TintUnderRange", TintUnderRangeDefault);
   t.callService = lngFile.ReadString(section, "CallService", CallServiceDefault);
 }
 
 void TZQdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
-  for (int i = 0; i < 3; ++i) {
-    lngFile.WriteString(section, "DynPar" + std::to_string(i), DynParDefaults[i]);
-    lngFile.WriteString(section, "DynShort" + std::to_string(i), DynShortDefaults[i]);
-  }
+  texts().dyn.Write(lngFile, section);
   lngFile.WriteString(section, "TintOverRange", TintOverRangeText());
   lngFile.WriteString(section, "TintUnderRange", TintUnderRangeText());
   lngFile.WriteString(section, "CallService", CallServiceText());
