@@ -7,6 +7,7 @@
 #include "bus/BusTexts.h"
 #include "families/ProgressEnd.h"
 #include "families/ascii/AsciiDynTexts.h"
+#include "families/ascii/AsciiLngTexts.h"
 #include "families/qj/QJdialogTexts.h"
 #include "families/qj/QJsimulation.h"
 #include "recording/IniFile.h"
@@ -35,9 +36,7 @@ constexpr double RevisionEpsilon = 1e-6;
 // The texts all QJ devices share; the language read replaces them.
 struct TQJTexts {
   TAsciiDynTexts dyn{{DynParDefaults, DynParDefaults + 4}, {DynShortDefaults, DynShortDefaults + 4}};
-  std::mutex mutex;  // the texts below
-  std::string callService = CallServiceDefault;
-  std::string wrongHeadParm = WrongHeadParmDefault;
+  TAsciiLngTexts named{{{"CallService", CallServiceDefault}, {"WrongHeadParm", WrongHeadParmDefault}}};
 };
 
 TQJTexts& texts() {
@@ -617,29 +616,17 @@ std::string TQJdevice::DynParText(int i) { return texts().dyn.Name(i); }
 
 std::string TQJdevice::DynShortText(int i) { return texts().dyn.Short(i); }
 
-std::string TQJdevice::CallServiceText() {
-  TQJTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return t.callService;
-}
+std::string TQJdevice::CallServiceText() { return texts().named.Text("CallService"); }
 
-std::string TQJdevice::WrongHeadParmText() {
-  TQJTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return t.wrongHeadParm;
-}
+std::string TQJdevice::WrongHeadParmText() { return texts().named.Text("WrongHeadParm"); }
 
 void TQJdevice::ReadLanguage(const TIniFile& lngFile, const std::string& section) {
-  TQJTexts& t = texts();
-  t.dyn.Read(lngFile, section);
-  std::lock_guard<std::mutex> lock(t.mutex);
-  t.callService = lngFile.ReadString(section, "CallService", CallServiceDefault);
-  t.wrongHeadParm = lngFile.ReadString(section, "WrongHeadParm", WrongHeadParmDefault);
+  texts().dyn.Read(lngFile, section);
+  texts().named.Read(lngFile, section);
 }
 
 void TQJdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
   texts().dyn.Write(lngFile, section);
-  lngFile.WriteString(section, "CallService", CallServiceText());
-  lngFile.WriteString(section, "WrongHeadParm", WrongHeadParmText());
+  texts().named.Write(lngFile, section);
   WriteQJDialogTexts(lngFile);
 }

@@ -8,6 +8,7 @@
 #include "bus/BusThreads.h"
 #include "families/ProgressEnd.h"
 #include "families/ascii/AsciiDynTexts.h"
+#include "families/ascii/AsciiLngTexts.h"
 #include "families/zq/ZQdialogTexts.h"
 #include "families/zq/ZQsimulation.h"
 #include "recording/IniFile.h"
@@ -62,10 +63,9 @@ private:
 
 struct TZQTexts {
   TAsciiDynTexts dyn{{DynParDefaults, DynParDefaults + 3}, {DynShortDefaults, DynShortDefaults + 3}};
-  std::mutex mutex;  // the texts below
-  std::string tintOver = TintOverRangeDefault;
-  std::string tintUnder = TintUnderRangeDefault;
-  std::string callService = CallServiceDefault;
+  TAsciiLngTexts named{{{"TintOverRange", TintOverRangeDefault},
+                        {"TintUnderRange", TintUnderRangeDefault},
+                        {"CallService", CallServiceDefault}}};
 };
 
 TZQTexts& texts() {
@@ -732,37 +732,19 @@ std::string TZQdevice::DynParText(int i) { return texts().dyn.Name(i); }
 
 std::string TZQdevice::DynShortText(int i) { return texts().dyn.Short(i); }
 
-std::string TZQdevice::TintOverRangeText() {
-  TZQTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return t.tintOver;
-}
+std::string TZQdevice::TintOverRangeText() { return texts().named.Text("TintOverRange"); }
 
-std::string TZQdevice::TintUnderRangeText() {
-  TZQTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return t.tintUnder;
-}
+std::string TZQdevice::TintUnderRangeText() { return texts().named.Text("TintUnderRange"); }
 
-std::string TZQdevice::CallServiceText() {
-  TZQTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return t.callService;
-}
+std::string TZQdevice::CallServiceText() { return texts().named.Text("CallService"); }
 
 void TZQdevice::ReadLanguage(const TIniFile& lngFile, const std::string& section) {
-  TZQTexts& t = texts();
-  t.dyn.Read(lngFile, section);
-  std::lock_guard<std::mutex> lock(t.mutex);
-  t.tintOver = lngFile.ReadString(section, "TintOverRange", TintOverRangeDefault);
-  t.tintUnder = lngFile.ReadString(section, "TintUnderRange", TintUnderRangeDefault);
-  t.callService = lngFile.ReadString(section, "CallService", CallServiceDefault);
+  texts().dyn.Read(lngFile, section);
+  texts().named.Read(lngFile, section);
 }
 
 void TZQdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
   texts().dyn.Write(lngFile, section);
-  lngFile.WriteString(section, "TintOverRange", TintOverRangeText());
-  lngFile.WriteString(section, "TintUnderRange", TintUnderRangeText());
-  lngFile.WriteString(section, "CallService", CallServiceText());
+  texts().named.Write(lngFile, section);
   WriteZQDialogTexts(lngFile);
 }
