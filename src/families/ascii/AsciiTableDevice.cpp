@@ -40,6 +40,18 @@ TAsciiTableDevice::TAsciiTableDevice(TNexComSocket* socket, int dynamicValueCoun
 
 TAsciiTableDevice::~TAsciiTableDevice() = default;
 
+void TAsciiTableDevice::PutInstrumentsOf(TNexComSocket& line, int count, TDeviceClass family, int baudIndex) {
+  line.SetProtocolName(AsciiProtocolName);
+  line.SetDeviceCount(0);
+  line.SetDeviceCount(count);
+  for (int i = 0; i < count; ++i) {
+    TNexCustomDevice* generic = line.Devices(i);
+    generic->SetDevAddrNo(i);
+    if (TNexCustomDevice* d = line.ChangeDevice(generic, family)) d->SetDevBaudRate(baudIndex);
+    line.FreeReplacedDevice();
+  }
+}
+
 void TAsciiTableDevice::SetDevAddrNo(int64_t address) {
   TCustomASCIIdevice::SetDevAddrNo(address);
   if (!info_.AddressField.Valid() || Connected() || address < 0 || address > INT32_MAX) return;

@@ -162,6 +162,10 @@ public:
   std::string LastErrorMessage() const;
 
 protected:
+  // Makes the line an ASCII line of `count` devices of family at the
+  // addresses 0 .. count-1, each at baudIndex.
+  static void PutInstrumentsOf(TNexComSocket& line, int count, TDeviceClass family, int baudIndex);
+
   // The family's log text: prefix + text.
   virtual std::string LogText(const std::string& text) const { return info_.LogPrefix + text; }
   // The prefix of a text of the shared handling; nullopt: not written.

@@ -69,15 +69,7 @@ void TQJdevice::Register() {
 
 void TQJdevice::PutInstruments(TNexComSocket& line, int count) {
   Register();
-  line.SetProtocolName(AsciiProtocolName);
-  line.SetDeviceCount(0);
-  line.SetDeviceCount(count);
-  for (int i = 0; i < count; ++i) {
-    TNexCustomDevice* generic = line.Devices(i);
-    generic->SetDevAddrNo(i);
-    if (TNexCustomDevice* qj = line.ChangeDevice(generic, &TQJdevice::New)) qj->SetDevBaudRate(br9600);
-    line.FreeReplacedDevice();
-  }
+  PutInstrumentsOf(line, count, &TQJdevice::New, br9600);
 }
 
 TQJSimulation* TQJdevice::QJSimulation() const { return static_cast<TQJSimulation*>(Simulation()); }

@@ -75,15 +75,7 @@ void TCustomYVYWdevice::RegisterOnce(const char* code, const char* defaultType, 
 
 void TCustomYVYWdevice::PutFamilyInstruments(TNexComSocket& line, int count, TDeviceClass family) {
   Register();
-  line.SetProtocolName(AsciiProtocolName);
-  line.SetDeviceCount(0);
-  line.SetDeviceCount(count);
-  for (int i = 0; i < count; ++i) {
-    TNexCustomDevice* generic = line.Devices(i);
-    generic->SetDevAddrNo(i);
-    if (TNexCustomDevice* d = line.ChangeDevice(generic, family)) d->SetDevBaudRate(br38400);
-    line.FreeReplacedDevice();
-  }
+  PutInstrumentsOf(line, count, family, br38400);
 }
 
 void TCustomYVYWdevice::UseSetupFilesOf(const std::string& code) {

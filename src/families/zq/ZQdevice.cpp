@@ -105,15 +105,7 @@ void TZQdevice::Register() {
 
 void TZQdevice::PutInstruments(TNexComSocket& line, int count) {
   Register();
-  line.SetProtocolName(AsciiProtocolName);
-  line.SetDeviceCount(0);
-  line.SetDeviceCount(count);
-  for (int i = 0; i < count; ++i) {
-    TNexCustomDevice* generic = line.Devices(i);
-    generic->SetDevAddrNo(i);
-    if (TNexCustomDevice* zq = line.ChangeDevice(generic, &TZQdevice::New)) zq->SetDevBaudRate(br38400);
-    line.FreeReplacedDevice();
-  }
+  PutInstrumentsOf(line, count, &TZQdevice::New, br38400);
 }
 
 TZQSimulation* TZQdevice::ZQSimulation() const { return static_cast<TZQSimulation*>(Simulation()); }
