@@ -6,6 +6,7 @@
 #include "bus/BusThreads.h"
 #include "bus/DeviceSetupFile.h"
 #include "recording/NameCompare.h"
+#include "serial/NexComport.h"
 #include "serial/UiDispatcher.h"
 
 namespace {
@@ -38,6 +39,39 @@ TAsciiTableDevice::TAsciiTableDevice(TNexComSocket* socket, int dynamicValueCoun
 }
 
 TAsciiTableDevice::~TAsciiTableDevice() = default;
+
+void TAsciiTableDevice::PutInstrumentsOf(TNexComSocket& line, int count, TDeviceClass family, int baudIndex) {
+  line.SetProtocolName(AsciiProtocolName);
+  line.SetDeviceCount(0);
+  line.SetDeviceCount(count);
+  for (int i = 0; i < count; ++i) {
+    TNexCustomDevice* generic = line.Devices(i);
+    generic->SetDevAddrNo(i);
+    if (TNexCustomDevice* d = line.ChangeDevice(generic, family)) d->SetDevBaudRate(baudIndex);
+    line.FreeReplacedDevice();
+  }
+}
+
+void TAsciiTableDevice::SetDevAddrNo(int64_t address) {
+  TCustomASCIIdevice::SetDevAddrNo(address);
+  if (!info_.AddressField.Valid() || Connected() || address < 0 || address > INT32_MAX) return;
+  {
+    std::lock_guard<std::mutex> lock(RecordLock);
+    Record.SetNumber(info_.AddressField, static_cast<double>(address));
+  }
+  if (Simulation()) Simulation()->SetAddress(address);
+}
+
+void TAsciiTableDevice::SetDevBaudRate(int baudIndex) {
+  TCustomASCIIdevice::SetDevBaudRate(baudIndex);
+  if (!info_.BaudRateField.Valid()) return;
+  const auto bps = static_cast<int>(BaudrateValue(static_cast<TBaudrate>(baudIndex)));
+  {
+    std::lock_guard<std::mutex> lock(RecordLock);
+    Record.SetNumber(info_.BaudRateField, bps);
+  }
+  if (Simulation()) Simulation()->SetBaudRate(bps);
+}
 
 // ---------------------------------------------------------------- record
 

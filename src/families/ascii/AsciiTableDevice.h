@@ -80,6 +80,11 @@ struct TAsciiFamilyInfo {
   uint32_t RefreshMs = 1200;
   // A write waits at least this long (ms) for the instrument's echo.
   int WriteTimeOutFloor = 0;
+  // Record fields that mirror the line address and speed (bits per second)
+  // while not connected, so the simulated instrument answers there; an
+  // invalid field is not mirrored.
+  TAsciiField AddressField{};
+  TAsciiField BaudRateField{};
 };
 
 class TAsciiTableDevice : public TCustomASCIIdevice {
@@ -99,6 +104,8 @@ public:
   // started, 1 no file, 2 no file of this family, 3 unreadable or without a
   // complete identity and setup, 4 a file of another model.
   int WriteSetupFromFile() override;
+  void SetDevAddrNo(int64_t address) override;
+  void SetDevBaudRate(int baudIndex) override;
 
   // Writes a setup section to the instrument (each changed value).
   virtual void WriteSetup(const std::vector<uint8_t>& setup) = 0;
@@ -155,6 +162,10 @@ public:
   std::string LastErrorMessage() const;
 
 protected:
+  // Makes the line an ASCII line of `count` devices of family at the
+  // addresses 0 .. count-1, each at baudIndex.
+  static void PutInstrumentsOf(TNexComSocket& line, int count, TDeviceClass family, int baudIndex);
+
   // The family's log text: prefix + text.
   virtual std::string LogText(const std::string& text) const { return info_.LogPrefix + text; }
   // The prefix of a text of the shared handling; nullopt: not written.

@@ -86,14 +86,18 @@ const TAsciiCommandTable& QJCommandTable() {
 }
 
 const TAsciiFamilyInfo& QJFamilyInfo() {
-  static const TAsciiFamilyInfo info{
-      "QJ",
-      "QJ: ",
-      "QJ-Errormessage",
-      &QJCommandTable(),
-      TQJRecord::Sizes,
-      TQJRecord::Identifier,
-      {{'~', TQJRecord::AdcWords, "ProcessADC: "}, {'&', TQJRecord::FtcWords, "ProcessFTC: "}},
-  };
+  static const TAsciiFamilyInfo info = [] {
+    TAsciiFamilyInfo i{
+        "QJ",
+        "QJ: ",
+        "QJ-Errormessage",
+        &QJCommandTable(),
+        TQJRecord::Sizes,
+        TQJRecord::Identifier,
+        {{'~', TQJRecord::AdcWords, "ProcessADC: "}, {'&', TQJRecord::FtcWords, "ProcessFTC: "}},
+    };
+    i.AddressField = TQJRecord::VindrelAddress;
+    return i;
+  }();
   return info;
 }

@@ -6,6 +6,8 @@
 
 #include "bus/BusTexts.h"
 #include "families/ProgressEnd.h"
+#include "families/ascii/AsciiDynTexts.h"
+#include "families/ascii/AsciiLngTexts.h"
 #include "families/qj/QJdialogTexts.h"
 #include "families/qj/QJsimulation.h"
 #include "recording/IniFile.h"
@@ -33,11 +35,8 @@ constexpr double RevisionEpsilon = 1e-6;
 
 // The texts all QJ devices share; the language read replaces them.
 struct TQJTexts {
-  std::mutex mutex;
-  std::string dynPar[4] = {DynParDefaults[0], DynParDefaults[1], DynParDefaults[2], DynParDefaults[3]};
-  std::string dynShort[4] = {DynShortDefaults[0], DynShortDefaults[1], DynShortDefaults[2], DynShortDefaults[3]};
-  std::string callService = CallServiceDefault;
-  std::string wrongHeadParm = WrongHeadParmDefault;
+  TAsciiDynTexts dyn{{DynParDefaults, DynParDefaults + 4}, {DynShortDefaults, DynShortDefaults + 4}};
+  TAsciiLngTexts named{{{"CallService", CallServiceDefault}, {"WrongHeadParm", WrongHeadParmDefault}}};
 };
 
 TQJTexts& texts() {
@@ -70,15 +69,7 @@ void TQJdevice::Register() {
 
 void TQJdevice::PutInstruments(TNexComSocket& line, int count) {
   Register();
-  line.SetProtocolName(AsciiProtocolName);
-  line.SetDeviceCount(0);
-  line.SetDeviceCount(count);
-  for (int i = 0; i < count; ++i) {
-    TNexCustomDevice* generic = line.Devices(i);
-    generic->SetDevAddrNo(i);
-    if (TNexCustomDevice* qj = line.ChangeDevice(generic, &TQJdevice::New)) qj->SetDevBaudRate(br9600);
-    line.FreeReplacedDevice();
-  }
+  PutInstrumentsOf(line, count, &TQJdevice::New, br9600);
 }
 
 TQJSimulation* TQJdevice::QJSimulation() const { return static_cast<TQJSimulation*>(Simulation()); }
@@ -122,16 +113,6 @@ void TQJdevice::SetInitialized(bool value) {
   initialized_ = false;
   ClearReadSet();
   ClearRecord();
-}
-
-void TQJdevice::SetDevAddrNo(int64_t address) {
-  TCustomASCIIdevice::SetDevAddrNo(address);
-  if (Connected() || address < 0 || address > INT32_MAX) return;
-  {
-    std::lock_guard<std::mutex> lock(RecordLock);
-    Record.SetNumber(R::VindrelAddress, static_cast<double>(address));
-  }
-  QJSimulation()->SetAddress(address);
 }
 
 void TQJdevice::SetCommMalfunction(bool value) {
@@ -623,47 +604,21 @@ bool TQJdevice::Trigger() {
 
 // ---------------------------------------------------------------- language
 
-std::string TQJdevice::DynParText(int i) {
-  TQJTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return i >= 0 && i < 4 ? t.dynPar[i] : std::string();
-}
+std::string TQJdevice::DynParText(int i) { return texts().dyn.Name(i); }
 
-std::string TQJdevice::DynShortText(int i) {
-  TQJTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return i >= 0 && i < 4 ? t.dynShort[i] : std::string();
-}
+std::string TQJdevice::DynShortText(int i) { return texts().dyn.Short(i); }
 
-std::string TQJdevice::CallServiceText() {
-  TQJTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return t.callService;
-}
+std::string TQJdevice::CallServiceText() { return texts().named.Text("CallService"); }
 
-std::string TQJdevice::WrongHeadParmText() {
-  TQJTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return t.wrongHeadParm;
-}
+std::string TQJdevice::WrongHeadParmText() { return texts().named.Text("WrongHeadParm"); }
 
 void TQJdevice::ReadLanguage(const TIniFile& lngFile, const std::string& section) {
-  TQJTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  for (int i = 0; i < 4; ++i) {
-    t.dynPar[i] = lngFile.ReadString(section, "DynPar" + std::to_string(i), DynParDefaults[i]);
-    t.dynShort[i] = lngFile.ReadString(section, "DynShort" + std::to_string(i), DynShortDefaults[i]);
-  }
-  t.callService = lngFile.ReadString(section, "CallService", CallServiceDefault);
-  t.wrongHeadParm = lngFile.ReadString(section, "WrongHeadParm", WrongHeadParmDefault);
+  texts().dyn.Read(lngFile, section);
+  texts().named.Read(lngFile, section);
 }
 
 void TQJdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
-  for (int i = 0; i < 4; ++i) {
-    lngFile.WriteString(section, "DynPar" + std::to_string(i), DynParDefaults[i]);
-    lngFile.WriteString(section, "DynShort" + std::to_string(i), DynShortDefaults[i]);
-  }
-  lngFile.WriteString(section, "CallService", CallServiceText());
-  lngFile.WriteString(section, "WrongHeadParm", WrongHeadParmText());
+  texts().dyn.Write(lngFile, section);
+  texts().named.Write(lngFile, section);
   WriteQJDialogTexts(lngFile);
 }

@@ -43,7 +43,6 @@ public:
   // ---- device operations
   void InitSimulation() override;
   void SetInitialized(bool value) override;
-  void SetDevAddrNo(int64_t address) override;
   int GetDynamicValueCount() const override;
   std::string GetDynamicValueName(int i) override;
   std::string GetDynamicValueShort(int i) override;

@@ -45,36 +45,6 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- texts
-
-TYVYWDynTexts::TYVYWDynTexts(std::vector<std::string> names, std::vector<std::string> shorts)
-    : defaultNames_(names), defaultShorts_(shorts), names_(std::move(names)), shorts_(std::move(shorts)) {}
-
-std::string TYVYWDynTexts::Name(int i) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return i >= 0 && static_cast<size_t>(i) < names_.size() ? names_[static_cast<size_t>(i)] : std::string();
-}
-
-std::string TYVYWDynTexts::Short(int i) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return i >= 0 && static_cast<size_t>(i) < shorts_.size() ? shorts_[static_cast<size_t>(i)] : std::string();
-}
-
-void TYVYWDynTexts::Read(const TIniFile& lngFile, const std::string& section) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (size_t i = 0; i < names_.size(); ++i) {
-    names_[i] = lngFile.ReadString(section, "DynPar" + std::to_string(i), defaultNames_[i]);
-    shorts_[i] = lngFile.ReadString(section, "DynShort" + std::to_string(i), defaultShorts_[i]);
-  }
-}
-
-void TYVYWDynTexts::Write(TIniFile& lngFile, const std::string& section) const {
-  for (size_t i = 0; i < defaultNames_.size(); ++i) {
-    lngFile.WriteString(section, "DynPar" + std::to_string(i), defaultNames_[i]);
-    lngFile.WriteString(section, "DynShort" + std::to_string(i), defaultShorts_[i]);
-  }
-}
-
 // ---------------------------------------------------------------- construction
 
 TCustomYVYWdevice::TCustomYVYWdevice(TNexComSocket* socket, int dynamicValueCount, const TAsciiFamilyInfo& info,
@@ -105,15 +75,7 @@ void TCustomYVYWdevice::RegisterOnce(const char* code, const char* defaultType, 
 
 void TCustomYVYWdevice::PutFamilyInstruments(TNexComSocket& line, int count, TDeviceClass family) {
   Register();
-  line.SetProtocolName(AsciiProtocolName);
-  line.SetDeviceCount(0);
-  line.SetDeviceCount(count);
-  for (int i = 0; i < count; ++i) {
-    TNexCustomDevice* generic = line.Devices(i);
-    generic->SetDevAddrNo(i);
-    if (TNexCustomDevice* d = line.ChangeDevice(generic, family)) d->SetDevBaudRate(br38400);
-    line.FreeReplacedDevice();
-  }
+  PutInstrumentsOf(line, count, family, br38400);
 }
 
 void TCustomYVYWdevice::UseSetupFilesOf(const std::string& code) {
@@ -157,26 +119,6 @@ void TCustomYVYWdevice::SetInitialized(bool value) {
   initialized_ = false;
   ClearReadSet();
   ClearRecord();
-}
-
-void TCustomYVYWdevice::SetDevAddrNo(int64_t address) {
-  TCustomASCIIdevice::SetDevAddrNo(address);
-  if (Connected() || address < 0 || address > INT32_MAX) return;
-  {
-    std::lock_guard<std::mutex> lock(RecordLock);
-    Record.SetNumber(R::VindrelAddress, static_cast<double>(address));
-  }
-  YVYWSimulation()->SetAddress(address);
-}
-
-void TCustomYVYWdevice::SetDevBaudRate(int baudIndex) {
-  TAsciiTableDevice::SetDevBaudRate(baudIndex);
-  const auto bps = static_cast<int>(BaudrateValue(static_cast<TBaudrate>(baudIndex)));
-  {
-    std::lock_guard<std::mutex> lock(RecordLock);
-    Record.SetNumber(R::BaudRate, bps);
-  }
-  if (YVYWSimulation()) YVYWSimulation()->SetBaudRate(bps);
 }
 
 void TCustomYVYWdevice::LoadConfig(TIniFile& ini, const std::string& section) {

@@ -13,26 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "families/ascii/AsciiDynTexts.h"
 #include "families/ascii/AsciiTableDevice.h"
 #include "families/yvyw/YVYWcommands.h"
 
 class TYVYWSimulation;
-
-// The names of a family's dynamic values, shared by its devices; the
-// language file replaces them (keys "DynPar" i and "DynShort" i).
-class TYVYWDynTexts {
-public:
-  TYVYWDynTexts(std::vector<std::string> names, std::vector<std::string> shorts);
-  std::string Name(int i) const;
-  std::string Short(int i) const;
-  void Read(const TIniFile& lngFile, const std::string& section);
-  void Write(TIniFile& lngFile, const std::string& section) const;
-
-private:
-  const std::vector<std::string> defaultNames_, defaultShorts_;
-  mutable std::mutex mutex_;
-  std::vector<std::string> names_, shorts_;
-};
 
 class TCustomYVYWdevice : public TAsciiTableDevice {
 public:
@@ -46,8 +31,6 @@ public:
   // ---- device operations
   void InitSimulation() override;
   void SetInitialized(bool value) override;
-  void SetDevAddrNo(int64_t address) override;
-  void SetDevBaudRate(int baudIndex) override;
   std::string GetDynamicValueUnit(int i) override;
   void SetCommMalfunction(bool value) override;
   std::string GetDevType() override;

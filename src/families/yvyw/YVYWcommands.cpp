@@ -229,6 +229,8 @@ const TAsciiFamilyInfo& YVYWFamilyInfo(const std::string& code) {
     info.ReportsRefusals = false;
     info.RefreshMs = 0;
     info.WriteTimeOutFloor = 800;
+    info.AddressField = R::VindrelAddress;
+    info.BaudRateField = R::BaudRate;
     return info;
   };
   static const TAsciiFamilyInfo yv = make("YV"), xv = make("XV"), yw = make("YW"), xw = make("XW");

@@ -7,8 +7,8 @@ namespace {
 using R = TYVYWRecord;
 constexpr int Groups[3] = {0, 10, 400};
 
-TYVYWDynTexts& texts() {
-  static TYVYWDynTexts t({"Object Temperature", "Intern Temperature", "Trigger Input"}, {"Tobj", "Tint", "Trg"});
+TAsciiDynTexts& texts() {
+  static TAsciiDynTexts t({"Object Temperature", "Intern Temperature", "Trigger Input"}, {"Tobj", "Tint", "Trg"});
   return t;
 }
 

@@ -7,8 +7,8 @@ namespace {
 using R = TYVYWRecord;
 constexpr int Groups[5] = {0, 10, 20, 300, 400};
 
-TYVYWDynTexts& texts() {
-  static TYVYWDynTexts t({"Object Temperature", "1C-Object Temperature", "Intern Temperature", "Attenuation",
+TAsciiDynTexts& texts() {
+  static TAsciiDynTexts t({"Object Temperature", "1C-Object Temperature", "Intern Temperature", "Attenuation",
                           "Trigger Input"},
                          {"T2C", "T1C", "Tint", "Att", "Trg"});
   return t;

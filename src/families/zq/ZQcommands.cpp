@@ -210,14 +210,19 @@ const TAsciiCommandTable& ZQCommandTable() {
 }
 
 const TAsciiFamilyInfo& ZQFamilyInfo() {
-  static const TAsciiFamilyInfo info{
-      "ZQ",
-      "ZQ: ",
-      "ZQ-Errormessage",
-      &ZQCommandTable(),
-      TZQRecord::Sizes,
-      TZQRecord::Identifier,
-      {{'~', TZQRecord::AdcWords, "ProcessADC: "}},
-  };
+  static const TAsciiFamilyInfo info = [] {
+    TAsciiFamilyInfo i{
+        "ZQ",
+        "ZQ: ",
+        "ZQ-Errormessage",
+        &ZQCommandTable(),
+        TZQRecord::Sizes,
+        TZQRecord::Identifier,
+        {{'~', TZQRecord::AdcWords, "ProcessADC: "}},
+    };
+    i.AddressField = TZQRecord::VindrelAddress;
+    i.BaudRateField = TZQRecord::BaudRate;
+    return i;
+  }();
   return info;
 }

@@ -7,6 +7,8 @@
 #include "bus/BusTexts.h"
 #include "bus/BusThreads.h"
 #include "families/ProgressEnd.h"
+#include "families/ascii/AsciiDynTexts.h"
+#include "families/ascii/AsciiLngTexts.h"
 #include "families/zq/ZQdialogTexts.h"
 #include "families/zq/ZQsimulation.h"
 #include "recording/IniFile.h"
@@ -60,12 +62,10 @@ private:
 };
 
 struct TZQTexts {
-  std::mutex mutex;
-  std::string dynPar[3] = {DynParDefaults[0], DynParDefaults[1], DynParDefaults[2]};
-  std::string dynShort[3] = {DynShortDefaults[0], DynShortDefaults[1], DynShortDefaults[2]};
-  std::string tintOver = TintOverRangeDefault;
-  std::string tintUnder = TintUnderRangeDefault;
-  std::string callService = CallServiceDefault;
+  TAsciiDynTexts dyn{{DynParDefaults, DynParDefaults + 3}, {DynShortDefaults, DynShortDefaults + 3}};
+  TAsciiLngTexts named{{{"TintOverRange", TintOverRangeDefault},
+                        {"TintUnderRange", TintUnderRangeDefault},
+                        {"CallService", CallServiceDefault}}};
 };
 
 TZQTexts& texts() {
@@ -105,15 +105,7 @@ void TZQdevice::Register() {
 
 void TZQdevice::PutInstruments(TNexComSocket& line, int count) {
   Register();
-  line.SetProtocolName(AsciiProtocolName);
-  line.SetDeviceCount(0);
-  line.SetDeviceCount(count);
-  for (int i = 0; i < count; ++i) {
-    TNexCustomDevice* generic = line.Devices(i);
-    generic->SetDevAddrNo(i);
-    if (TNexCustomDevice* zq = line.ChangeDevice(generic, &TZQdevice::New)) zq->SetDevBaudRate(br38400);
-    line.FreeReplacedDevice();
-  }
+  PutInstrumentsOf(line, count, &TZQdevice::New, br38400);
 }
 
 TZQSimulation* TZQdevice::ZQSimulation() const { return static_cast<TZQSimulation*>(Simulation()); }
@@ -158,26 +150,6 @@ void TZQdevice::SetInitialized(bool value) {
   initialized_ = false;
   ClearReadSet();
   ClearRecord();
-}
-
-void TZQdevice::SetDevAddrNo(int64_t address) {
-  TCustomASCIIdevice::SetDevAddrNo(address);
-  if (Connected() || address < 0 || address > INT32_MAX) return;
-  {
-    std::lock_guard<std::mutex> lock(RecordLock);
-    Record.SetNumber(R::VindrelAddress, static_cast<double>(address));
-  }
-  ZQSimulation()->SetAddress(address);
-}
-
-void TZQdevice::SetDevBaudRate(int baudIndex) {
-  TNexCustomDevice::SetDevBaudRate(baudIndex);
-  const auto bps = static_cast<int>(BaudrateValue(static_cast<TBaudrate>(baudIndex)));
-  {
-    std::lock_guard<std::mutex> lock(RecordLock);
-    Record.SetNumber(R::BaudRate, bps);
-  }
-  if (ZQSimulation()) ZQSimulation()->SetBaudRate(bps);
 }
 
 void TZQdevice::SetCommMalfunction(bool value) {
@@ -748,55 +720,23 @@ void TZQdevice::LoadConfig(TIniFile& ini, const std::string& section) {
 
 // ---------------------------------------------------------------- language
 
-std::string TZQdevice::DynParText(int i) {
-  TZQTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return i >= 0 && i < 3 ? t.dynPar[i] : std::string();
-}
+std::string TZQdevice::DynParText(int i) { return texts().dyn.Name(i); }
 
-std::string TZQdevice::DynShortText(int i) {
-  TZQTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return i >= 0 && i < 3 ? t.dynShort[i] : std::string();
-}
+std::string TZQdevice::DynShortText(int i) { return texts().dyn.Short(i); }
 
-std::string TZQdevice::TintOverRangeText() {
-  TZQTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return t.tintOver;
-}
+std::string TZQdevice::TintOverRangeText() { return texts().named.Text("TintOverRange"); }
 
-std::string TZQdevice::TintUnderRangeText() {
-  TZQTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return t.tintUnder;
-}
+std::string TZQdevice::TintUnderRangeText() { return texts().named.Text("TintUnderRange"); }
 
-std::string TZQdevice::CallServiceText() {
-  TZQTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return t.callService;
-}
+std::string TZQdevice::CallServiceText() { return texts().named.Text("CallService"); }
 
 void TZQdevice::ReadLanguage(const TIniFile& lngFile, const std::string& section) {
-  TZQTexts& t = texts();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  for (int i = 0; i < 3; ++i) {
-    t.dynPar[i] = lngFile.ReadString(section, "DynPar" + std::to_string(i), DynParDefaults[i]);
-    t.dynShort[i] = lngFile.ReadString(section, "DynShort" + std::to_string(i), DynShortDefaults[i]);
-  }
-  t.tintOver = lngFile.ReadString(section, "TintOverRange", TintOverRangeDefault);
-  t.tintUnder = lngFile.ReadString(section, "TintUnderRange", TintUnderRangeDefault);
-  t.callService = lngFile.ReadString(section, "CallService", CallServiceDefault);
+  texts().dyn.Read(lngFile, section);
+  texts().named.Read(lngFile, section);
 }
 
 void TZQdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
-  for (int i = 0; i < 3; ++i) {
-    lngFile.WriteString(section, "DynPar" + std::to_string(i), DynParDefaults[i]);
-    lngFile.WriteString(section, "DynShort" + std::to_string(i), DynShortDefaults[i]);
-  }
-  lngFile.WriteString(section, "TintOverRange", TintOverRangeText());
-  lngFile.WriteString(section, "TintUnderRange", TintUnderRangeText());
-  lngFile.WriteString(section, "CallService", CallServiceText());
+  texts().dyn.Write(lngFile, section);
+  texts().named.Write(lngFile, section);
   WriteZQDialogTexts(lngFile);
 }

@@ -47,8 +47,6 @@ public:
   // ---- device operations
   void InitSimulation() override;
   void SetInitialized(bool value) override;
-  void SetDevAddrNo(int64_t address) override;
-  void SetDevBaudRate(int baudIndex) override;
   int GetDynamicValueCount() const override;
   std::string GetDynamicValueName(int i) override;
   std::string GetDynamicValueShort(int i) override;
