@@ -38,6 +38,7 @@
 #include "app/gui/PublishingDlg.h"
 #include "app/gui/PasswordDlg.h"
 #include "app/gui/ProgressBox.h"
+#include "app/gui/StartWizard.h"
 #include "app/gui/SystemSetupDlg.h"
 #include "app/gui/StarterDlg.h"
 #include "bus/BusTexts.h"
@@ -1129,7 +1130,8 @@ void TMainForm::CreateNewConfig() {
                   "Confirmation") != idYes)
     return;
   ClearConfig();
-  BuildSimulatedDefault();
+  TStartWizard wizard(*this, this);
+  if (wizard.exec() == QDialog::Accepted && wizard.LaunchSystemSetup()) SystemSetup();
 }
 
 void TMainForm::DeleteConfigFiles() {
