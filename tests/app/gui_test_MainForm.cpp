@@ -743,13 +743,17 @@ TEST_F(MainProgram, CreateNewConfigAsksBeforeItClearsTheViews) {
 
   // Yes clears and runs the wizard; closing it keeps the wizard's line.
   Answers = {idYes};
+  // Clearing may run the event loop before the wizard is up: look until it is.
   bool wizardShown = false;
-  QTimer::singleShot(0, &f, [&] {
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, &f, [&] {
     if (auto* wizard = dynamic_cast<TStartWizard*>(QApplication::activeModalWidget())) {
       wizardShown = true;
+      closer.stop();
       wizard->reject();
     }
   });
+  closer.start(10);
   f.Action("acClearCfg")->trigger();
   EXPECT_TRUE(wizardShown);
   EXPECT_TRUE(f.ViewForms().isEmpty());
@@ -800,6 +804,25 @@ TEST_F(MainProgram, TheWizardScansASimulatedLoopAndBuildsTheDefaultViews) {
   for (TViewForm* v : f.ViewForms()) digits += qobject_cast<TvfDigitView*>(v) != nullptr;
   EXPECT_EQ(digits, 2);
   EXPECT_EQ(TIniFile(f.IniFileName().string()).ReadString("Wizard", "DeviceCount"), "2");
+}
+
+TEST_F(MainProgram, ClosingTheWizardDuringItsScanStopsItWithoutViews) {
+  TMainForm& f = StartAndActivate();
+  TStartWizard wizard(f);
+  wizard.show();
+  wizard.ContinueButton()->click();
+  for (QRadioButton* r : wizard.findChildren<QRadioButton*>())
+    if (r->text() == "Multiple Sensor" || r->text() == "Simulate a loop of") r->setChecked(true);
+  wizard.findChild<QSpinBox*>("seDeviceCount")->setValue(4);
+  wizard.ContinueButton()->click();
+  ASSERT_TRUE(f.Scanning());
+  wizard.reject();
+  EXPECT_FALSE(f.Scanning());
+  EXPECT_FALSE(f.ScanReadyCallback);
+  EXPECT_EQ(f.ComSockets().size(), 1u);  // the line is kept
+  QTest::qWait(500);
+  EXPECT_TRUE(f.ViewForms().isEmpty());
+  EXPECT_EQ(TIniFile(f.IniFileName().string()).ReadString("Wizard", "DeviceCount"), "4");
 }
 
 TEST_F(MainProgram, LoadConfigOpensTheFileChosen) {

@@ -294,7 +294,7 @@ void TStartWizard::SaveSettings() {
 void TStartWizard::reject() {
   if (main_.ScanReadyCallback) {
     main_.ScanReadyCallback = nullptr;
-    Line().SetScan(smScanOff);
+    main_.AbortScan();
   }
   SaveSettings();
   QDialog::reject();
