@@ -7,6 +7,10 @@
 #include "GuiTestSupport.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QFrame>
 #include <QApplication>
 #include <QLineEdit>
@@ -18,6 +22,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <signal.h>
@@ -35,6 +40,7 @@
 #include "app/gui/PasswordDlg.h"
 #include "app/gui/ProgressBox.h"
 #include "app/gui/PublishingDlg.h"
+#include "app/gui/StartWizard.h"
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
 #include "recording/FormatProfile.h"
@@ -735,12 +741,88 @@ TEST_F(MainProgram, CreateNewConfigAsksBeforeItClearsTheViews) {
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_EQ(Messages[0], "Do you really want to clear your current configuration?");
 
+  // Yes clears and runs the wizard; closing it keeps the wizard's line.
   Answers = {idYes};
+  // Clearing may run the event loop before the wizard is up: look until it is.
+  bool wizardShown = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, &f, [&] {
+    if (auto* wizard = dynamic_cast<TStartWizard*>(QApplication::activeModalWidget())) {
+      wizardShown = true;
+      closer.stop();
+      wizard->reject();
+    }
+  });
+  closer.start(10);
   f.Action("acClearCfg")->trigger();
+  EXPECT_TRUE(wizardShown);
   EXPECT_TRUE(f.ViewForms().isEmpty());
   ASSERT_EQ(f.ComSockets().size(), 1u);
-  EXPECT_EQ(f.ComSockets().front()->DeviceCount(), TMainForm::DefaultSimulatedSensors);
-  EXPECT_EQ(LogCount("StartWizard: "), 2);
+  EXPECT_EQ(f.ComSockets().front()->DeviceCount(), 1);
+  EXPECT_EQ(LogCount("StartWizard: "), 1);  // the first start's built-in default only
+}
+
+TEST_F(MainProgram, TheWizardScansASimulatedLoopAndBuildsTheDefaultViews) {
+  TMainForm& f = StartAndActivate();
+  TStartWizard wizard(f);
+  wizard.show();
+  auto pageShot = [&](const char* name) { SaveArtefact(&wizard, name); };
+  auto* bauds = wizard.findChild<QComboBox*>("cbBaudRate");
+  ASSERT_NE(bauds, nullptr);
+  EXPECT_EQ(bauds->count(), WizardBaudCount);
+  pageShot("wizard_page0");
+  wizard.ContinueButton()->click();
+  ASSERT_EQ(wizard.Page(), wpChoice);
+  EXPECT_TRUE(wizard.BackButton()->isEnabled());
+  for (QRadioButton* r : wizard.findChildren<QRadioButton*>())
+    if (r->text() == "Multiple Sensor" || r->text() == "Simulate a loop of") r->setChecked(true);
+  wizard.findChild<QSpinBox*>("seDeviceCount")->setValue(2);
+  bauds->setCurrentIndex(0);  // all rates: the loop's families answer at their own
+  pageShot("wizard_page1");
+  wizard.ContinueButton()->click();
+  EXPECT_FALSE(wizard.ContinueButton()->isEnabled());  // while the scan runs
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.Page() == wpFound; }, 60000));
+  const TNexComSocket& line = *f.ComSockets().front();
+  ASSERT_EQ(line.DeviceCount(), 2);
+  EXPECT_FALSE(line.BaudRateFixed);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(line.Devices(i)->Initialized()) << i;
+  ASSERT_EQ(wizard.FoundTree()->topLevelItemCount(), 2);
+  EXPECT_TRUE(wizard.FoundTree()->topLevelItem(0)->text(0).startsWith(" 1  "));
+  pageShot("wizard_page3");
+  wizard.ContinueButton()->click();
+  ASSERT_EQ(wizard.Page(), wpFinish);
+  EXPECT_EQ(wizard.ContinueButton()->text(), "Finish");
+  wizard.BackButton()->click();  // back and forward again: still "Finish"
+  EXPECT_EQ(wizard.Page(), wpFound);
+  wizard.ContinueButton()->click();
+  EXPECT_EQ(wizard.ContinueButton()->text(), "Finish");
+  pageShot("wizard_page5");
+  EXPECT_TRUE(f.ViewForms().isEmpty());
+  wizard.ContinueButton()->click();
+  EXPECT_EQ(wizard.result(), QDialog::Accepted);
+  int digits = 0;
+  for (TViewForm* v : f.ViewForms()) digits += qobject_cast<TvfDigitView*>(v) != nullptr;
+  EXPECT_EQ(digits, 2);
+  EXPECT_EQ(TIniFile(f.IniFileName().string()).ReadString("Wizard", "DeviceCount"), "2");
+}
+
+TEST_F(MainProgram, ClosingTheWizardDuringItsScanStopsItWithoutViews) {
+  TMainForm& f = StartAndActivate();
+  TStartWizard wizard(f);
+  wizard.show();
+  wizard.ContinueButton()->click();
+  for (QRadioButton* r : wizard.findChildren<QRadioButton*>())
+    if (r->text() == "Multiple Sensor" || r->text() == "Simulate a loop of") r->setChecked(true);
+  wizard.findChild<QSpinBox*>("seDeviceCount")->setValue(4);
+  wizard.ContinueButton()->click();
+  ASSERT_TRUE(f.Scanning());
+  wizard.reject();
+  EXPECT_FALSE(f.Scanning());
+  EXPECT_FALSE(f.ScanReadyCallback);
+  EXPECT_EQ(f.ComSockets().size(), 1u);  // the line is kept
+  QTest::qWait(500);
+  EXPECT_TRUE(f.ViewForms().isEmpty());
+  EXPECT_EQ(TIniFile(f.IniFileName().string()).ReadString("Wizard", "DeviceCount"), "4");
 }
 
 TEST_F(MainProgram, LoadConfigOpensTheFileChosen) {

@@ -38,6 +38,7 @@
 #include "app/gui/PublishingDlg.h"
 #include "app/gui/PasswordDlg.h"
 #include "app/gui/ProgressBox.h"
+#include "app/gui/StartWizard.h"
 #include "app/gui/SystemSetupDlg.h"
 #include "app/gui/StarterDlg.h"
 #include "bus/BusTexts.h"
@@ -1129,7 +1130,8 @@ void TMainForm::CreateNewConfig() {
                   "Confirmation") != idYes)
     return;
   ClearConfig();
-  BuildSimulatedDefault();
+  TStartWizard wizard(*this, this);
+  if (wizard.exec() == QDialog::Accepted && wizard.LaunchSystemSetup()) SystemSetup();
 }
 
 void TMainForm::DeleteConfigFiles() {
@@ -1416,6 +1418,11 @@ void TMainForm::StartDefinedScan() { StartScan(smScanDefined, false); }
 void TMainForm::StartFindFirst() { StartScan(smFindFirst, true); }
 void TMainForm::StartFindAll() { StartScan(smFindAll, true); }
 
+void TMainForm::AbortScan() {
+  if (TNexComSocket* line = FirstLine()) line->SetScan(smScanOff);
+  Guarded([this] { HandleScanReady(); });
+}
+
 void TMainForm::ScanStatus(TNexComSocket* sender, TScanStatus status, int devIdx, int pollIdx) {
   if (status == ScanReady) {
     QMetaObject::invokeMethod(this, [this] { Guarded([this] { HandleScanReady(); }); }, Qt::QueuedConnection);
@@ -1431,12 +1438,7 @@ void TMainForm::ScanStatus(TNexComSocket* sender, TScanStatus status, int devIdx
   const std::string second = ScanProgressStatusText(sender->DeviceDisplayName(device), ScanStatusText(status));
   progress_->ShowProgress(Q(sender->Caption), Q(first), sender->MaxScanIdx, pollIdx, Q(second));
   statusBar()->showMessage(Q(first + "   " + second));
-  progress_->SetAbortHandler([this] {
-    // A stopped scan reports no end: what it found so far is taken as its
-    // result.
-    if (TNexComSocket* line = FirstLine()) line->SetScan(smScanOff);
-    Guarded([this] { HandleScanReady(); });
-  });
+  progress_->SetAbortHandler([this] { AbortScan(); });
 }
 
 void TMainForm::HandleScanReady() {

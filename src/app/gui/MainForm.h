@@ -149,6 +149,8 @@ public:
   void StartDefinedScan();
   void StartFindFirst();
   void StartFindAll();
+  // A stopped scan reports no end: what it found so far is taken as its result.
+  void AbortScan();
   // Called at every scan ready while set.
   std::function<void()> ScanReadyCallback;
   bool FindDefaultLimits = false;
