@@ -13,8 +13,13 @@
 // The client library is not built for the sanitizer: the reference counts
 // of its tokens, changed inside it, look unordered to it. And it signals a
 // token's completion after letting go of the token's lock, so a thread that
-// waited may free the token while the signal is under way. Not ours to mend.
-extern "C" const char* __tsan_default_suppressions() { return "race:libpaho-mqttpp3.so\n"; }
+// waited may free the token while the signal is under way. Its C layer, also
+// uninstrumented, reads a freed string while it reconnects after an outage.
+// Not ours to mend.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libpaho-mqttpp3.so\n"
+         "race:libpaho-mqtt3as.so\n";
+}
 #endif
 
 TMqttAddress ParseMqttUrl(const std::string& url) {
