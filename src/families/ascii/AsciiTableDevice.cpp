@@ -6,6 +6,8 @@
 #include "bus/BusThreads.h"
 #include "bus/DeviceSetupFile.h"
 #include "recording/NameCompare.h"
+#include "recording/NexTracks.h"
+#include "recording/ValueToStr.h"
 #include "serial/NexComport.h"
 #include "serial/UiDispatcher.h"
 
@@ -39,6 +41,20 @@ TAsciiTableDevice::TAsciiTableDevice(TNexComSocket* socket, int dynamicValueCoun
 }
 
 TAsciiTableDevice::~TAsciiTableDevice() = default;
+
+void TAsciiTableDevice::ResizeDynamicValues() {
+  // A burst item the frame did not carry shows this until it comes.
+  constexpr float BurstTypeDefaultValue = -99.9f;
+  const size_t n = static_cast<size_t>(GetDynamicValueCount());
+  DynValues.resize(n, 0.0f);
+  SubstituteValues.assign(n, BurstTypeDefaultValue);
+  RangeMin.resize(n, DefaultDynRangeMin);
+  RangeMax.resize(n, DefaultDynRangeMax);
+  ValueFormatters.resize(n, ValueToStrOf(DefaultValueFormatter));
+  const size_t old = GroupIndexMap.size();
+  GroupIndexMap.resize(n);
+  for (size_t i = old; i < n; ++i) GroupIndexMap[i] = static_cast<int>(i);
+}
 
 void TAsciiTableDevice::PutInstrumentsOf(TNexComSocket& line, int count, TDeviceClass family, int baudIndex) {
   line.SetProtocolName(AsciiProtocolName);

@@ -165,6 +165,10 @@ protected:
   // Makes the line an ASCII line of `count` devices of family at the
   // addresses 0 .. count-1, each at baudIndex.
   static void PutInstrumentsOf(TNexComSocket& line, int count, TDeviceClass family, int baudIndex);
+  // Sizes the per-value lists to the dynamic value count: new values get
+  // the default range and formatter and a group of their own index, and
+  // every substitute value is reset. UI thread.
+  void ResizeDynamicValues();
 
   // The family's log text: prefix + text.
   virtual std::string LogText(const std::string& text) const { return info_.LogPrefix + text; }

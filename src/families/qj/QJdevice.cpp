@@ -29,7 +29,6 @@ constexpr const char* FtcNames[3] = {"Function Input 1", "Function Input 2", "Ke
 constexpr const char* FtcShort[3] = {"FTC1", "FTC2", "Key"};
 constexpr int Groups[4] = {0, 10, 20, 400};
 // Default values of the dynamic values after a change of the burst type.
-constexpr float BurstTypeDefaultValue = -99.9f;
 // Firmware comparisons are made on numbers read as decimal text.
 constexpr double RevisionEpsilon = 1e-6;
 
@@ -182,18 +181,6 @@ void TQJdevice::ErrorBitsDecoded(uint32_t bits, TAsciiParseContext& ctx, std::op
   }
   statusText = text;
   ctx.Post = TAsciiPost::DevMalFunctionOn;
-}
-
-void TQJdevice::resizeDynamicValues() {
-  const size_t n = static_cast<size_t>(GetDynamicValueCount());
-  DynValues.resize(n, 0.0f);
-  SubstituteValues.assign(n, BurstTypeDefaultValue);
-  RangeMin.resize(n, DefaultDynRangeMin);
-  RangeMax.resize(n, DefaultDynRangeMax);
-  ValueFormatters.resize(n, ValueToStrOf(DefaultValueFormatter));
-  const size_t old = GroupIndexMap.size();
-  GroupIndexMap.resize(n);
-  for (size_t i = old; i < n; ++i) GroupIndexMap[i] = static_cast<int>(i);
 }
 
 void TQJdevice::setRanges() {
@@ -572,7 +559,7 @@ void TQJdevice::SetBurstType(TBurstType v) {
   SendAction(actions[v]);
   Notify([this, v] {
     burstType_ = v;
-    resizeDynamicValues();
+    ResizeDynamicValues();
     if (ComSocket()) ComSocket()->CustomizeTrackList();
   });
 }

@@ -173,7 +173,6 @@ private:
   bool tableStep(const std::string& cmd, const std::string& frame, const TAsciiField& table, int i);
   void writeSetupFrom(const TAsciiRecord& image);
   void setRanges();
-  void resizeDynamicValues();
   // Firmware that knows the entries ES and AC.
   bool hasEmissModeEntry() const { return RevisionCode() >= 2.04; }
   bool hasAmbControlEntry() const { return RevisionCode() >= 2.05; }

@@ -28,7 +28,6 @@ constexpr const char* AdcNames[4] = {"High Gain", "Low Gain", "Head", "Box"};
 constexpr const char* AdcShort[4] = {"HighG", "LowG", "Head", "Box"};
 constexpr int Groups[3] = {0, 10, 400};
 // Default values of the dynamic values after a change of the burst type.
-constexpr float BurstTypeDefaultValue = -99.9f;
 // Firmware comparisons are made on numbers read as decimal text.
 constexpr double RevisionEpsilon = 1e-6;
 // Error bits that need the service; the lower ones mark readings out of range.
@@ -247,18 +246,6 @@ void TZQdevice::ErrorBitsDecoded(uint32_t bits, TAsciiParseContext& ctx, std::op
   std::snprintf(code, sizeof code, "%04X ", bits & 0xFFFFu);
   statusText = code + CallServiceText();
   ctx.Post = TAsciiPost::DevMalFunctionOn;
-}
-
-void TZQdevice::resizeDynamicValues() {
-  const size_t n = static_cast<size_t>(GetDynamicValueCount());
-  DynValues.resize(n, 0.0f);
-  SubstituteValues.assign(n, BurstTypeDefaultValue);
-  RangeMin.resize(n, DefaultDynRangeMin);
-  RangeMax.resize(n, DefaultDynRangeMax);
-  ValueFormatters.resize(n, ValueToStrOf(DefaultValueFormatter));
-  const size_t old = GroupIndexMap.size();
-  GroupIndexMap.resize(n);
-  for (size_t i = old; i < n; ++i) GroupIndexMap[i] = static_cast<int>(i);
 }
 
 void TZQdevice::setRanges() {
@@ -684,7 +671,7 @@ void TZQdevice::SetBurstType(TBurstType v) {
   SendAction(v == bt_ADC ? "%BA" : "%BT");
   Notify([this, v] {
     burstType_ = v;
-    resizeDynamicValues();
+    ResizeDynamicValues();
     if (ComSocket()) ComSocket()->CustomizeTrackList();
   });
 }

@@ -188,7 +188,6 @@ private:
   void readExtendedLimits();
   void readFocus();
   void setRanges();
-  void resizeDynamicValues();
   void setHundredths(const TAsciiField& field, float v);
 
   std::atomic<TBurstType> burstType_{bt_Temp};
