@@ -221,7 +221,8 @@ void TCustomScrollingImage::NewData(TNexComponent*, int set, int) {
   if (!last)
     return;
   const std::int64_t now = FClock();
-  if (FLastRow && now - *FLastRow <= static_cast<std::int64_t>(FInterval))
+  // Interval 0: every sample of that set makes a row.
+  if (FInterval > 0 && FLastRow && now - *FLastRow <= static_cast<std::int64_t>(FInterval))
     return;
   FLastRow = now;
   AppendRow();
