@@ -27,7 +27,7 @@ std::string LogPath(TViewHost* host, double now) {
 
 TvfDiagnostic::TvfDiagnostic(const QString& componentName, TViewHost* host, QWidget* parent,
                              std::function<double()> now)
-    : TViewForm(componentName, host, parent), FGrid(std::make_unique<TListStringGrid>()) {
+    : TViewForm(componentName, host, parent), FGrid(std::make_unique<TListStringGrid>(&FMetrics)) {
   if (!now)
     now = [] { return DateTimeNow(); };
   FGrid->CellAutoScroll = false;
@@ -48,7 +48,7 @@ TvfDiagnostic::TvfDiagnostic(const QString& componentName, TViewHost* host, QWid
   FTimer.setInterval(TDiagnostic::IntervalMs);
   connect(&FTimer, &QTimer::timeout, this, [this] { Tick(); });
   FTimer.start();
-  FGridWidget->Changed();
+  FitColumns();
 }
 
 TvfDiagnostic::~TvfDiagnostic() { FTimer.stop(); }
@@ -57,11 +57,16 @@ void TvfDiagnostic::Tick() {
   TViewHost* host = Host();
   FLogic->Tick(TakeDiagnosticSnapshot(host ? host->Lines() : std::vector<TNexComSocket*>(),
                                       host ? host->TrackLists() : std::vector<TTrackList*>()));
-  FGridWidget->Changed();
+  FitColumns();
 }
 
 void TvfDiagnostic::resizeEvent(QResizeEvent* e) {
   TViewForm::resizeEvent(e);
+  FitColumns();
+}
+
+void TvfDiagnostic::FitColumns() {
+  FGrid->AutoSizeColumns();
   FGrid->SpreadColumns(FGridWidget->viewport()->width());
   FGridWidget->Changed();
 }

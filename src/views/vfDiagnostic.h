@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "views/ViewForm.h"
+#include "views/controls/QtTextMetrics.h"
 
 class QMdiArea;
 class TDiagnostic;
@@ -43,6 +44,10 @@ protected:
   void resizeEvent(QResizeEvent* e) override;
 
 private:
+  // The labels' column fits them; the values share the rest.
+  void FitColumns();
+
+  TQtTextMetrics FMetrics;
   std::unique_ptr<TListStringGrid> FGrid;
   TQtListGrid* FGridWidget;
   std::unique_ptr<TDiagnostic> FLogic;
