@@ -5,6 +5,7 @@
 
 #include "recording/IniFile.h"
 #include "views/CustomScrollingImage.h"
+#include "views/ScrollingImageSetup.h"
 #include "views/controls/JpegFile.h"
 #include "ViewsCoreFixture.h"
 #include "ViewsTestSupport.h"
@@ -286,4 +287,76 @@ TEST(JpegFile, WritesOverwritesAndRefuses) {
   }
   EXPECT_FALSE(WriteJpegFile(dir.File("no/such/folder.jpg"), rgb, 32, 16, 100, TJpegWriteMode::Overwrite, error));
   EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+}
+
+// ---- the setup dialog's rules ---------------------------------------------
+
+class ScrollingImageSetupTest : public ScrollingImageTest {
+protected:
+  using TRow = TScrollingImageSetup::TRow;
+  void SetUp() override {
+    ScrollingImageTest::SetUp();
+    list->SetChainedTrackList(&stats);  // three tracks per value: avg, max, min
+    image.SetColumns({0});
+    image.SetTrackList(list.get());
+    setup.Load(image);
+  }
+  void TearDown() override { list->SetChainedTrackList(nullptr); }
+
+  TTrackList stats;
+  TScrollingImageSetup setup{{nullptr, nullptr}};
+};
+
+TEST_F(ScrollingImageSetupTest, NewRowsTakeUnusedTracksSetBySet) {
+  setup = TScrollingImageSetup({list.get(), &stats});
+  setup.Load(image);
+  EXPECT_EQ(setup.MaxColumnCount(), 4);  // the tracks of the list, not its sets
+  setup.SetColumnCount(3);
+  EXPECT_EQ(setup.Settings().Rows, (std::vector<TRow>{{0, 0}, {1, 0}, {0, 1}}));
+  setup.SetColumnCount(9);
+  EXPECT_EQ(setup.Settings().Rows, (std::vector<TRow>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+  setup.SetColumnCount(0);
+  EXPECT_EQ(setup.Settings().Rows.size(), 1u);
+}
+
+TEST_F(ScrollingImageSetupTest, AnotherListKindMapsTheTracks) {
+  ASSERT_TRUE(stats.IsStatistics());
+  ASSERT_EQ(stats.ListCount(), 2);
+  setup = TScrollingImageSetup({list.get(), &stats});
+  setup.Load(image);
+  setup.SetColumnCount(4);
+  setup.ChooseList(1);  // ×3: the same values' averages
+  EXPECT_EQ(setup.Settings().Rows, (std::vector<TRow>{{0, 0}, {1, 0}, {0, 3}, {1, 3}}));
+  setup.SetRowTrack(2, 4);  // a maximum: back on the list it is value 1 again
+  setup.ChooseList(0);
+  EXPECT_EQ(setup.Settings().Rows, (std::vector<TRow>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+  setup.ChooseList(1);
+  setup.SetRowTrack(1, 1);
+  setup.SetRowTrack(0, 2);
+  setup.SetRowSet(3, 0);
+  setup.ChooseList(0);  // 0/2 and 0/0 both become 0/0: one goes
+  EXPECT_EQ(setup.Settings().Rows, (std::vector<TRow>{{0, 0}, {1, 0}, {0, 1}}));
+}
+
+TEST_F(ScrollingImageSetupTest, ApplyWritesTheProfileOnlyWhenChanged) {
+  setup = TScrollingImageSetup({list.get()});
+  setup.Load(image);
+  int changes = 0;
+  image.OnChange = [&] { ++changes; };
+  EXPECT_TRUE(setup.Apply(image));
+  EXPECT_EQ(changes, 0);
+  setup.Edit().Max = -5;
+  EXPECT_FALSE(setup.Check().empty());
+  EXPECT_FALSE(setup.Apply(image));
+  setup.Edit().Min = -50;
+  setup.Edit().Interval = 250;
+  setup.SetColumnCount(2);
+  ASSERT_TRUE(setup.Apply(image));
+  EXPECT_EQ(axis.Origin(), -50.0);
+  EXPECT_EQ(axis.EndVal(), -5.0);
+  EXPECT_EQ(image.IndexMask(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(image.PixelCount(), 2);
+  EXPECT_EQ(image.Interval(), 250u);
+  EXPECT_EQ(image.TrackList(), list.get());
+  EXPECT_TRUE(setup.State().ViewChanged());
 }
