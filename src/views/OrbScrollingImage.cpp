@@ -26,7 +26,9 @@ TOrbScrollingImage::TOrbScrollingImage(TViewHost* host, QWidget* parent, TMsCloc
   setObjectName("ScrollingImage");
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(1);
-  setAutoFillBackground(true);
+  // The background is filled around the image only (paintEvent): a new
+  // row repaints nothing but the image.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   FAxis->setObjectName("AxisLeft");
   FLogic = std::make_unique<TCustomScrollingImage>(FAxis->Logic(), &FMetrics, host, std::move(clock));
   // 236 rows: index 235 on top.
@@ -94,6 +96,14 @@ void TOrbScrollingImage::PaintImage(QPainter& p) const {
 }
 
 void TOrbScrollingImage::paintEvent(QPaintEvent* e) {
+  {
+    QPainter bg(this);
+    QRegion around = e->region();
+    if (FLogic->PixelCount() > 0)
+      around -= DrawingRect();
+    for (const QRect& r : around)
+      bg.fillRect(r, palette().window());
+  }
   QFrame::paintEvent(e);
   QPainter p(this);
   PaintImage(p);
