@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/Language.h"
 #include "app/gui/LngTexts.h"
 #include "views/DataSourceChoice.h"
 #include "views/OrbScrollingImage.h"
@@ -161,6 +162,15 @@ void TScrollingImageSetupDlg::ShowRows() {
     FTable->setCellWidget(i, colTrack, track);
   }
   FShowing = showing;
+}
+
+void TScrollingImageSetupDlg::LanguageApplied() {
+  const TIniFile* lng = LngFile();
+  FTable->setHorizontalHeaderLabels({ToQString(ReadText(lng, objectName().toStdString(), "NumberShort", "No")),
+                                     ToQString(ReadText(lng, objectName().toStdString(), "DeviceSelection",
+                                                        "Device Selection")),
+                                     ToQString(ReadText(lng, objectName().toStdString(), "Parameter",
+                                                        " Parameter  "))});
 }
 
 bool TScrollingImageSetupDlg::Apply() {

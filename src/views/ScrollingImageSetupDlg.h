@@ -37,6 +37,11 @@ public:
   QPushButton* OkButton() const { return FOk; }
   QPushButton* HelpButton() const { return FHelp; }
 
+protected:
+  // The grid's header cells from keys "NumberShort", "DeviceSelection" and
+  // "Parameter" of the dialog's section.
+  void LanguageApplied() override;
+
 private:
   void Show();
   void ShowRows();

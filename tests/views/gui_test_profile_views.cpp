@@ -206,6 +206,12 @@ TEST_F(ProfileViews, ProfileSetupDialog) {
   dlg.resize(760, 360);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   SaveArtefact(&dlg, "thermo-profile-setup");
+  TTempFolder lngDir;
+  TIniFile lng(lngDir.Write("German.lng", "[ScrollingImageSetupDlg]\nParameter=Messwert\n").string());
+  dlg.SetLngFile(&lng);
+  EXPECT_EQ(dlg.Columns()->horizontalHeaderItem(2)->text(), "Messwert");
+  EXPECT_EQ(dlg.Columns()->horizontalHeaderItem(1)->text(), "Device Selection");
+  dlg.SetLngFile(nullptr);
   dlg.HelpButton()->click();
   EXPECT_EQ(folders.Topics, std::vector<std::string>{"7a2b"});
   dlg.ApplyButton()->click();
