@@ -223,6 +223,11 @@ TEST_F(ProfileViews, ProfileSetupDialog) {
   EXPECT_EQ(g.Axis().EndVal(), 400.0);
   EXPECT_EQ(g.Interval(), 500u);
   EXPECT_TRUE(dlg.ViewChanged());
+  // Four columns in a narrow window: the labels run upwards.
+  view->resize(300, 300);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(g.Layout().RotatedLabels);
+  SaveArtefact(view, "thermo-profile-rotated-labels");
 }
 
 TEST_F(ProfileViews, DiagnosticWindow) {

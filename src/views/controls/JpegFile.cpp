@@ -40,6 +40,9 @@ bool Encode(const std::uint8_t* rgb, int width, int height, int quality, unsigne
   err.Text[0] = '\0';
   if (setjmp(err.Jump)) {
     jpeg_destroy_compress(&cinfo);
+    // After the buffer grew, *out may name the block the library freed:
+    // the buffer of a failed picture is left, never freed twice.
+    *out = nullptr;
     std::strncpy(errorText, err.Text, JMSG_LENGTH_MAX);
     return false;
   }
