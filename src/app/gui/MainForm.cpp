@@ -58,9 +58,11 @@
 #include "views/ViewForm.h"
 #include "views/TrackFileDialog.h"
 #include "views/vfBarGraph.h"
+#include "views/vfDiagnostic.h"
 #include "views/vfDigitView.h"
 #include "views/vfGraph.h"
 #include "views/vfListView.h"
+#include "views/vfScrollingImage.h"
 #include "views/vfVindrelView.h"
 
 namespace fs = std::filesystem;
@@ -109,6 +111,10 @@ public:
   const TIniFile* LanguageFile() const override { return form_.Lng(); }
   std::string RecordingsFolder() const override { return form_.RecordingsPath().string(); }
   void WriteLog(const std::string& line) override { form_.WriteProgramLog(line); }
+  std::vector<TNexComSocket*> Lines() const override { return form_.ComSockets(); }
+  std::string DataFolder() const override { return form_.DataPath().string(); }
+  std::string ImagesFolder() const override { return form_.ImagesPath().string(); }
+  TIniFile* SettingsFile() const override { return form_.SettingsIni(); }
   std::string ConfinedFileName(const std::string& stored) const override {
     if (stored.empty() || IsInsideFolder(StoredPath(stored), form_.DataPath())) return stored;
     return (form_.RecordingsPath() / StoredPath(stored).filename()).string();
@@ -309,8 +315,8 @@ void TMainForm::CreateActions() {
   Command("acListView", [this] { NewView(TViewKind::RecordList); });
   Command("acBarGraph", [this] { NewView(TViewKind::BarGraph); });
   Command("acVindrelList", [this] { NewView(TViewKind::BusList); });
-  for (const char* kind : {"acInstrumentView",
-                           "acSetValueView", "acTemperatureProfileView", "acVideoView"})
+  Command("acTemperatureProfileView", [this] { NewView(TViewKind::ThermoProfile); });
+  for (const char* kind : {"acInstrumentView", "acSetValueView", "acVideoView"})
     Command(kind, nullptr)->setEnabled(false);
   Command("acFixViews", [this] { FixViews(); })->setCheckable(true);
   QAction* toolbar = Command("acShowToolbar", [this] { ShowToolbar(); });
@@ -338,8 +344,7 @@ void TMainForm::CreateActions() {
   });
   Command("acContents", [this] { ShowHelpContents(); });
   Command("acAbout", [this] { ShowAbout(); });
-  // The diagnostic view does not exist yet.
-  Command("mDiagnostic", nullptr)->setEnabled(false);
+  Command("mDiagnostic", [this] { ShowDiagnostic(); });
 }
 
 void TMainForm::CreateMenus() {
@@ -396,7 +401,7 @@ void TMainForm::CreateMenus() {
     display->addAction(Action(kind));
   QAction* profile = display->addAction("Temperature Profile");
   profile->setObjectName("mTemperatureProfile");
-  profile->setEnabled(false);
+  profile->setEnabled(Action("acTemperatureProfileView")->isEnabled());
   connect(Action("acTemperatureProfileView"), &QAction::changed, profile,
           [profile, a = Action("acTemperatureProfileView")] { profile->setEnabled(a->isEnabled()); });
   connect(profile, &QAction::triggered, Action("acTemperatureProfileView"), &QAction::trigger);
@@ -911,6 +916,7 @@ TConfigView* TMainForm::CreateView(TViewKind kind, const std::string& name) {
     case TViewKind::RecordList: view = new TvfListView(Q(name), viewHost_.get()); break;
     case TViewKind::BarGraph: view = new TvfBarGraph(Q(name), viewHost_.get()); break;
     case TViewKind::BusList: view = new TvfVindrelView(Q(name), viewHost_.get()); break;
+    case TViewKind::ThermoProfile: view = new TvfScrollingImage(Q(name), viewHost_.get()); break;
     default: return nullptr;  // the other kinds do not exist yet
   }
   area_->addSubWindow(view);
@@ -934,9 +940,18 @@ TViewForm* TMainForm::CreateNewView(TViewKind kind) {
                                now, now + 1.0 / 1440);
   }
   if (kind == TViewKind::RecordList) view = TvfListView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  if (kind == TViewKind::ThermoProfile)
+    view = TvfScrollingImage::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (!view) return nullptr;
   view->SetSetupChanged(true);
   return AddView(view);
+}
+
+// Without access check, and without a place in configurations.
+TViewForm* TMainForm::ShowDiagnostic() {
+  TViewForm* view = TvfDiagnostic::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  view->SetSettingsFile(settingsIni_.get());
+  return view;
 }
 
 void TMainForm::GiveViewsTheirFrames() {

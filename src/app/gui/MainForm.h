@@ -120,6 +120,8 @@ public:
   void ShowPublishing();
   TMqttPublishing* Publishing() const { return publishing_.get(); }
   TViewForm* NewView(TViewKind kind);
+  // "Diagnostic" of the Help menu (shown with "/DIAG").
+  TViewForm* ShowDiagnostic();
   void FixViews();
   void ShowToolbar();
   // "Load Recorded Tracks": a graph over a recording, owning its list.
