@@ -1,10 +1,18 @@
 #include "views/TrackSourceChoice.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "recording/TrackList.h"
 #include "views/DataSourceChoice.h"
 #include "views/TrackBinding.h"
+
+std::optional<TValueLimits> UsableLimits(float lo, float hi) {
+  auto usable = [](float v) { return std::isfinite(v) && std::fabs(v) < 2147483648.0f; };
+  if (!usable(lo) || !usable(hi) || !(hi > lo))
+    return std::nullopt;
+  return TValueLimits{lo, hi};
+}
 
 void TTrackSourceChoice::Load(const TTrackBinding& binding) {
   FList = binding.TrackList();
@@ -44,8 +52,5 @@ std::optional<TValueLimits> TTrackSourceChoice::ChosenLimits() const {
   if (!set || !FLimits || FEntryIdx >= set->TrackCount())
     return std::nullopt;
   const std::optional<TValueLimits> l = FLimits(*set, FEntryIdx);
-  // Limits that span nothing bound nothing.
-  if (!l || !(l->Hi > l->Lo))
-    return std::nullopt;
-  return l;
+  return l ? UsableLimits(l->Lo, l->Hi) : std::nullopt;
 }

@@ -14,6 +14,10 @@ struct TValueLimits {
   float Lo = 0.0f, Hi = 0.0f;
   bool operator==(const TValueLimits&) const = default;
 };
+// lo .. hi when both are numbers, neither is a track's "no range" mark
+// (±2147483648) and hi lies above lo.
+std::optional<TValueLimits> UsableLimits(float lo, float hi);
+
 // None when the set's data source is no instrument (or the value is unknown).
 using TValueLimitsQuery = std::function<std::optional<TValueLimits>(const TTracks& set, int track)>;
 
