@@ -231,7 +231,7 @@ int TCustomRndInstrument::TextWidth(const std::string& s, int height, bool bold)
   if (!FMetrics)
     return static_cast<int>(s.size()) * height * 6 / 10;
   TFontRecord f = TFontRecord::Make(FFontName, 8, bold ? TFontRecord::fsBold : 0);
-  f.PixelHeight = std::max(height, 1);
+  f.PixelHeight = DialFontPixels(height);
   return FMetrics->TextWidth(f, s);
 }
 
@@ -318,7 +318,7 @@ void TCustomRndInstrument::AddMark(TDialPrimitives& out, double v, double inner,
   TDialPoint at = PointAt(v, FRadScaleMarkStr);
   const int eightHeight = FMetrics ? FMetrics->TextHeight([&] {
     TFontRecord f = TFontRecord::Make(FFontName, 8);
-    f.PixelHeight = std::max(text.FontHeight, 1);
+    f.PixelHeight = DialFontPixels(text.FontHeight);
     return f;
   }())
                                    : text.FontHeight;
@@ -397,7 +397,7 @@ void TCustomRndInstrument::BuildDial() {
   const int base = Round(FCy + FR * FRadDigital);
   const int textH = FMetrics ? FMetrics->TextHeight([&] {
     TFontRecord f = TFontRecord::Make(FFontName, 8, TFontRecord::fsBold);
-    f.PixelHeight = std::max(digitH, 1);
+    f.PixelHeight = DialFontPixels(digitH);
     return f;
   }())
                              : digitH;

@@ -32,8 +32,11 @@ struct TDialPrimitive {
   std::optional<TColor> Brush;
   TColor TextColor = 0;
   std::string Text;  // UTF-8
-  int FontHeight = 0;  // pixels
+  int FontHeight = 0;  // pixels of a line (DialFontPixels)
   bool Bold = false;
 };
 
 using TDialPrimitives = std::vector<TDialPrimitive>;
+
+// FontHeight is the height of a text line; the glyphs take four fifths of it.
+inline int DialFontPixels(int lineHeight) { return lineHeight * 4 / 5 > 0 ? lineHeight * 4 / 5 : 1; }

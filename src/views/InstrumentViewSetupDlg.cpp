@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -86,11 +87,16 @@ TInstrumentViewSetupDlg::TInstrumentViewSetupDlg(QWidget* owner)
     FSetup->ChooseTrack(i);
     Show();
   });
+  // Filling the edits announces their values: no edit of the operator.
   FMin->OnValue = [this] {
+    if (FShowing)
+      return;
     FSetup->SetScaleMin(FMin->Value());
     Show();
   };
   FMax->OnValue = [this] {
+    if (FShowing)
+      return;
     FSetup->SetScaleMax(FMax->Value());
     Show();
   };
@@ -130,6 +136,7 @@ TInstrumentViewSetupDlg::TInstrumentViewSetupDlg(QWidget* owner)
 void TInstrumentViewSetupDlg::Show() {
   const TInstrumentViewSetup& s = *FSetup;
   const TInstrumentViewSetup::TSettings& v = s.Settings();
+  const QScopedValueRollback showing(FShowing, true);
   FillChooser(FList, s.Source().ListItems(), s.Source().ListChoice());
   FillChooser(FSet, s.Source().SetItems(), s.Source().ListIdx());
   FillChooser(FTrack, s.Source().TrackItems(), s.Source().EntryIdx());

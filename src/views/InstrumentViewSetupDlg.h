@@ -58,4 +58,5 @@ private:
   QPushButton* FCancel;
   QPushButton* FHelp;
   QPushButton* FApply;
+  bool FShowing = false;
 };

@@ -10,7 +10,7 @@ namespace {
 
 QFont DialFont(const std::string& name, int height, bool bold) {
   QFont f(ToQString(name));
-  f.setPixelSize(std::max(height, 1));
+  f.setPixelSize(DialFontPixels(height));
   f.setBold(bold);
   return f;
 }

@@ -33,9 +33,9 @@ protected:
       p.fillRect(QRect(left, y - width / 2, right - left, width), ToQColor(c));
     };
     if (r.HoldMaxY)
-      line(*r.HoldMaxY, s.HoldLineWidth, s.UpperBar, x0, x0 + w);
+      line(*r.HoldMaxY, s.HoldLineWidth, s.UpperBar, 0, width());
     if (r.HoldMinY)
-      line(*r.HoldMinY, s.HoldLineWidth, s.LowerBar, x0, x0 + w);
+      line(*r.HoldMinY, s.HoldLineWidth, s.LowerBar, 0, width());
     line(r.CenterY, s.CenterLineWidth, s.CenterLine, 0, width());
   }
 

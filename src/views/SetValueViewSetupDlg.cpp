@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -88,11 +89,16 @@ TSetValueViewSetupDlg::TSetValueViewSetupDlg(QWidget* owner)
     FSetup->ChooseTrack(i);
     Show();
   });
+  // Filling the edits announces their values: no edit of the operator.
   FDelta->OnValue = [this] {
+    if (FShowing)
+      return;
     FSetup->SetDelta(FDelta->Value());
     Show();
   };
   FSetValue->OnValue = [this] {
+    if (FShowing)
+      return;
     FSetup->SetSetValue(FSetValue->Value());
     Show();
   };
@@ -144,6 +150,7 @@ TSetValueViewSetupDlg::TSetValueViewSetupDlg(QWidget* owner)
 void TSetValueViewSetupDlg::Show() {
   const TSetValueViewSetup& s = *FSetup;
   const TSetValueViewSetup::TSettings& v = s.Settings();
+  const QScopedValueRollback showing(FShowing, true);
   FillChooser(FList, s.Source().ListItems(), s.Source().ListChoice());
   FillChooser(FSet, s.Source().SetItems(), s.Source().ListIdx());
   FillChooser(FTrack, s.Source().TrackItems(), s.Source().EntryIdx());

@@ -61,4 +61,5 @@ private:
   QPushButton* FCancel;
   QPushButton* FHelp;
   QPushButton* FApply;
+  bool FShowing = false;
 };

@@ -14,6 +14,8 @@
 #include "../app/GuiTestSupport.h"
 #include "recording/FormatProfile.h"
 #include "views/DesktopHelpViewer.h"
+#include "views/InstrumentViewSetupDlg.h"
+#include "views/SetValueViewSetupDlg.h"
 #include "views/DigitViewSetupDlg.h"
 #include "views/controls/Axis.h"
 #include "views/controls/FEdit.h"
@@ -213,7 +215,8 @@ TEST(HelpViewer, EveryTopicHasItsPage) {
   const std::filesystem::path help =
       std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Help" / "English.chm";
   TDesktopHelpViewer viewer(help);
-  for (const char* topic : {"0qem", TDigitViewSetupDlg::HelpTopic}) {
+  for (const char* topic : {"0qem", TDigitViewSetupDlg::HelpTopic, TInstrumentViewSetupDlg::HelpTopic,
+                            TSetValueViewSetupDlg::HelpTopic}) {
     SCOPED_TRACE(topic);
     EXPECT_EQ(viewer.ShowTopic(topic), TDesktopHelpViewer::TResult::Shown);
     ASSERT_FALSE(opened.urls.isEmpty());
