@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "views/ValueText.h"
 #include "views/controls/Axis.h"
 
 namespace {
@@ -57,13 +58,14 @@ protected:
     if (!bar)
       return;
     QPainter p(this);
-    p.fillRect(rect(), ToQColor(bar->CaptionColor()));
+    const QColor back = ToQColor(bar->CaptionColor());
+    p.fillRect(rect(), back);
+    // Readable on any alarm colour: outlined where the two are too alike.
     const QFont font = ToQFont(bar->LegendFont());
+    const QColor color = ToQColor(bar->LegendFont().Color);
     const int h = QFontMetrics(font).height();
-    p.setFont(font);
-    p.setPen(ToQColor(bar->LegendFont().Color));
-    p.drawText(QRect(0, 0, width(), h), Qt::AlignHCenter | Qt::AlignTop, ToQString(bar->Caption()));
-    p.drawText(QRect(0, h * 11 / 10, width(), h), Qt::AlignHCenter | Qt::AlignTop, ToQString(bar->Legend()));
+    PaintValueText(p, QRect(0, 0, width(), h), ToQString(bar->Caption()), font, color, back);
+    PaintValueText(p, QRect(0, h * 11 / 10, width(), h), ToQString(bar->Legend()), font, color, back);
   }
 
 private:
