@@ -221,3 +221,20 @@ TEST_F(SetValueTest, SetupWithoutInstrumentRefusesNoDelta) {
   EXPECT_EQ(bar.Style().UpperBar, clAqua);
   EXPECT_EQ(bar.HoldMax(), bar.SetValue());  // same track: the hold starts again
 }
+
+// What a new view takes from a track's or an instrument's range: the "no
+// range" marks and inverted or empty ranges leave the control's own.
+TEST(UsableLimits, MarksAndInvertedRangesGiveNone) {
+  const struct {
+    float lo, hi;
+    bool usable;
+  } cases[] = {{0, 600, true},
+               {-50, 150, true},
+               {DefaultDynRangeMin, DefaultDynRangeMax, false},
+               {0, DefaultDynRangeMax, false},
+               {100, 0, false},
+               {5, 5, false},
+               {std::nanf(""), 1, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(UsableLimits(c.lo, c.hi).has_value(), c.usable) << c.lo << " " << c.hi;
+}
