@@ -215,8 +215,9 @@ TEST(HelpViewer, EveryTopicHasItsPage) {
   const std::filesystem::path help =
       std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Help" / "English.chm";
   TDesktopHelpViewer viewer(help);
-  for (const char* topic : {"0qem", TDigitViewSetupDlg::HelpTopic, TInstrumentViewSetupDlg::HelpTopic,
-                            TSetValueViewSetupDlg::HelpTopic}) {
+  const char* const topics[] = {"0qem", TDigitViewSetupDlg::HelpTopic, TInstrumentViewSetupDlg::HelpTopic,
+                                TSetValueViewSetupDlg::HelpTopic};
+  for (const char* topic : topics) {
     SCOPED_TRACE(topic);
     EXPECT_EQ(viewer.ShowTopic(topic), TDesktopHelpViewer::TResult::Shown);
     ASSERT_FALSE(opened.urls.isEmpty());
@@ -228,7 +229,7 @@ TEST(HelpViewer, EveryTopicHasItsPage) {
   TDesktopHelpViewer none(dir.path / "English.chm");
   EXPECT_EQ(none.ShowTopic("4853"), TDesktopHelpViewer::TResult::Missing);
   EXPECT_EQ(none.ShowTopic(""), TDesktopHelpViewer::TResult::Missing);
-  EXPECT_EQ(opened.urls.size(), 2);
+  EXPECT_EQ(opened.urls.size(), std::size(topics));  // the missing ones opened nothing
 }
 
 #include "gui_test_controls.moc"
