@@ -525,9 +525,26 @@ void TZQdevice::ReadFocusAgain() {
       "ReadFocusAgain");
   worker->OnFinished = [this, self](TBlockThread*) {
     Log(5, "ZQ21: ReadFocusControlAgain Done");
-    if (OnFocusControlFinished) OnFocusControlFinished(this);
+    // A copy: the handler may unsubscribe itself.
+    const TDeviceNotify handler = OnFocusControlFinished;
+    if (handler) handler(this);
   };
   worker->Start();
+}
+
+void TZQdevice::SetModelLimits(const TAsciiRecord& from) {
+  const double lower = from.Number(R::LowerLimit);
+  const double upper = from.Number(R::UpperLimit);
+  {
+    std::lock_guard<std::mutex> lock(RecordLock);
+    for (const TAsciiField& f : {R::LowerLimit, R::UpperLimit, R::ExtLowerLimit, R::ExtUpperLimit, R::MinSpan})
+      Record.SetNumber(f, from.Number(f));
+  }
+  Notify([this, lower, upper] {
+    if (RangeMin.empty() || RangeMax.empty()) return;
+    RangeMin[0] = static_cast<float>(lower);
+    RangeMax[0] = static_cast<float>(upper);
+  });
 }
 
 // ---------------------------------------------------------------- properties
