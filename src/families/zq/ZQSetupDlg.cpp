@@ -69,6 +69,8 @@ TZQSetupDlg::TZQSetupDlg(QWidget* parent)
   top->addWidget(BuildConstants());
   top->addWidget(BuildSensorData());
   pages_ = new QTabWidget;
+  // Every page's tab in sight.
+  pages_->setUsesScrollButtons(false);
   const std::pair<const char*, QWidget*> pages[] = {{"PageSignal", BuildSignalPage()},
                                                     {"PageOutput", BuildOutputPage()},
                                                     {"PageFocus", BuildFocusPage()},

@@ -405,10 +405,9 @@ std::vector<uint8_t> TZQdevice::ReadSetup() {
 }
 
 std::vector<uint8_t> TZQdevice::ReadDynamic() {
-  TempTarget();
-  TempIntern();
-  Power();
-  Trigger();
+  // One read of the burst contents brings every value at once: single reads
+  // share one refresh time, so all but the first would keep old values.
+  if (ReadSetActive() && !DynamicFresh()) RequestDynamicData();
   return Section(TAsciiSection::Dynamic);
 }
 

@@ -164,7 +164,7 @@ public:
   void SetBurstType(TBurstType v);
   bool CaliMode() const;
 
-  // Dynamic values, read at most every DynamicRefreshMs.
+  // Dynamic values, read at most every RefreshMs of the family.
   float TempTarget();
   float TempIntern();
   int Power();
