@@ -4,6 +4,9 @@
 #include <QHBoxLayout>
 #include <QWidget>
 
+#include "bus/DeviceSetupFile.h"
+#include "families/ascii/AsciiTableDevice.h"
+#include "recording/ValueToStr.h"
 #include "views/controls/FEdit.h"
 
 namespace {
@@ -40,6 +43,17 @@ void LimitField(TFEdit* e, const TValueLimits& l) {
   e->setToolTip(QString::fromStdString(LimitsHint(l)));
 }
 
+void LimitRangeFields(TFEdit* lowerRange, TFEdit* upperRange, double lowerLimit, double upperLimit,
+                      double minSpan) {
+  // Each field's bounds follow the other's value: twice, so that both have
+  // settled.
+  for (int pass = 0; pass < 2; ++pass) {
+    const TRangeLimits r = RangeLimits(lowerLimit, upperLimit, minSpan, lowerRange->Value(), upperRange->Value());
+    LimitField(lowerRange, r.Lower);
+    LimitField(upperRange, r.Upper);
+  }
+}
+
 void ShowUnlimited(TFEdit* e, double v) {
   e->SetMin(-Wide);
   e->SetMax(Wide);
@@ -66,4 +80,17 @@ void FillCodedChoice(QComboBox* combo, const std::vector<std::string>& items, st
 
 int SelectedCode(const QComboBox* combo, int fallback) {
   return combo->currentIndex() >= 0 ? combo->currentData().toInt() : fallback;
+}
+
+double LiveTemperatureInUnit(double value, int deviceUnit, int dialogUnit) {
+  return IsInstrumentErrorCode(value) ? value : TemperatureInUnit(value, deviceUnit, dialogUnit);
+}
+
+bool ReadSetupBlock(const TAsciiTableDevice& device, const std::string& fileName, TAsciiRecord& record) {
+  TAsciiRecord file = record;
+  TSetupFileHeader header;
+  if (device.LoadSetupFile(fileName, file, &header) != TSetupFileResult::OK) return false;
+  if (header.BlockSize[1] != file.CopySection(TAsciiSection::Setup).size()) return false;
+  record.SetSection(TAsciiSection::Setup, file.CopySection(TAsciiSection::Setup));
+  return true;
 }

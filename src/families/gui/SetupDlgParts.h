@@ -12,6 +12,8 @@
 
 class QComboBox;
 class QWidget;
+class TAsciiRecord;
+class TAsciiTableDevice;
 class TFEdit;
 
 // The widgets side by side, left-aligned.
@@ -21,6 +23,8 @@ TFEdit* NewField(const char* name, int decimals);
 // Bounds (moved in the order that never puts the minimum above the
 // maximum) and the hint that tells them.
 void LimitField(TFEdit* field, const TValueLimits& limits);
+// The range fields within the model limits, at least minSpan apart.
+void LimitRangeFields(TFEdit* lowerRange, TFEdit* upperRange, double lowerLimit, double upperLimit, double minSpan);
 // Shows v without the bounds of what was shown before (the real bounds
 // follow through LimitField).
 void ShowUnlimited(TFEdit* field, double v);
@@ -34,3 +38,12 @@ void FillCodedChoice(QComboBox* combo, const std::vector<std::string>& items, st
                      int leftOut, int selected, bool noneWhenMissing = false);
 // The code of the selected item; fallback when none is selected.
 int SelectedCode(const QComboBox* combo, int fallback = 0);
+
+// A live temperature of the device in the dialog's unit; the instrument's
+// error codes stay what they are.
+double LiveTemperatureInUnit(double value, int deviceUnit, int dialogUnit);
+
+// Reads the setup block of an ASCII family's setup file into record (its
+// other sections stay): false for a file of another family and for one
+// without a whole setup block, whose zeros OK would write.
+bool ReadSetupBlock(const TAsciiTableDevice& device, const std::string& fileName, TAsciiRecord& record);

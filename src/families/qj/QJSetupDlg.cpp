@@ -97,22 +97,11 @@ double CellNumber(const QTableWidget* t, int row, int column) {
 TQJSetupDlg::TQJSetupDlg(QWidget* parent)
     : TCustomDeviceSetupDlg(QJSetupDlgTexts, "QJ Setup File|*.dsqj", ".dsqj", QJSetupHelpTopic, parent),
       record_(R::Sizes) {
-  auto* top = new QHBoxLayout;
-  top->addWidget(BuildConstants());
-  top->addWidget(BuildSensorData());
-  pages_ = new QTabWidget;
-  pages_->addTab(BuildSignalPage(), Text("PageSignal"));
-  pages_->widget(0)->setObjectName("PageSignal");
-  pages_->addTab(BuildOutputPage(), Text("PageOutput"));
-  pages_->widget(1)->setObjectName("PageOutput");
-  pages_->addTab(BuildAdvancedPage(), Text("PageAdvanced"));
-  pages_->widget(2)->setObjectName("PageAdvanced");
-  auto* main = new QVBoxLayout(this);
-  // Rows appear with the choices: the dialog grows rather than squeeze them.
-  main->setSizeConstraint(QLayout::SetMinimumSize);
-  main->addLayout(top);
-  main->addWidget(pages_);
-  main->addLayout(Buttons());
+  QWidget* constants = BuildConstants();
+  QWidget* live = BuildSensorData();
+  pages_ = LayOutPages(constants, live,
+                       {{"PageSignal", BuildSignalPage()}, {"PageOutput", BuildOutputPage()},
+                        {"PageAdvanced", BuildAdvancedPage()}});
 
   blink_ = new QTimer(this);
   blink_->setInterval(JumperBlinkMs);
@@ -125,26 +114,14 @@ TQJSetupDlg::TQJSetupDlg(QWidget* parent)
 }
 
 QWidget* TQJSetupDlg::BuildConstants() {
-  QGroupBox* g = Group("GroupConstants");
-  auto* f = new QFormLayout(g);
-  for (auto [key, label] : {std::pair{"LabelSerialNumber", &serial_}, {"LabelDeviceType", &type_},
-                            {"LabelUpperLimit", &upperLimit_}, {"LabelLowerLimit", &lowerLimit_},
-                            {"LabelMinSpan", &minSpan_}, {"LabelFirmwareRev", &firmware_}}) {
-    *label = ValueLabel();
-    f->addRow(Label(key), *label);
-  }
-  return g;
+  return ValueGroup("GroupConstants", {{"LabelSerialNumber", &serial_}, {"LabelDeviceType", &type_},
+                    {"LabelUpperLimit", &upperLimit_}, {"LabelLowerLimit", &lowerLimit_},
+                    {"LabelMinSpan", &minSpan_}, {"LabelFirmwareRev", &firmware_}});
 }
 
 QWidget* TQJSetupDlg::BuildSensorData() {
-  QGroupBox* g = Group("GroupSensorData");
-  auto* f = new QFormLayout(g);
-  for (auto [key, label] : {std::pair{"LabelTempTarget", &tempTarget_}, {"LabelHeadTemp", &headTemp_},
-                            {"LabelBoxTemp", &boxTemp_}, {"LabelPercent", &percent_}, {"LabelTrigger", &trigger_}}) {
-    *label = ValueLabel();
-    f->addRow(Label(key), *label);
-  }
-  return g;
+  return ValueGroup("GroupSensorData", {{"LabelTempTarget", &tempTarget_}, {"LabelHeadTemp", &headTemp_},
+                    {"LabelBoxTemp", &boxTemp_}, {"LabelPercent", &percent_}, {"LabelTrigger", &trigger_}});
 }
 
 QWidget* TQJSetupDlg::BuildSignalPage() {
@@ -331,13 +308,7 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
 
 void TQJSetupDlg::SetDevice(TNexCustomDevice& device) {
   qj_ = &dynamic_cast<TQJdevice&>(device);
-  updating_ = true;
-  pollAddr_->clear();
-  for (int a : PollingAddresses(device)) pollAddr_->addItem(QString::number(a), a);
-  updating_ = false;
-  setWindowTitle(Qs(DeviceDialogCaption(Text(Texts.Section).toStdString(), device)));
-  TCustomDeviceSetupDlg::SetDevice(device);
-  FollowDynamicData();
+  SetSetupDevice(device, pollAddr_);
 }
 
 void TQJSetupDlg::LoadFromDevice() {
@@ -478,12 +449,7 @@ void TQJSetupDlg::ApplyLimits() {
   LimitField(transmissivity_, {TransmissivityLimits.Min, TransmissivityLimits.Max});
   LimitField(gain_, {0.8, 1.2});
   LimitField(offset_, {-200, 200});
-  const double span = record_.Number(R::MinSpan);
-  for (int pass = 0; pass < 2; ++pass) {
-    const TRangeLimits r = RangeLimits(lower, upper, span, lowerRange_->Value(), upperRange_->Value());
-    LimitField(lowerRange_, r.Lower);
-    LimitField(upperRange_, r.Upper);
-  }
+  LimitRangeFields(lowerRange_, upperRange_, lower, upper, record_.Number(R::MinSpan));
   updating_ = was;
 }
 
@@ -546,11 +512,7 @@ void TQJSetupDlg::RefreshDynamic() {
   live.SetSection(TAsciiSection::Dynamic, qj_->ReadDynamic());
   live.SetSection(TAsciiSection::Setup, qj_->ReadSetup());
   const int deviceUnit = static_cast<int>(live.Number(R::TempUnit)) == UnitFahrenheit ? UnitFahrenheit : UnitCelsius;
-  auto shown = [&](const TAsciiField& f) {
-    const double v = live.Number(f);
-    // Error codes stay what they are.
-    return IsInstrumentErrorCode(v) ? v : TemperatureInUnit(v, deviceUnit, unit_);
-  };
+  auto shown = [&](const TAsciiField& f) { return LiveTemperatureInUnit(live.Number(f), deviceUnit, unit_); };
   const double target = shown(R::TempTarget);
   tempTarget_->setText(Temperature(target));
   headTemp_->setText(Temperature(shown(R::HeadAmbient)));
@@ -639,10 +601,7 @@ bool TQJSetupDlg::WriteSetupFile(const std::string& fileName) {
 bool TQJSetupDlg::ReadSetupFile(const std::string& fileName) {
   if (!qj_) return false;
   TAsciiRecord file = record_;
-  TSetupFileHeader header;
-  if (qj_->LoadSetupFile(fileName, file, &header) != TSetupFileResult::OK) return false;
-  // A missing or cut setup block would show zeros that OK then writes.
-  if (header.BlockSize[1] != R::Sizes[static_cast<size_t>(TAsciiSection::Setup)]) return false;
+  if (!ReadSetupBlock(*qj_, fileName, file)) return false;
   file.SetNumber(R::VindrelAddress, pollAddr_->currentData().toInt());
   ShowSetup(file);
   return true;

@@ -18,7 +18,6 @@
 #include <utility>
 
 #include "app/gui/LngTexts.h"
-#include "bus/DeviceSetupFile.h"
 #include "families/DeviceDialogRules.h"
 #include "families/gui/SetupDlgParts.h"
 #include "families/zq/ZQEmissTransmDlg.h"
@@ -65,26 +64,11 @@ TZQSetupDlg::TZQSetupDlg(QWidget* parent)
     : TCustomDeviceSetupDlg(ZQSetupDlgTexts, "ZQ Setup File|*.dszq", ".dszq", ZQSetupHelpTopic, parent),
       record_(R::Sizes),
       focus_(std::make_unique<TZQFocusSlider>(0, 0, 0, "")) {
-  auto* top = new QHBoxLayout;
-  top->addWidget(BuildConstants());
-  top->addWidget(BuildSensorData());
-  pages_ = new QTabWidget;
-  // Every page's tab in sight.
-  pages_->setUsesScrollButtons(false);
-  const std::pair<const char*, QWidget*> pages[] = {{"PageSignal", BuildSignalPage()},
-                                                    {"PageOutput", BuildOutputPage()},
-                                                    {"PageFocus", BuildFocusPage()},
-                                                    {"PageAdvanced", BuildAdvancedPage()}};
-  for (const auto& [key, page] : pages) {
-    page->setObjectName(key);
-    pages_->addTab(page, Text(key));
-  }
-  auto* main = new QVBoxLayout(this);
-  // Rows appear with the choices: the dialog grows rather than squeeze them.
-  main->setSizeConstraint(QLayout::SetMinimumSize);
-  main->addLayout(top);
-  main->addWidget(pages_);
-  main->addLayout(Buttons());
+  QWidget* constants = BuildConstants();
+  QWidget* live = BuildSensorData();
+  pages_ = LayOutPages(constants, live,
+                       {{"PageSignal", BuildSignalPage()}, {"PageOutput", BuildOutputPage()},
+                        {"PageFocus", BuildFocusPage()}, {"PageAdvanced", BuildAdvancedPage()}});
 
   focusTimer_ = new QTimer(this);
   focusTimer_->setSingleShot(true);
@@ -95,26 +79,14 @@ TZQSetupDlg::TZQSetupDlg(QWidget* parent)
 TZQSetupDlg::~TZQSetupDlg() { StopFollowingFocus(); }
 
 QWidget* TZQSetupDlg::BuildConstants() {
-  QGroupBox* g = Group("GroupConstants");
-  auto* f = new QFormLayout(g);
-  for (auto [key, label] : {std::pair{"LabelSerialNumber", &serial_}, {"LabelDeviceType", &type_},
-                            {"LabelUpperLimit", &upperLimit_}, {"LabelLowerLimit", &lowerLimit_},
-                            {"LabelMinSpan", &minSpan_}, {"LabelFirmwareRev", &firmware_}}) {
-    *label = ValueLabel();
-    f->addRow(Label(key), *label);
-  }
-  return g;
+  return ValueGroup("GroupConstants", {{"LabelSerialNumber", &serial_}, {"LabelDeviceType", &type_},
+                    {"LabelUpperLimit", &upperLimit_}, {"LabelLowerLimit", &lowerLimit_},
+                    {"LabelMinSpan", &minSpan_}, {"LabelFirmwareRev", &firmware_}});
 }
 
 QWidget* TZQSetupDlg::BuildSensorData() {
-  QGroupBox* g = Group("GroupSensorData");
-  auto* f = new QFormLayout(g);
-  for (auto [key, label] : {std::pair{"LabelTempTarget", &tempTarget_}, {"LabelTempIntern", &tempIntern_},
-                            {"LabelPercent", &percent_}, {"LabelTrigger", &trigger_}}) {
-    *label = ValueLabel();
-    f->addRow(Label(key), *label);
-  }
-  return g;
+  return ValueGroup("GroupSensorData", {{"LabelTempTarget", &tempTarget_}, {"LabelTempIntern", &tempIntern_},
+                    {"LabelPercent", &percent_}, {"LabelTrigger", &trigger_}});
 }
 
 QWidget* TZQSetupDlg::BuildSignalPage() {
@@ -356,13 +328,7 @@ QWidget* TZQSetupDlg::BuildAdvancedPage() {
 void TZQSetupDlg::SetDevice(TNexCustomDevice& device) {
   zq_ = &dynamic_cast<TZQdevice&>(device);
   zqRef_ = device.weak_from_this();
-  updating_ = true;
-  pollAddr_->clear();
-  for (int a : PollingAddresses(device)) pollAddr_->addItem(QString::number(a), a);
-  updating_ = false;
-  setWindowTitle(Qs(DeviceDialogCaption(Text(Texts.Section).toStdString(), device)));
-  TCustomDeviceSetupDlg::SetDevice(device);
-  FollowDynamicData();
+  SetSetupDevice(device, pollAddr_);
 }
 
 void TZQSetupDlg::LoadFromDevice() {
@@ -605,12 +571,7 @@ void TZQSetupDlg::ApplyLimits() {
   LimitField(threshold_, {lower + ThresholdMargin, upper - ThresholdMargin});
   LimitField(advTime_, AdvAvgTimeLimits);
   LimitField(decay_, differences(DecayLimits));
-  const double span = record_.Number(R::MinSpan);
-  for (int pass = 0; pass < 2; ++pass) {
-    const TRangeLimits r = RangeLimits(lower, upper, span, lowerRange_->Value(), upperRange_->Value());
-    LimitField(lowerRange_, r.Lower);
-    LimitField(upperRange_, r.Upper);
-  }
+  LimitRangeFields(lowerRange_, upperRange_, lower, upper, record_.Number(R::MinSpan));
   for (TFEdit* e : {upperAlarm_, lowerAlarm_}) LimitField(e, {lower, upper});
   LimitField(deadBand_, differences(DeadBandLimits));
   LimitField(tintAlarm_, temperatures(TintAlarmLimits));
@@ -636,9 +597,7 @@ void TZQSetupDlg::RefreshDynamic() {
   live.SetSection(TAsciiSection::Setup, zq_->ReadSetup());
   const int deviceUnit = UnitOf(live);
   auto shown = [&](const TAsciiField& f) {
-    const double v = live.Number(f);
-    // Error codes stay what they are.
-    const double inUnit = IsInstrumentErrorCode(v) ? v : TemperatureInUnit(v, deviceUnit, unit_);
+    const double inUnit = LiveTemperatureInUnit(live.Number(f), deviceUnit, unit_);
     const std::string text = zq_->ValueFormatters.empty() ? FormatFixed(inUnit, 1) : zq_->ValueFormatters[0](inUnit);
     return std::pair{inUnit, Qs(text + " " + UnitText(unit_))};
   };
@@ -795,10 +754,7 @@ bool TZQSetupDlg::WriteSetupFile(const std::string& fileName) {
 bool TZQSetupDlg::ReadSetupFile(const std::string& fileName) {
   if (!zq_) return false;
   TAsciiRecord loaded(R::Sizes);
-  TSetupFileHeader header;
-  if (zq_->LoadSetupFile(fileName, loaded, &header) != TSetupFileResult::OK) return false;
-  // A missing or cut setup block would show zeros that OK then writes.
-  if (header.BlockSize[1] != R::Sizes[static_cast<size_t>(TAsciiSection::Setup)]) return false;
+  if (!ReadSetupBlock(*zq_, fileName, loaded)) return false;
   // The model limits go into the unit of the file's setup.
   TAsciiRecord r = record_;
   ZQConvertUnit(r, UnitOf(loaded));
