@@ -451,6 +451,23 @@ TEST_F(ZQDialogsTest, SetupFilesHoldTheSetupAloneAndRoundTripByteForByte) {
   EXPECT_EQ(Find<TFEdit>(dlg, "EditEmissivity")->Value(), 0.5) << "a refused file changes nothing";
 }
 
+TEST_F(ZQDialogsTest, TheApproximationOpensFromTheSetupAndItsResultIsShown) {
+  TZQSetupDlg dlg;
+  dlg.SetDevice(*zq);
+  dlg.show();
+  QString opened;
+  WhenModal(
+      [&](QWidget* w) {
+        opened = w->windowTitle();
+        zq->SetTransmissivity(0.8f);  // what a run would leave
+        static_cast<QDialog*>(w)->accept();
+      },
+      &dlg);
+  Find<QPushButton>(dlg, "ButtonApTransmissivity")->click();
+  EXPECT_EQ(opened, "Auto Transmissivity Approximation");
+  EXPECT_EQ(Find<TFEdit>(dlg, "EditTransmissivity")->text(), "0.800");
+}
+
 TEST_F(ZQDialogsTest, TheProgramOpensTheRegisteredDialogsOfTheDevice) {
   TDeviceDialogs::Clear();
   RegisterFamilyDialogs();
