@@ -1302,7 +1302,10 @@ std::vector<std::pair<std::string, TViewForm*>> ViewList(const QList<TViewForm*>
 
 void TMainForm::BuildViewSetupMenu() {
   viewSetupMenu_->clear();
-  const auto entries = ViewList(ViewForms());
+  // A window without properties (the diagnostic) has nothing to set up.
+  QList<TViewForm*> views = ViewForms();
+  views.removeIf([](TViewForm* v) { return !v->ViewPropertiesItem()->isVisible(); });
+  const auto entries = ViewList(views);
   for (size_t i = 0; i < entries.size(); ++i) {
     QAction* item = viewSetupMenu_->addAction(Q(entries[i].first));
     item->setObjectName(Q("mViewSetup" + std::to_string(i)));
