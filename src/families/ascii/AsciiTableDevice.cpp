@@ -87,7 +87,11 @@ void TAsciiTableDevice::SetDevBaudRate(int baudIndex) {
     std::lock_guard<std::mutex> lock(RecordLock);
     Record.SetNumber(info_.BaudRateField, bps);
   }
-  if (Simulation()) Simulation()->SetBaudRate(bps);
+  if (Simulation()) {
+    // The simulated instrument reports the rate it answers at.
+    Simulation()->SetNumber(info_.BaudRateField, bps);
+    Simulation()->SetBaudRate(bps);
+  }
 }
 
 // ---------------------------------------------------------------- record
@@ -237,8 +241,9 @@ void TAsciiTableDevice::ReadFieldAt(int index, int head) {
   }
   if (send) {
     ReadCommand(index, head);
+    const bool complete = !Table()[index].PerHead || IsLastHead(head);
     std::lock_guard<std::mutex> lock(RecordLock);
-    if (!Table()[index].PerHead || IsLastHead(head)) readSet_.set(static_cast<size_t>(index));
+    if (complete) readSet_.set(static_cast<size_t>(index));
   }
   DoProgress();
 }

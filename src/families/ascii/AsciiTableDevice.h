@@ -199,9 +199,9 @@ protected:
   // ctx.HeadLabel). Record locked.
   virtual void ItemHead(std::string& /*items*/, TAsciiParseContext& /*ctx*/) {}
   // What precedes the code of a per-head entry for the head with this
-  // index.
+  // index. Record not locked.
   virtual std::string HeadCode(int /*head*/) const { return {}; }
-  // True when head is the last one a per-head read asks.
+  // True when head is the last one a per-head read asks. Record not locked.
   virtual bool IsLastHead(int /*head*/) const { return true; }
   // May rewrite a received frame (cut at CR LF) before it is decoded;
   // addressDigits: the length of its address field, command: what the
