@@ -28,15 +28,6 @@ std::string_view head(const std::string& text, int n) {
   return std::string_view(text).substr(0, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
-double number(const TAsciiValue& v) {
-  if (const double* d = std::get_if<double>(&v)) return *d;
-  return 0.0;
-}
-
-std::optional<std::string> answerFormat(const TAsciiCommand& c, const TAsciiRecord& r, const TAsciiAnswerContext&) {
-  return c.Conv->Format(c, AsciiFieldValue(r, c.Field));
-}
-
 // ---- error bits
 
 void parseErrorBits(const TAsciiCommand& c, std::string& text, TAsciiParseContext& ctx) {
