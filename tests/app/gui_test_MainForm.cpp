@@ -57,6 +57,7 @@
 #include "views/QtListGrid.h"
 #include "views/vfListView.h"
 #include "views/controls/QtTextMetrics.h"
+#include "support/DemoConfig.h"
 #include "support/SimulatedConfig.h"
 
 namespace fs = std::filesystem;
@@ -117,6 +118,15 @@ protected:
     app_ = home_.path / "app";
     fs::create_directories(app_);
     data_ = TFolders::DefaultDataPath("zentavovindrel");
+    // A start without a configuration shows the wizard: OnWizard runs it,
+    // else it is closed at once.
+    QObject::connect(&wizardWatch_, &QTimer::timeout, [this] {
+      auto* wizard = dynamic_cast<TStartWizard*>(QApplication::activeModalWidget());
+      if (!wizard || !wizard->isVisible()) return;
+      wizardWatch_.stop();
+      if (OnWizard) OnWizard(*wizard);
+      else wizard->reject();
+    });
   }
   void TearDown() override {
     program_.reset();
@@ -124,6 +134,7 @@ protected:
   }
 
   TMainForm& Start(std::vector<std::string> args = {}) {
+    wizardWatch_.start(10);
     program_ = std::make_unique<TProgram>(TFolders(app_, "zentavovindrel", data_), std::move(args));
     // The program's message boxes are answered here.
     SetMessageBoxHandler([this](const std::string& text, const std::string&, int buttons) {
@@ -145,11 +156,11 @@ protected:
     EXPECT_TRUE(QTest::qWaitFor([&] { return LogHas("nach LoadFromIniFile"); }, 20000));
     return f;
   }
-  // Started and activated; the simulated default it began is cleared again.
+  // Started and activated without a configuration: the wizard closed, the
+  // line it made cleared again.
   TMainForm& StartAndActivate() {
     TMainForm& f = Start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return LogHas("nach TStartWizard"); }, 20000));
-    f.ScanReadyCallback = nullptr;
     f.ClearConfig();
     return f;
   }
@@ -170,6 +181,8 @@ protected:
   std::unique_ptr<TProgram> program_;
   std::vector<std::string> Messages;
   std::deque<int> Answers;
+  std::function<void(TStartWizard&)> OnWizard;
+  QTimer wizardWatch_;
 };
 
 TvfDigitView* FirstDigitView(TMainForm& f) {
@@ -492,7 +505,6 @@ TEST_F(MainProgram, LanguageFilesFromTheHelpFolder) {
   EXPECT_TRUE(f.LanguageMenu()->actions().front()->isChecked());
   EXPECT_EQ(fs::path(f.LanguageInUse()).filename(), "German.LNG");
 
-  f.ScanReadyCallback = nullptr;
   f.ClearConfig();
   f.close();
   // "/L" holds for its run: the settings keep their own language.
@@ -512,7 +524,6 @@ TEST_F(MainProgram, TheCommandLineLanguageWinsOverTheSettings) {
   TMainForm& f = Start({"/Lgerman.lng"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("nach LoadFromIniFile"); }, 20000));
   EXPECT_EQ(f.Action("acExit")->text(), "Beenden");
-  f.ScanReadyCallback = nullptr;
   f.ClearConfig();
   f.close();
   EXPECT_EQ(TIniFile((data_ / "zentavovindrel.ini").string()).ReadString("Main", "LanguageFile"), french);
@@ -759,7 +770,6 @@ TEST_F(MainProgram, CreateNewConfigAsksBeforeItClearsTheViews) {
   EXPECT_TRUE(f.ViewForms().isEmpty());
   ASSERT_EQ(f.ComSockets().size(), 1u);
   EXPECT_EQ(f.ComSockets().front()->DeviceCount(), 1);
-  EXPECT_EQ(LogCount("StartWizard: "), 1);  // the first start's built-in default only
 }
 
 TEST_F(MainProgram, TheWizardScansASimulatedLoopAndBuildsTheDefaultViews) {
@@ -857,11 +867,11 @@ TEST_F(MainProgram, LoadConfigOpensTheFileChosen) {
   }
 }
 
-// The built-in default's start-up scan of three simulated instruments: its
-// progress box lets the views and menus be used, offers Abort after a
-// second, and Abort ends the scan with what it found so far.
+// The demo's start-up scan of three simulated instruments: its progress box
+// lets the views and menus be used, offers Abort after a second, and Abort
+// ends the scan with what it found so far.
 TEST_F(MainProgram, TheStartUpScanCanBeAborted) {
-  TMainForm& f = Start();
+  TMainForm& f = Start(DemoConfigArgs(data_));
   ASSERT_TRUE(QTest::qWaitFor([&] { return f.ProgressBox()->isVisible(); }, 20000));
   EXPECT_FALSE(f.ProgressBox()->isModal());
   EXPECT_TRUE(f.Scanning());
@@ -886,16 +896,30 @@ TEST_F(MainProgram, AMissingHelpPageIsReported) {
   EXPECT_TRUE(LogHas("Help page not shown: " + page));
 }
 
-// A newcomer's first minute: the built-in default fills the screen with one
-// digital view per simulated instrument, and the status bar tells what goes on.
-TEST_F(MainProgram, TheBuiltInDefaultShowsEveryInstrument) {
+// A newcomer's first minute: the first start shows the wizard, which the
+// settings template sets up for a simulated loop of three. Continue three
+// times and Finish fill the screen with one digital view per instrument, and
+// the status bar tells what goes on.
+TEST_F(MainProgram, AFirstStartReachesLiveViewsThroughTheWizard) {
+  fs::copy_file(fs::path(ZENTAVOVINDREL_EXE).parent_path() / "zentavovindrel.ini", app_ / "zentavovindrel.ini");
+  bool scanShown = false, finishShown = false;
+  OnWizard = [&](TStartWizard& wizard) {
+    TMainForm& f = program_->MainForm();
+    wizard.ContinueButton()->click();
+    wizard.ContinueButton()->click();
+    scanShown = QTest::qWaitFor([&] { return f.statusBar()->currentMessage().startsWith("Scanning"); }, 20000);
+    if (!QTest::qWaitFor([&] { return wizard.Page() == wpFound; }, 60000)) return wizard.reject();
+    wizard.ContinueButton()->click();
+    finishShown = wizard.ContinueButton()->text() == "Finish";
+    wizard.ContinueButton()->click();
+  };
   TMainForm& f = Start();
-  EXPECT_TRUE(f.isMaximized());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.Scanning(); }, 20000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.statusBar()->currentMessage().startsWith("Scanning"); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("nach TStartWizard"); }, 90000));
+  EXPECT_TRUE(scanShown);
+  EXPECT_TRUE(finishShown);
   ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas(TMainForm::FirstValueShownLine); }, 60000));
   QTest::qWait(3000);
-  SaveArtefact(&f, "main-window-built-in-default");
+  SaveArtefact(&f, "main-window-first-start");
   EXPECT_TRUE(f.isMaximized());
   EXPECT_EQ(f.statusBar()->currentMessage(), "Polling 3 instruments on Loop 1");
   // A digital view per instrument, a record list, a bar graph and a bus list
@@ -907,7 +931,7 @@ TEST_F(MainProgram, TheBuiltInDefaultShowsEveryInstrument) {
     else (qobject_cast<TvfDigitView*>(v) ? digits : others).append(v);
   }
   ASSERT_NE(graph, nullptr);
-  ASSERT_EQ(digits.size(), TMainForm::DefaultSimulatedSensors);
+  ASSERT_EQ(digits.size(), 3);
   EXPECT_EQ(others.size(), 3);  // record list, bar graph, bus list
   for (int i = 0; i < digits.size(); ++i) {
     auto* digit = qobject_cast<TvfDigitView*>(digits[i]);
@@ -962,13 +986,13 @@ TEST_F(MainProgram, ARecordListSavesTheSimulatedValues) {
   f.close();
 }
 
-// The built-in default (three simulated QJ instruments): the bar graph shows
-// a bar per instrument; each bar's fill takes the colour of the limit it
-// crosses, and a bar in alarm is drawn in ColBarOff in its dark phase. The
-// bus list shows a row per instrument, its value cells in alarm colours.
+// The demo (three simulated QJ instruments with the default views): the bar
+// graph shows a bar per instrument; each bar's fill takes the colour of the
+// limit it crosses, and a bar in alarm is drawn in ColBarOff in its dark
+// phase. The bus list shows a row per instrument, its value cells in alarm
+// colours.
 TEST_F(MainProgram, DefaultBarGraphAndBusListShowAlarmColours) {
-  TMainForm& f = Start();
-  // The views come when the scan has found the instruments.
+  TMainForm& f = Start(DemoConfigArgs(data_));
   TvfBarGraph* view = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -980,7 +1004,7 @@ TEST_F(MainProgram, DefaultBarGraphAndBusListShowAlarmColours) {
   EXPECT_EQ(view->ComponentName(), "vfBarGraph");
   TNexBarGraph* graph = view->BarGraph();
   TCustomBarGraph& g = graph->Logic();
-  ASSERT_EQ(g.BarCount(), TMainForm::DefaultSimulatedSensors);
+  ASSERT_EQ(g.BarCount(), DemoSensors);
   EXPECT_EQ(g.Title().Caption, "");
   EXPECT_EQ(g.Space(), 2);
   TTrackList* list = g.TrackList();

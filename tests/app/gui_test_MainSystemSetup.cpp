@@ -15,6 +15,7 @@
 #include "app/gui/Program.h"
 #include "app/gui/SystemSetupDlg.h"
 #include "recording/IniFile.h"
+#include "support/DemoConfig.h"
 #include "views/ListStringGrid.h"
 #include "views/QtListGrid.h"
 
@@ -169,7 +170,7 @@ TEST(MainSystemSetup, CommandRenamesTheLoopAndTheSaveMenuFollowsTheModules) {
     return buttons == mbOK ? int(idOK) : int(idNo);
   });
   auto program = std::make_unique<TProgram>(TFolders(home.path / "app", "zentavovindrel", data),
-                                            std::vector<std::string>{});
+                                            DemoConfigArgs(data));
   program->Show();
   const auto logHas = [&](const std::string& line) {
     std::ifstream in(data / "Program.log.txt");
@@ -177,7 +178,7 @@ TEST(MainSystemSetup, CommandRenamesTheLoopAndTheSaveMenuFollowsTheModules) {
       if (l == line) return true;
     return false;
   };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return logHas("nach TStartWizard"); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logHas("nach LoadFromCfgFile"); }, 20000));
   TMainForm& form = program->MainForm();
   QAction* command = form.findChild<QAction*>("acSystemSetup");
   ASSERT_TRUE(command && command->isEnabled());
