@@ -11,6 +11,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QFrame>
 #include <QApplication>
 #include <QLineEdit>
@@ -44,6 +47,7 @@
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
 #include "recording/FormatProfile.h"
+#include "serial/SerialPortMap.h"
 #include "recording/IniFile.h"
 #include "recording/TrackList.h"
 #include "views/NexBarGraph.h"
@@ -833,6 +837,172 @@ TEST_F(MainProgram, ClosingTheWizardDuringItsScanStopsItWithoutViews) {
   QTest::qWait(500);
   EXPECT_TRUE(f.ViewForms().isEmpty());
   EXPECT_EQ(TIniFile(f.IniFileName().string()).ReadString("Wizard", "DeviceCount"), "4");
+}
+
+namespace {
+
+void CheckRadio(QWidget& wizard, const QString& text) {
+  for (QRadioButton* r : wizard.findChildren<QRadioButton*>())
+    if (r->text() == text) r->setChecked(true);
+}
+
+void TypePort(TStartWizard& wizard, const QString& path) {
+  wizard.PortBox()->setEditText(path);
+  emit wizard.PortBox()->lineEdit()->editingFinished();
+}
+
+}  // namespace
+
+// A single simulated sensor at each rate the choice offers: the loop's
+// instruments answer at the rate chosen (the first family of that rate), a
+// rate no family has finds nothing and leads to page 4 with the line closed.
+TEST_F(MainProgram, TheWizardScansAtTheRateChosen) {
+  TMainForm& f = StartAndActivate();
+  TStartWizard wizard(f);
+  wizard.show();
+  EXPECT_TRUE(wizard.FamilyPictures().contains("QJ"));
+  EXPECT_TRUE(wizard.FamilyPictures().contains("ZQ"));
+  wizard.ContinueButton()->click();
+  CheckRadio(wizard, "Single Sensor");
+  CheckRadio(wizard, "Simulate");
+  struct TCase {
+    int item;
+    uint32_t rate;
+    const char* family;  // nullptr: nothing answers
+  };
+  const TCase cases[] = {{1, 9600, "QJ"}, {3, 38400, "ZQ"}, {2, 19200, nullptr}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.rate);
+    ASSERT_EQ(wizard.Page(), wpChoice);
+    wizard.findChild<QComboBox*>("cbBaudRate")->setCurrentIndex(c.item);
+    wizard.ContinueButton()->click();
+    const TNexComSocket& line = *f.ComSockets().front();
+    EXPECT_EQ(line.BaudRateBps(), c.rate);
+    EXPECT_TRUE(line.BaudRateFixed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Scanning(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.Page() != wpChoice; }, 5000));
+    if (c.family) {
+      ASSERT_EQ(wizard.Page(), wpFound);
+      ASSERT_EQ(line.DeviceCount(), 1);
+      EXPECT_EQ(line.Devices(0)->DevFamily, c.family);
+      EXPECT_EQ(line.Devices(0)->DevAddrNo(), 0);
+      EXPECT_EQ(wizard.FoundPictures(), QStringList{QString(c.family) + ": 1"});
+      if (c.rate == 9600) SaveArtefact(&wizard, "wizard_found_single");
+    } else {
+      EXPECT_EQ(wizard.Page(), wpNotFound);
+      EXPECT_FALSE(wizard.ContinueButton()->isEnabled());
+      EXPECT_TRUE(wizard.BackButton()->isEnabled());
+      EXPECT_FALSE(line.Open());
+      EXPECT_EQ(line.DeviceCount(), 0);
+      SaveArtefact(&wizard, "wizard_page4");
+    }
+    wizard.BackButton()->click();
+  }
+  wizard.reject();
+}
+
+// HART offers tag addresses and loops of 15, ASCII the baud-rate choice
+// and loops of 31; the pictures follow the protocol.
+TEST_F(MainProgram, TheWizardFollowsTheProtocol) {
+  TMainForm& f = StartAndActivate();
+  TStartWizard wizard(f);
+  wizard.show();
+  auto* protocols = wizard.findChild<QListWidget*>("lbProtocols");
+  ASSERT_NE(protocols, nullptr);
+  ASSERT_TRUE(protocols->isVisible());  // ASCII and HART are registered
+  for (const auto& [protocol, hart] : {std::pair{"HART", true}, std::pair{"ASCII", false}}) {
+    SCOPED_TRACE(protocol);
+    protocols->setCurrentItem(protocols->findItems(protocol, Qt::MatchExactly).value(0));
+    EXPECT_EQ(f.ComSockets().front()->ProtocolName(), protocol);
+    EXPECT_EQ(wizard.FamilyPictures().contains("JV"), hart);
+    EXPECT_EQ(wizard.FamilyPictures().contains("QJ"), !hart);
+    EXPECT_EQ(!wizard.findChild<QCheckBox*>("chkTagAddrMode")->isHidden(), hart);
+    EXPECT_EQ(!wizard.findChild<QComboBox*>("cbBaudRate")->isHidden(), !hart);
+    EXPECT_EQ(wizard.findChild<QSpinBox*>("seDeviceCount")->maximum(), hart ? 15 : 31);
+  }
+  wizard.reject();
+}
+
+// A scan list on a port that cannot be opened: the list is closed up into
+// three devices, the serial layer's message is shown, and the page stays
+// with its buttons enabled. An address out of range keeps the list.
+TEST_F(MainProgram, TheScanListClosesUpAndAPortThatCannotOpenKeepsThePage) {
+  TMainForm& f = StartAndActivate();
+  TStartWizard wizard(f);
+  wizard.show();
+  const QString missing = QString::fromStdString((home_.path / "no-such-port").string());
+  TypePort(wizard, missing);
+  EXPECT_TRUE(wizard.PortBox()->currentText().endsWith(missing));
+  wizard.ContinueButton()->click();
+  TNexComSocket& line = *f.ComSockets().front();
+  EXPECT_EQ(TSerialPortMap::DevicePath(line.ComNumber()), missing.toStdString());
+  CheckRadio(wizard, "Multiple Sensor");
+  CheckRadio(wizard, "Define Scan List");
+  wizard.ContinueButton()->click();
+  ASSERT_EQ(wizard.Page(), wpScanList);
+  auto* list = wizard.findChild<QTableWidget*>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->horizontalHeaderItem(0)->text(), "Polling Addr");
+  EXPECT_FALSE(wizard.ContinueButton()->isEnabled());  // nothing to scan yet
+  list->item(0, 0)->setText("5");
+  EXPECT_TRUE(wizard.ContinueButton()->isEnabled());
+  list->item(2, 0)->setText("100");
+  list->item(3, 0)->setText(" 9 ");
+  wizard.ContinueButton()->click();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Address must be in the range from 0 to 99 !");
+  EXPECT_EQ(wizard.Page(), wpScanList);
+  EXPECT_EQ(list->currentRow(), 2);
+
+  Messages.clear();
+  list->item(2, 0)->setText("7");
+  wizard.ContinueButton()->click();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find(missing.toStdString()), std::string::npos) << Messages[0];
+  EXPECT_EQ(wizard.Page(), wpScanList);
+  EXPECT_TRUE(wizard.ContinueButton()->isEnabled());
+  EXPECT_TRUE(wizard.BackButton()->isEnabled());
+  EXPECT_FALSE(f.Scanning());
+  EXPECT_FALSE(f.ScanReadyCallback);
+  ASSERT_EQ(line.DeviceCount(), 3);
+  const char* addresses[] = {"5", "7", "9"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(line.Devices(i)->GetDevAddrStr(), addresses[i]);
+    EXPECT_EQ(list->item(i, 0)->text(), addresses[i]);
+  }
+  EXPECT_EQ(list->item(3, 0)->text(), "");
+  wizard.reject();
+  const TIniFile ini(f.IniFileName().string());
+  EXPECT_EQ(ini.ReadString("Wizard", "ScanListAddr2"), "7");
+  EXPECT_EQ(ini.ReadString("Wizard", "ScanListAddr3"), "9");
+}
+
+// A family whose instruments carry several heads has a line per head under
+// each of its devices in the found tree.
+TEST_F(MainProgram, TheFoundTreeListsTheHeadsOfAMultiHeadFamily) {
+  RegisterDeviceHeads("QJ", [](const TNexCustomDevice& d) { return std::vector<bool>{true, d.DevAddrNo() != 2}; });
+  TMainForm& f = StartAndActivate();
+  TStartWizard wizard(f);
+  wizard.show();
+  wizard.ContinueButton()->click();
+  CheckRadio(wizard, "Multiple Sensor");
+  CheckRadio(wizard, "Simulate a loop of");
+  wizard.findChild<QSpinBox*>("seDeviceCount")->setValue(2);
+  wizard.findChild<QComboBox*>("cbBaudRate")->setCurrentIndex(1);
+  wizard.ContinueButton()->click();
+  const bool found = QTest::qWaitFor([&] { return wizard.Page() == wpFound; }, 60000);
+  RegisterDeviceHeads("QJ", nullptr);
+  ASSERT_TRUE(found);
+  QTreeWidget* tree = wizard.FoundTree();
+  ASSERT_EQ(tree->topLevelItemCount(), 2);
+  EXPECT_EQ(wizard.FoundPictures(), QStringList{"QJ: 2"});
+  for (int i = 0; i < 2; ++i) {
+    QTreeWidgetItem* device = tree->topLevelItem(i);
+    ASSERT_EQ(device->childCount(), 2);
+    EXPECT_EQ(device->child(0)->text(0), "Head 1");
+    EXPECT_EQ(device->child(1)->text(0), i == 1 ? "Head 2 - lost" : "Head 2");
+  }
+  wizard.reject();
 }
 
 TEST_F(MainProgram, LoadConfigOpensTheFileChosen) {

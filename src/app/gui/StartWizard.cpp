@@ -365,12 +365,12 @@ void TStartWizard::FillScanList() {
   if (Page() == wpScanList) ShowPage(wpScanList);
 }
 
-// A cell keeps what the mode allows: tags of 8 characters in capitals,
-// numbers of two digits.
+// A tag is kept in capitals, 8 characters at most. A number stays as typed
+// until the list is left: an address out of range is told, not cut.
 void TStartWizard::ScanListEdited(int row) {
   QTableWidgetItem* item = scanList_->item(row, 0);
   if (!item) return;
-  const QString kept = Q(ScanListCellText(item->text().toStdString(), tagMode_->isChecked()));
+  const QString kept = tagMode_->isChecked() ? Q(ScanListCellText(item->text().toStdString(), true)) : item->text();
   if (kept != item->text()) {
     const bool blocked = scanList_->blockSignals(true);
     item->setText(kept);
@@ -391,9 +391,10 @@ bool TStartWizard::ReadScanList() {
   const int maxAddress = ScanListMaxAddress(Hart(), Line().MaxScanIdx);
   for (int r = 0; r < ScanListRows; ++r) {
     const QTableWidgetItem* item = scanList_->item(r, 0);
-    rows.push_back(ScanListCellText(item ? item->text().toStdString() : "", tag));
+    const std::string typed = item ? item->text().toStdString() : "";
+    rows.push_back(ScanListCellText(typed, tag));
     if (tag) continue;
-    if (ScanAddressError(rows.back(), maxAddress)) {
+    if (ScanAddressError(typed, maxAddress)) {
       ShowMessage(LngFile(), "AddrRangeErr", "Address must be in the range from 0 to # !", mbOK, "Warning",
                   std::to_string(maxAddress));
       scanList_->setCurrentCell(r, 0);
@@ -458,19 +459,23 @@ void TStartWizard::StartScan(const TWizardStep& step) {
 void TStartWizard::ShowFoundDevices() {
   main_.ScanReadyCallback = nullptr;
   TNexComSocket& line = Line();
-  if (line.DeviceCount() == 0) {
-    ShowPage(wpNotFound);
-    line.SetOpen(false);
-    return;
-  }
+  // A defined scan keeps the devices that did not answer: only those that
+  // did were found.
   std::vector<std::string> families;
   for (int i = 0; i < line.DeviceCount(); ++i) {
     TNexCustomDevice& device = *line.Devices(i);
+    if (!device.Initialized()) continue;
     const std::string text =
         FoundDeviceLine(i + 1, device.GetSerialText(), DeviceTypeDisplayText(device.GetDevType(), false));
     auto* item = new QTreeWidgetItem(found_, {Q(text)});
     for (const std::string& head : FoundHeadLines(device)) new QTreeWidgetItem(item, {Q(head)});
     families.push_back(device.DevFamily);
+  }
+  if (families.empty()) {
+    ShowPage(wpNotFound);
+    line.SetOpen(false);
+    line.SetDeviceCount(0);
+    return;
   }
   found_->expandAll();
   std::vector<std::pair<QString, QString>> pictures;
