@@ -44,6 +44,7 @@
 #include "app/gui/ProgressBox.h"
 #include "app/gui/PublishingDlg.h"
 #include "app/gui/StartWizard.h"
+#include "app/gui/SystemSetupDlg.h"
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
 #include "recording/FormatProfile.h"
@@ -595,6 +596,36 @@ TEST_F(MainProgram, LanguagesGoOverTheBuiltInTexts) {
   for (const auto& [key, text] : expected) EXPECT_EQ(shown.at(key), text) << key;
 }
 
+// The English file shipped with the program holds the wizard's and the
+// system setup's built-in texts: those of their controls and the ones they
+// compose (the last page's "Finish", the scan list's and the limits' heads).
+TEST_F(MainProgram, TheEnglishFileHoldsTheWizardAndSystemSetupTexts) {
+  TMainForm& f = StartAndActivate();
+  TStartWizard wizard(f);
+  TSystemSetupDlg setup(*f.ComSockets().front(), f, f.Access(), data_, [](TTrackList*) {}, false);
+  TTempFolder dir;
+  TIniFile builtIn((dir.path / "built-in.lng").string());
+  wizard.WriteLanguage(&builtIn);
+  setup.WriteLanguage(&builtIn);
+  const std::pair<const char*, const char*> composed[] = {{"btnFinish", "Finish"}, {"TagAddress", "Tag Address"},
+                                                          {"PollingAddr", "Polling Addr"}};
+  for (const auto& [key, text] : composed) builtIn.WriteString("StartWizard", key, text);
+  const TSetupTexts limits;
+  const char* limitKeys[] = {"LoAlarm", "LoWarn", "HiWarn", "HiAlarm"};
+  for (int i = 0; i < 4; ++i) builtIn.WriteString("SystemSetupDlg", limitKeys[i], limits.LimitHeads[i]);
+
+  const TIniFile english((fs::path(ZENTAVOVINDREL_EXE).parent_path() / "Help" / "English.LNG").string());
+  const TIniFile reread(builtIn.FileName());  // as a language file reads
+  for (const char* section : {"StartWizard", "SystemSetupDlg"}) {
+    SCOPED_TRACE(section);
+    std::map<std::string, std::string> expected, shipped;
+    for (const std::string& key : reread.ReadSection(section)) expected[key] = reread.ReadString(section, key);
+    for (const std::string& key : english.ReadSection(section)) shipped[key] = english.ReadString(section, key);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(shipped, expected);
+  }
+}
+
 TEST_F(MainProgram, ALanguageChosenFromTheMenuIsApplied) {
   fs::create_directories(app_ / "Help");
   std::ofstream(app_ / "Help" / "french.lng") << "[Main]\nIniID=Vindrel Language File\nLanguage=Francais\n"
@@ -920,6 +951,12 @@ TEST_F(MainProgram, TheWizardFollowsTheProtocol) {
     EXPECT_EQ(!wizard.findChild<QComboBox*>("cbBaudRate")->isHidden(), !hart);
     EXPECT_EQ(wizard.findChild<QSpinBox*>("seDeviceCount")->maximum(), hart ? 15 : 31);
   }
+  // Help opens the wizard's page: shipped with the program, missing beside
+  // this test's program.
+  const fs::path page = fs::path("Help") / "English" / "html" / (std::string("engl") + TStartWizard::HelpTopic + ".htm");
+  EXPECT_TRUE(fs::exists(fs::path(ZENTAVOVINDREL_EXE).parent_path() / page));
+  wizard.HelpButton()->click();
+  EXPECT_EQ(Messages, std::vector<std::string>{"The help page " + (app_ / page).string() + " is missing."});
   wizard.reject();
 }
 
