@@ -68,9 +68,10 @@ QPixmap FamilyPicture(const QString& code) {
   picture.fill(Qt::transparent);
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing);
-  int hue = 0;
-  for (QChar c : code) hue = (hue * 31 + c.unicode()) % 360;
-  const QColor body = QColor::fromHsv(hue, 110, 215);
+  int hash = 0;
+  for (QChar c : code) hash = (hash * 31 + c.unicode()) % 360;
+  // Steps of the golden angle keep codes a letter apart in other colours.
+  const QColor body = QColor::fromHsv(hash * 137 % 360, 110, 215);
   p.setPen(QPen(QColor(70, 70, 70), 3));
   p.drawLine(QPointF(2, 22), QPointF(12, 22));
   p.setPen(QPen(Qt::black, 1.2));
