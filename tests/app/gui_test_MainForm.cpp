@@ -1109,7 +1109,7 @@ TEST_F(MainProgram, AMissingHelpPageIsReported) {
 // the status bar tells what goes on.
 TEST_F(MainProgram, AFirstStartReachesLiveViewsThroughTheWizard) {
   fs::copy_file(fs::path(ZENTAVOVINDREL_EXE).parent_path() / "zentavovindrel.ini", app_ / "zentavovindrel.ini");
-  bool scanShown = false, finishShown = false;
+  bool scanShown = false, finishShown = false, setupShown = false;
   OnWizard = [&](TStartWizard& wizard) {
     TMainForm& f = program_->MainForm();
     wizard.ContinueButton()->click();
@@ -1118,12 +1118,23 @@ TEST_F(MainProgram, AFirstStartReachesLiveViewsThroughTheWizard) {
     if (!QTest::qWaitFor([&] { return wizard.Page() == wpFound; }, 60000)) return wizard.reject();
     wizard.ContinueButton()->click();
     finishShown = wizard.ContinueButton()->text() == "Finish";
+    // "Launch System Setup now": it follows Finish.
+    wizard.findChild<QCheckBox*>("cbLaunchSetup")->setChecked(true);
+    auto* watch = new QTimer(&wizard);  // ends with the wizard's object, after the setup
+    QObject::connect(watch, &QTimer::timeout, [&setupShown] {
+      if (auto* setup = qobject_cast<TSystemSetupDlg*>(QApplication::activeModalWidget())) {
+        setupShown = true;
+        setup->reject();
+      }
+    });
+    watch->start(10);
     wizard.ContinueButton()->click();
   };
   TMainForm& f = Start();
   ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("nach TStartWizard"); }, 90000));
   EXPECT_TRUE(scanShown);
   EXPECT_TRUE(finishShown);
+  EXPECT_TRUE(setupShown);
   ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas(TMainForm::FirstValueShownLine); }, 60000));
   QTest::qWait(3000);
   SaveArtefact(&f, "main-window-first-start");
