@@ -45,32 +45,33 @@ std::optional<std::string> TAsciiSimulation::Answer(const std::string& written, 
 }
 
 std::string TAsciiSimulation::answerCommand(const std::string& command) {
+  const TAsciiCommandTable& table = TableOf(State);
   std::string answer;
   if (Special(command, answer)) return answer;
   if (!command.empty() && command.front() == '?') {
-    const int i = Table.FindCode(command.substr(1));
+    const int i = table.FindCode(command.substr(1));
     return i > 0 ? QueryAnswer(i) : "*";
   }
   const size_t eq = command.find('=');
   if (eq != std::string::npos) {
-    const int i = Table.FindCode(command.substr(0, eq));
-    if (i <= 0 || !Table[i].Writable()) return "*";
+    const int i = table.FindCode(command.substr(0, eq));
+    if (i <= 0 || !table[i].Writable()) return "*";
     std::string value = command.substr(eq + 1);
     TAsciiRecord next = State;
     TAsciiParseContext ctx(next);
-    Table[i].Conv->Parse(Table[i], value, ctx);
+    table[i].Conv->Parse(table[i], value, ctx);
     if (!answerable(i, next)) return "*";
     State = std::move(next);
     return QueryAnswer(i);
   }
-  const int i = Table.FindCode(command);
-  if (i <= 0 || Table[i].HasField()) return "*";
+  const int i = table.FindCode(command);
+  if (i <= 0 || table[i].HasField()) return "*";
   if (command == "XF") restoreLocked();
   return "!" + command;
 }
 
 bool TAsciiSimulation::answerable(int index, const TAsciiRecord& record) const {
-  const TAsciiCommand& e = Table[index];
+  const TAsciiCommand& e = TableOf(record)[index];
   return !e.HasField() || !e.Conv->Answer || e.Conv->Answer(e, record, AnswerContext(record));
 }
 
@@ -84,7 +85,7 @@ bool TAsciiSimulation::setNumberLocked(const TAsciiField& f, double value, int e
 }
 
 std::string TAsciiSimulation::QueryAnswer(int index) {
-  const TAsciiCommand& e = Table[index];
+  const TAsciiCommand& e = TableOf(State)[index];
   if (!e.HasField() || !e.Conv->Answer) return "*";
   Advance(index);
   const auto text = e.Conv->Answer(e, State, AnswerContext(State));
@@ -99,11 +100,12 @@ double TAsciiSimulation::Walk(double value, double step, double lo, double hi) {
 std::string TAsciiSimulation::BurstItems(const TAsciiField& formatField) const {
   const TAsciiAnswerContext ctx = AnswerContext(State);
   std::string format = State.Text(formatField);
+  const TAsciiCommandTable& table = TableOf(State);
   std::string items;
   while (!format.empty()) {
-    const int i = Table.Match(format);
+    const int i = table.Match(format);
     if (i <= 0) break;
-    const TAsciiCommand& e = Table[i];
+    const TAsciiCommand& e = table[i];
     format.erase(0, e.Code.size());
     const auto text = e.HasField() && e.Conv->Answer ? e.Conv->Answer(e, State, ctx) : std::nullopt;
     if (!text) break;

@@ -65,6 +65,9 @@ protected:
   virtual bool Special(const std::string& /*command*/, std::string& /*answer*/) { return false; }
   // A query of entry `index` is about to be answered.
   virtual void Advance(int /*index*/) {}
+  // The table the instrument answers with in this state (a firmware's
+  // variant of the family's); the indexes are those of Table.
+  virtual const TAsciiCommandTable& TableOf(const TAsciiRecord& /*record*/) const { return Table; }
 
   // "!" CODE and the field, or "*".
   std::string QueryAnswer(int index);
