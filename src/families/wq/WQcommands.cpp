@@ -25,8 +25,11 @@ std::optional<std::string> formatLaser(const TAsciiCommand&, const TAsciiValue& 
   const double* n = std::get_if<double>(&v);
   return std::string(n && std::lround(*n) == 1 ? "1" : "0");
 }
-std::optional<std::string> answerLaser(const TAsciiCommand& c, const TAsciiRecord& r, const TAsciiAnswerContext& ctx) {
-  return C::CharMap.Answer(c, r, ctx);
+// The instrument reports all four states.
+std::optional<std::string> answerLaser(const TAsciiCommand& c, const TAsciiRecord& r, const TAsciiAnswerContext&) {
+  const auto ordinal = static_cast<size_t>(r.Number(c.Field));
+  if (ordinal >= c.Chars.size()) return std::nullopt;
+  return std::string(1, c.Chars[ordinal]);
 }
 const TAsciiConverter LaserConv{&parseLaser, &formatLaser, &answerLaser};
 
