@@ -4,6 +4,8 @@
 #include "families/jv/JVfixCurrentDlg.h"
 #include "families/qj/QJMaintenanceDlg.h"
 #include "families/qj/QJSetupDlg.h"
+#include "families/wq/WQMaintenanceDlg.h"
+#include "families/yd/YDMaintenanceDlg.h"
 #include "families/zq/ZQMaintenanceDlg.h"
 
 void RegisterFamilyDialogs() {
@@ -12,4 +14,6 @@ void RegisterFamilyDialogs() {
   TDeviceDialogs::Register("JV", TDeviceDialogKind::Setup, &ShowDeviceDialog<TJVSetupDlg>);
   TDeviceDialogs::Register("JV", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TJVfixCurrentDlg>);
   TDeviceDialogs::Register("ZQ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TZQMaintenanceDlg>);
+  TDeviceDialogs::Register("WQ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TWQMaintenanceDlg>);
+  TDeviceDialogs::Register("YD", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TYDMaintenanceDlg>);
 }

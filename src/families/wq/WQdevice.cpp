@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "families/wq/WQdialogTexts.h"
 #include "families/wq/WQsimulation.h"
 
 namespace {
@@ -37,6 +38,11 @@ void TWQDevice::PutInstruments(TNexComSocket& line, int count) {
 TWQSimulation* TWQDevice::WQSimulation() const { return static_cast<TWQSimulation*>(Simulation()); }
 
 void TWQDevice::InitSimulation() { ResetSimulation(); }
+
+void TWQDevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
+  TCustomQJdevice::WriteLanguage(lngFile, section);
+  WriteWQDialogTexts(lngFile);
+}
 
 void TWQDevice::FirmwareRead() {
   // Each device keeps the offset format of its own firmware.

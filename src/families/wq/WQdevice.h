@@ -32,6 +32,7 @@ public:
   static void PutInstruments(TNexComSocket& line, int count);
 
   void InitSimulation() override;
+  void WriteLanguage(TIniFile& lngFile, const std::string& section) override;
 
   // ---- the properties whose types are WQ's own
   float Offset();

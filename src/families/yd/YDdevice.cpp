@@ -7,6 +7,7 @@
 #include "families/ProgressEnd.h"
 #include "families/ascii/AsciiDynTexts.h"
 #include "families/ascii/AsciiLngTexts.h"
+#include "families/yd/YDdialogTexts.h"
 #include "families/yd/YDsimulation.h"
 #include "recording/IniFile.h"
 #include "recording/NexTracks.h"
@@ -402,4 +403,5 @@ void TYDdevice::ReadLanguage(const TIniFile& lngFile, const std::string& section
 void TYDdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
   texts().dyn.Write(lngFile, section);
   texts().named.Write(lngFile, section);
+  WriteYDDialogTexts(lngFile);
 }
