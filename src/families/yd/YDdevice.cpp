@@ -309,6 +309,11 @@ void TYDdevice::WriteControl(const std::vector<uint8_t>& control) {
       false);
 }
 
+void TYDdevice::ForgetHoldTimes() {
+  std::lock_guard<std::mutex> lock(RecordLock);
+  for (const TAsciiField& f : {R::AverageTime, R::PeakHoldTime, R::ValleyHoldTime}) Record.SetNumber(f, 0.0);
+}
+
 void TYDdevice::RestoreDefaults() {
   ProgressInit(BusText("WrDevSetup"), 1, false);
   Log(5, "YD1: SetFactoryDefault");

@@ -72,6 +72,9 @@ public:
   void WriteControl(const std::vector<uint8_t>& control);
   // "XF" (given 10 s): the instrument goes back to its factory setup.
   void RestoreDefaults();
+  // The three hold times are taken as 0 (nothing is sent): the next setup
+  // written sends only the time it sets.
+  void ForgetHoldTimes();
   // RestoreDefaults and a new initialisation on a background writer;
   // returns when the instrument has been read again.
   void ResetToDefaults();

@@ -7,6 +7,7 @@
 #include "../ascii/AnswerCheck.h"
 #include "../ascii/AsciiLineTest.h"
 #include "families/wq/WQdevice.h"
+#include "families/wq/WQsetupRules.h"
 #include "families/wq/WQsimulation.h"
 
 namespace {
@@ -142,6 +143,30 @@ TEST_F(WQLineTest, TheModelLimitsAreReadAgainAfterAUnitChange) {
   EXPECT_EQ(wire.Texts(from), (std::vector<std::string>{"?XH", "?XB"}));
   EXPECT_DOUBLE_EQ(d.Number(R::UpperLimit), 1112.0) << "600 °C in °F";
   EXPECT_DOUBLE_EQ(d.Number(R::MinSpan), 20.0);
+  d.OnReadTempDataAgainFinished = nullptr;
+}
+
+TEST_F(WQLineTest, PickingAUnitWritesItAtOnceAndAlwaysReadsTheLimitsAgain) {
+  Ready();
+  TWQDevice& d = WQ();
+  int finished = 0;
+  d.OnReadTempDataAgainFinished = [&finished](TNexCustomDevice*) { ++finished; };
+  TAsciiRecord shown = d.RecordCopy();
+  struct Case {
+    int unit;
+    std::vector<std::string> frames;
+  };
+  const Case cases[] = {{33, {"U=F", "?XH", "?XB"}}, {33, {"?XH", "?XB"}}, {32, {"U=C", "?XH", "?XB"}}};
+  for (const auto& c : cases) {
+    const size_t from = wire.Count();
+    const int before = finished;
+    ChooseUnit(d, shown, WQUnitFields(), c.unit);
+    ASSERT_TRUE(WaitUntil([&] { return finished > before; }));
+    Serve(20);
+    EXPECT_EQ(finished, before + 1) << "one event a pick";
+    EXPECT_EQ(wire.Texts(from), c.frames) << c.unit;
+    EXPECT_EQ(d.GetUnitCode(), c.unit);
+  }
   d.OnReadTempDataAgainFinished = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "../ascii/AnswerCheck.h"
 #include "../ascii/AsciiLineTest.h"
 #include "families/yd/YDdevice.h"
+#include "families/yd/YDsetupRules.h"
 #include "families/yd/YDsimulation.h"
 
 namespace {
@@ -125,6 +126,40 @@ TEST_F(YDLineTest, WriteSetupSendsTheUnitFirstAndNeverTheOutputKind) {
   d.SetDeadBand(2.0f);
   d.SetDeadBand(1.0f);
   EXPECT_EQ(wire.Texts(later), (std::vector<std::string>{"XD=0002.0", "XD=0001.0"}));
+}
+
+TEST_F(YDLineTest, TheDialogsSetupSendsOnlyTheChosenHoldTime) {
+  Ready();
+  TYDdevice& d = YD();
+  d.SetAverageTime(1.0f);
+  d.SetValleyHoldTime(3.0f);
+  const TAsciiRecord shown = d.RecordCopy();
+  TYDSetupValues v;
+  v.Unit = 32;
+  v.UpperRange = 500;
+  v.LowerRange = 0;
+  v.Emissivity = 0.95;
+  v.Transmissivity = 1.0;
+  v.RelayMode = TYDdevice::rm_TargetNo;
+  v.Alarm = 100;
+  v.DeadBand = 1.0;
+  struct Case {
+    int postProcessing;
+    double time;
+    std::vector<std::string> frames;
+  };
+  const Case cases[] = {
+      {ydPeakHold, 2.0, {"P=002.0"}},  // the instrument ends the other hold functions itself
+      {ydWithout, 0.0, {"P=000.0"}},
+  };
+  for (const auto& c : cases) {
+    v.PostProcessing = c.postProcessing;
+    v.Time = c.time;
+    const size_t from = wire.Count();
+    YDApplySetup(d, shown, v);
+    WaitForWriters(d);
+    EXPECT_EQ(wire.Texts(from), c.frames) << c.postProcessing;
+  }
 }
 
 TEST_F(YDLineTest, TheFactorySetupIsGivenTenSecondsAndTheTimeOutComesBack) {
