@@ -5,6 +5,7 @@
 #include "families/qj/QJMaintenanceDlg.h"
 #include "families/qj/QJSetupDlg.h"
 #include "families/wq/WQMaintenanceDlg.h"
+#include "families/wq/WQSetupDlg.h"
 #include "families/yd/YDMaintenanceDlg.h"
 #include "families/zq/ZQMaintenanceDlg.h"
 
@@ -14,6 +15,7 @@ void RegisterFamilyDialogs() {
   TDeviceDialogs::Register("JV", TDeviceDialogKind::Setup, &ShowDeviceDialog<TJVSetupDlg>);
   TDeviceDialogs::Register("JV", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TJVfixCurrentDlg>);
   TDeviceDialogs::Register("ZQ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TZQMaintenanceDlg>);
+  TDeviceDialogs::Register("WQ", TDeviceDialogKind::Setup, &ShowDeviceDialog<TWQSetupDlg>);
   TDeviceDialogs::Register("WQ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TWQMaintenanceDlg>);
   TDeviceDialogs::Register("YD", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TYDMaintenanceDlg>);
 }

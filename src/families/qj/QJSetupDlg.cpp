@@ -19,6 +19,8 @@
 #include <cmath>
 
 #include "families/DeviceDialogRules.h"
+#include "families/ascii/AsciiUnitChoice.h"
+#include "families/gui/AsciiEmissTransmDlg.h"
 #include "families/qj/QJEmissTransmDlg.h"
 #include "families/qj/QJdevice.h"
 #include "families/qj/QJdialogTexts.h"
@@ -108,10 +110,20 @@ double CellNumber(const QTableWidget* t, int row, int column) {
 
 }  // namespace
 
+const TQJSetupFamily QJSetupFamily{QJSetupDlgTexts, QJCommonTexts, "QJ Setup File|*.dsqj", ".dsqj", QJSetupHelpTopic,
+                                  QJEmissTransm, QJAlarmModeCodes, QJTriggerModeCodes, {-200, 200}, 0, true};
+
 // ---------------------------------------------------------------- building
 
-TQJSetupDlg::TQJSetupDlg(QWidget* parent)
-    : TCustomDeviceSetupDlg(QJSetupDlgTexts, "QJ Setup File|*.dsqj", ".dsqj", QJSetupHelpTopic, parent),
+TQJSetupDlg::TQJSetupDlg(QWidget* parent) : TQJSetupDlg(QJSetupFamily, parent) {}
+
+TQJSetupDlg::~TQJSetupDlg() {
+  if (qj_ && family_.UnitAtOnce) qj_->OnReadTempDataAgainFinished = nullptr;
+}
+
+TQJSetupDlg::TQJSetupDlg(const TQJSetupFamily& family, QWidget* parent)
+    : TCustomDeviceSetupDlg(family.Texts, family.Filter, family.Extension, family.HelpTopic, parent),
+      family_(family),
       record_(R::Sizes) {
   auto* top = new QHBoxLayout;
   top->addWidget(BuildConstants());
@@ -138,6 +150,9 @@ TQJSetupDlg::TQJSetupDlg(QWidget* parent)
     jumper_->setPixmap(JumperPixmap(shown ? Jumper() : 4));
     if (blinkCount_ >= JumperBlinks) blink_->stop();
   });
+  flash_ = new QTimer(this);
+  flash_->setSingleShot(true);
+  connect(flash_, &QTimer::timeout, this, [this] { FlashPicture(); });
 }
 
 QWidget* TQJSetupDlg::BuildConstants() {
@@ -166,6 +181,7 @@ QWidget* TQJSetupDlg::BuildSensorData() {
 QWidget* TQJSetupDlg::BuildSignalPage() {
   auto* page = new QWidget;
   auto* f = new QFormLayout(page);
+  signalForm_ = f;
 
   emissMode_ = Combo("ComboEmissMode");
   f->addRow(Label("LabelEmissMode"), emissMode_);
@@ -181,7 +197,8 @@ QWidget* TQJSetupDlg::BuildSignalPage() {
   table_ = new QTableWidget(TableRows, 2);
   table_->setObjectName("TableEmissivity");
   table_->setItemDelegate(new TTableDelegate(table_));
-  table_->setHorizontalHeaderLabels({Text(QJCommonTexts, "Emissivity") + " ", Text(QJCommonTexts, "SetPoint") + " "});
+  table_->setHorizontalHeaderLabels(
+      {Text(family_.CommonTexts, "Emissivity") + " ", Text(family_.CommonTexts, "SetPoint") + " "});
   QStringList rows;
   for (int i = 0; i < TableRows; ++i) rows << QString::number(i) + " ";
   table_->setVerticalHeaderLabels(rows);
@@ -272,12 +289,26 @@ QWidget* TQJSetupDlg::BuildOutputPage() {
   v->addWidget(second);
   v->addStretch();
 
-  connect(unitChoice_, &QComboBox::currentIndexChanged, this, [this] {
-    if (!updating_) ShowGuarded([this] { SwitchUnit(Code(unitChoice_)); });
-  });
+  if (family_.UnitAtOnce) {
+    // Every pick counts, also of the unit already shown.
+    connect(unitChoice_, &QComboBox::activated, this, [this] {
+      if (!updating_) ShowGuarded([this] { PickUnit(Code(unitChoice_)); });
+    });
+  } else {
+    connect(unitChoice_, &QComboBox::currentIndexChanged, this, [this] {
+      if (!updating_) ShowGuarded([this] { SwitchUnit(Code(unitChoice_)); });
+    });
+  }
   connect(outputMode_, &QComboBox::currentIndexChanged, this, [this] {
     if (updating_) return;
     UpdateRules();
+    if (family_.OutputPicture) {
+      if (!flashing_) {
+        flashing_ = true;
+        FlashPicture();
+      }
+      return;
+    }
     BlinkJumper();
   });
   connect(alarmMode_, &QComboBox::currentIndexChanged, this, [this] {
@@ -300,6 +331,8 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
   v->addWidget(Row({Label("LabelPollAddr"), pollAddr_, lock}));
 
   QGroupBox* head = Group("GroupHead");
+  headGroup_ = head;
+  head->setVisible(family_.HeadParameters);
   auto* h = new QGridLayout(head);
   for (int i = 0; i < 4; ++i) {
     static constexpr const char* labels[4] = {"LabelHead1", "LabelHead2", "LabelHead3", "LabelHead4"};
@@ -322,9 +355,9 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
   gain_ = Edit("EditGain", 4);
   gain_->SetMin(0.8);
   gain_->SetMax(1.2);
-  offset_ = Edit("EditOffset", 0);
-  offset_->SetMin(-200);
-  offset_->SetMax(200);
+  offset_ = Edit("EditOffset", family_.OffsetDecimals);
+  offset_->SetMin(family_.OffsetLimits.Min);
+  offset_->SetMax(family_.OffsetLimits.Max);
   QPushButton* apply = Button("ButtonApply");
   apply_ = apply;
   for (QWidget* w : std::initializer_list<QWidget*>{Label("LabelGain"), gain_, Label("LabelOffset"), offset_, apply})
@@ -346,7 +379,16 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
 // ---------------------------------------------------------------- the device
 
 void TQJSetupDlg::SetDevice(TNexCustomDevice& device) {
-  qj_ = &dynamic_cast<TQJdevice&>(device);
+  qj_ = &dynamic_cast<TCustomQJdevice&>(device);
+  record_ = TAsciiRecord(qj_->Family().Sizes);
+  if (family_.UnitAtOnce) {
+    // The model limits read again in the new unit.
+    qj_->OnReadTempDataAgainFinished = [this](TNexCustomDevice*) {
+      for (const TAsciiField& f : {R::UpperLimit, R::LowerLimit, R::MinSpan}) record_.SetNumber(f, qj_->Number(f));
+      ShowIdentity();
+      ApplyLimits();
+    };
+  }
   updating_ = true;
   pollAddr_->clear();
   for (int a : PollingAddresses(device)) pollAddr_->addItem(QString::number(a), a);
@@ -358,7 +400,7 @@ void TQJSetupDlg::SetDevice(TNexCustomDevice& device) {
 
 void TQJSetupDlg::LoadFromDevice() {
   if (!qj_) return;
-  TAsciiRecord r(R::Sizes);
+  TAsciiRecord r(qj_->Family().Sizes);
   r.SetSection(TAsciiSection::Identity, qj_->ReadIdentity());
   r.SetSection(TAsciiSection::Setup, qj_->ReadSetup());
   r.SetSection(TAsciiSection::Dynamic, qj_->ReadDynamic());
@@ -440,12 +482,13 @@ void TQJSetupDlg::ShowSetup(const TAsciiRecord& r) {
   threshold_->SetValue(view.Threshold);
   advTime_->SetValue(view.AdvTime);
 
-  FillChoice(triggerMode_, "ComboTriggerMode", QJTriggerModeCodes, -1, static_cast<int>(r.Number(R::TriggerMode)));
+  FillChoice(triggerMode_, "ComboTriggerMode", family_.TriggerModeCodes, -1,
+             static_cast<int>(r.Number(R::TriggerMode)));
   FillChoice(unitChoice_, "ComboUnit", QJUnitCodes, -1, unit_);
   FillChoice(outputMode_, "ComboOutputMode", QJOutputModeCodes, -1, static_cast<int>(r.Number(R::OutputMode)));
   upperRange_->SetValue(r.Number(R::UpperRange));
   lowerRange_->SetValue(r.Number(R::LowerRange));
-  FillChoice(alarmMode_, "ComboAlarmMode", QJAlarmModeCodes, -1, static_cast<int>(r.Number(R::RelayControl)));
+  FillChoice(alarmMode_, "ComboAlarmMode", family_.AlarmModeCodes, -1, static_cast<int>(r.Number(R::RelayControl)));
   alarm_->SetValue(r.Number(R::UpperSetpoint));
 
   for (int i = 0; i < TableRows; ++i) {
@@ -457,13 +500,15 @@ void TQJSetupDlg::ShowSetup(const TAsciiRecord& r) {
   const int index = pollAddr_->findData(address);
   if (index >= 0) pollAddr_->setCurrentIndex(index);
   static_cast<QCheckBox*>(panelLock_)->setChecked(r.Number(R::PanelLock) != 0);
-  for (int i = 0; i < 4; ++i) head_[static_cast<size_t>(i)]->SetPosition(r.Number(R::HeadCaliRdWr, i));
+  if (family_.HeadParameters)
+    for (int i = 0; i < 4; ++i) head_[static_cast<size_t>(i)]->SetPosition(r.Number(R::HeadCaliRdWr, i));
   gain_->SetValue(r.Number(R::DeviceAdjGain));
-  offset_->SetValue(r.Number(R::DeviceAdjOffset));
+  offset_->SetValue(r.Number(OffsetField()));
+  ShowVariantSetup(r);
   updating_ = false;
   ApplyLimits();
   UpdateRules();
-  jumper_->setPixmap(JumperPixmap(Jumper()));
+  ShowOutputPicture();
 }
 
 void TQJSetupDlg::SwitchUnit(int unit) {
@@ -520,7 +565,7 @@ void TQJSetupDlg::ApplyLimits() {
   limit(emissivity_, {EmissivityLimits.Min, EmissivityLimits.Max});
   limit(transmissivity_, {TransmissivityLimits.Min, TransmissivityLimits.Max});
   limit(gain_, {0.8, 1.2});
-  limit(offset_, {-200, 200});
+  limit(offset_, family_.OffsetLimits);
   const double span = record_.Number(R::MinSpan);
   for (int pass = 0; pass < 2; ++pass) {
     const TRangeLimits r = RangeLimits(lower, upper, span, lowerRange_->Value(), upperRange_->Value());
@@ -545,7 +590,7 @@ void TQJSetupDlg::UpdateRules() {
   analogRow_->setVisible(v.AnalogRange);
 
   timeRow_->setVisible(v.Hold.Time);
-  timeLabel_->setText(Text(QJCommonTexts, v.AverageTimeLabel ? "AvgTime" : "HoldTime"));
+  timeLabel_->setText(Text(family_.CommonTexts, v.AverageTimeLabel ? "AvgTime" : "HoldTime"));
   time_->SetDecimals(v.AverageTimeLabel ? 3 : 1);
   hysteresisRow_->setVisible(v.Hold.Hysteresis);
   advTimeRow_->setVisible(v.Hold.AdvTime);
@@ -555,7 +600,7 @@ void TQJSetupDlg::UpdateRules() {
   upperRangeUnit_->setText(v.UpperRangeUnit);
 
   alarmRow_->setVisible(v.AlarmLimit);
-  alarmModeLabel_->setText(Text(QJCommonTexts, v.SecondTempOutputLabel ? "SecondTempOutput" : "AlarmOutput"));
+  alarmModeLabel_->setText(Text(family_.CommonTexts, v.SecondTempOutputLabel ? "SecondTempOutput" : "AlarmOutput"));
   for (int i = 0; i < TableRows; ++i)
     if (QTableWidgetItem* item = table_->item(i, SetpointColumn)) {
       item->setFlags(v.Setpoints ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags);
@@ -565,7 +610,7 @@ void TQJSetupDlg::UpdateRules() {
   head_[2]->setEnabled(v.HeadWords34);
   head_[3]->setEnabled(v.HeadWords34);
   apply_->setEnabled(gain_->Value() != TAsciiRecord::Stored(R::DeviceAdjGain, record_.Number(R::DeviceAdjGain)) ||
-                     std::lround(offset_->Value()) != static_cast<long>(record_.Number(R::DeviceAdjOffset)));
+                     TAsciiRecord::Stored(OffsetField(), OffsetValue()) != record_.Number(OffsetField()));
   updating_ = was;
 }
 
@@ -575,17 +620,48 @@ int TQJSetupDlg::Jumper() const {
   return QJSetupViewOf(c).Jumper;
 }
 
+void TQJSetupDlg::ShowOutputPicture() {
+  jumper_->setPixmap(family_.OutputPicture ? family_.OutputPicture(Code(outputMode_), flashing_ && flashPhase_)
+                                           : JumperPixmap(Jumper()));
+}
+
+void TQJSetupDlg::FlashPicture() {
+  flashPhase_ = !flashPhase_;
+  ShowOutputPicture();
+  flash_->start(flashPhase_ ? FlashOnMs : FlashOffMs);
+}
+
 void TQJSetupDlg::BlinkJumper() {
   blinkCount_ = 0;
   jumper_->setPixmap(JumperPixmap(4));
   blink_->start();
 }
 
+void TQJSetupDlg::PickUnit(int unit) {
+  if (!qj_) return;
+  // The dialog's values become its setup, so that the conversion takes them.
+  record_.SetSection(TAsciiSection::Setup, SetupSection());
+  ChooseUnit(*qj_, record_, *family_.UnitAtOnce, unit);
+  unit_ = unit;
+  ShowIdentity();
+  ShowSetup(record_);
+  RefreshDynamic();
+}
+
+const TAsciiField& TQJSetupDlg::OffsetField() const {
+  return qj_ ? qj_->Variant().DeviceAdjOffset : R::DeviceAdjOffset;
+}
+
+double TQJSetupDlg::OffsetValue() const {
+  // A whole-number offset field is rounded; a real one goes as it stands.
+  return family_.OffsetDecimals == 0 ? std::round(offset_->Value()) : offset_->Value();
+}
+
 // ---------------------------------------------------------------- live values
 
 void TQJSetupDlg::RefreshDynamic() {
   if (!qj_) return;
-  TAsciiRecord live(R::Sizes);
+  TAsciiRecord live(qj_->Family().Sizes);
   live.SetSection(TAsciiSection::Dynamic, qj_->ReadDynamic());
   live.SetSection(TAsciiSection::Setup, qj_->ReadSetup());
   const int deviceUnit = static_cast<int>(live.Number(R::TempUnit)) == UnitFahrenheit ? UnitFahrenheit : UnitCelsius;
@@ -599,7 +675,7 @@ void TQJSetupDlg::RefreshDynamic() {
   headTemp_->setText(Temperature(shown(R::HeadAmbient)));
   boxTemp_->setText(Temperature(shown(R::BoxTemp)));
   percent_->setText(Qs(FormatFixed(PercentOfRange(target, lowerRange_->Value(), upperRange_->Value()), 2)));
-  trigger_->setText(Text(QJCommonTexts, live.Number(R::Trigger) != 0 ? "active" : "inactive"));
+  trigger_->setText(Text(family_.CommonTexts, live.Number(R::Trigger) != 0 ? "active" : "inactive"));
 }
 
 // ---------------------------------------------------------------- writing
@@ -613,7 +689,7 @@ std::vector<uint8_t> TQJSetupDlg::SetupSection() const {
     r.SetNumber(R::SetpointTable, CellNumber(table_, i, SetpointColumn), i);
   }
   r.SetNumber(R::DeviceAdjGain, gain_->Value());
-  r.SetNumber(R::DeviceAdjOffset, std::round(offset_->Value()));
+  r.SetNumber(OffsetField(), OffsetValue());
   r.SetNumber(R::ExtEmissivityInp, Code(emissMode_));
   r.SetNumber(R::Emissivity, emissivity_->Value());
   r.SetNumber(R::Transmissivity, transmissivity_->Value());
@@ -639,7 +715,10 @@ std::vector<uint8_t> TQJSetupDlg::SetupSection() const {
   r.SetNumber(R::RelayControl, Code(alarmMode_));
   r.SetNumber(R::UpperSetpoint, alarm_->Value());
   r.SetNumber(R::OutputMode, Code(outputMode_));
-  for (int i = 0; i < 4; ++i) r.SetNumber(R::HeadCaliRdWr, std::round(head_[static_cast<size_t>(i)]->Position()), i);
+  if (family_.HeadParameters)
+    for (int i = 0; i < 4; ++i)
+      r.SetNumber(R::HeadCaliRdWr, std::round(head_[static_cast<size_t>(i)]->Position()), i);
+  ApplyVariantSetup(r);
   return r.CopySection(TAsciiSection::Setup);
 }
 
@@ -652,7 +731,7 @@ void TQJSetupDlg::ApplyToDevice() {
 
 void TQJSetupDlg::ApplyAdjustment() {
   record_.SetNumber(R::DeviceAdjGain, gain_->Value());
-  record_.SetNumber(R::DeviceAdjOffset, std::round(offset_->Value()));
+  record_.SetNumber(OffsetField(), OffsetValue());
   apply_->setEnabled(false);
   ApplyToDevice();
 }
@@ -666,7 +745,8 @@ void TQJSetupDlg::FactoryDefault() {
 
 void TQJSetupDlg::OpenApproximation(bool emissivity) {
   if (!qj_) return;
-  TQJEmissTransmDlg dialog(emissivity ? TQJEmissTransmDlg::Emissivity : TQJEmissTransmDlg::Transmissivity, this);
+  TAsciiEmissTransmDlg dialog(family_.Approximation,
+                              emissivity ? TAsciiEmissTransmDlg::Emissivity : TAsciiEmissTransmDlg::Transmissivity, this);
   dialog.SetIniFile(IniFile());
   dialog.SetLngFile(LngFile());
   dialog.SetHelpFile(HelpFile());
@@ -688,7 +768,7 @@ bool TQJSetupDlg::ReadSetupFile(const std::string& fileName) {
   TSetupFileHeader header;
   if (qj_->LoadSetupFile(fileName, file, &header) != TSetupFileResult::OK) return false;
   // A missing or cut setup block would show zeros that OK then writes.
-  if (header.BlockSize[1] != R::Sizes[static_cast<size_t>(TAsciiSection::Setup)]) return false;
+  if (header.BlockSize[1] != qj_->Family().Sizes[static_cast<size_t>(TAsciiSection::Setup)]) return false;
   file.SetNumber(R::VindrelAddress, pollAddr_->currentData().toInt());
   ShowSetup(file);
   return true;

@@ -1,7 +1,12 @@
 #pragma once
-// The built-in texts of the WQ maintenance and approximation dialogs.
+// The built-in texts of the WQ dialogs and the codes behind their lists.
+
+#include <cstdint>
+#include <span>
 
 #include "families/DialogTexts.h"
+
+const TDialogTexts& WQSetupDlgTexts();            // "WQSetupDlg": QJ's, changed
 
 extern const TDialogTexts WQMaintenanceDlgTexts;  // "WQMaintenanceDlg"
 extern const TDialogTexts WQEmissTransmDlgTexts;  // "WQEmissTransmDlg"
@@ -9,6 +14,10 @@ extern const TDialogTexts WQCommonTexts;          // "Common"
 
 // Writes the texts of the dialogs and "Common".
 void WriteWQDialogTexts(TIniFile& lng);
+
+// List item -> TWQDevice's enumerations.
+extern const std::span<const uint8_t> WQAlarmModeCodes;    // rm_on is not offered
+extern const std::span<const uint8_t> WQTriggerModeCodes;  // with tm_Laser
 
 inline constexpr const char* WQSetupHelpTopic = "4lkg";
 inline constexpr const char* WQMaintenanceHelpTopic = "3cfb";

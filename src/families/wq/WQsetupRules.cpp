@@ -28,3 +28,10 @@ const TAsciiUnitFields& WQUnitFields() {
       {R::HoldHysteresis, R::MinSpan}};
   return fields;
 }
+
+std::string WQSwitchPictureName(int outputMode, bool flash) {
+  const char* name = outputMode == W::om_mV                              ? "WQMV"
+                     : outputMode == W::om_TCJ || outputMode == W::om_TCK ? "WQTC"
+                                                                          : "WQMA";
+  return std::string(name) + (flash ? "_FLASH" : "");
+}

@@ -2,6 +2,8 @@
 // What the WQ setup dialog shows and applies apart from QJ's: the laser row,
 // the real-valued offset, and the fields a change of the unit converts.
 
+#include <string>
+
 #include "families/DeviceDialogRules.h"
 #include "families/ascii/AsciiUnitChoice.h"
 
@@ -24,3 +26,7 @@ constexpr int WQOffsetDecimals = 1;
 
 // The shown temperatures and differences a unit change converts.
 const TAsciiUnitFields& WQUnitFields();
+
+// The picture of the output switches: "WQMA" for the current outputs,
+// "WQMV" for mV, "WQTC" for the thermocouples; + "_FLASH" in the flash phase.
+std::string WQSwitchPictureName(int outputMode, bool flash);
