@@ -1,9 +1,12 @@
 // The WQ and YD maintenance and approximation dialogs on one simulated line
 // (a YD at address 0, a WQ at 1), with every frame put on the line recorded.
 
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <algorithm>
 
@@ -13,13 +16,16 @@
 #include "families/gui/FamilyDialogs.h"
 #include "families/wq/WQEmissTransmDlg.h"
 #include "families/wq/WQMaintenanceDlg.h"
+#include "families/wq/WQSetupDlg.h"
 #include "families/wq/WQdevice.h"
+#include "families/wq/WQsimulation.h"
 #include "families/wq/WQdialogTexts.h"
 #include "families/yd/YDEmissTransmDlg.h"
 #include "families/yd/YDMaintenanceDlg.h"
 #include "families/yd/YDdevice.h"
 #include "families/yd/YDdialogTexts.h"
 #include "recording/FormatProfile.h"
+#include "views/controls/FEdit.h"
 #include "views/controls/MySpinEdit.h"
 
 namespace {
@@ -46,6 +52,8 @@ protected:
       line.ChangeDevice(line.Devices(i), i == 0 ? &TYDdevice::New : &TWQDevice::New);
       line.FreeReplacedDevice();
     }
+    // Firmware that takes the offset with its decimal.
+    dynamic_cast<TWQDevice*>(line.Devices(1))->WQSimulation()->SetNumber(TWQRecord::RevisionCode, 1.07);
     wire.Attach(line);
     line.SetOpen(true);
     line.SetScan(smScanConfig);
@@ -164,8 +172,105 @@ TEST_F(WQYDDialogsTest, EveryControlTextIsInItsTable) {
                                     {&ydApprox, &YDEmissTransmDlgTexts}});
 }
 
+TEST_F(WQYDDialogsTest, WQSetupShowsTheLaserByItsState) {
+  struct Case {
+    int laser;
+    bool list, label, overheat;
+  };
+  const Case cases[] = {{TWQDevice::LaserOff, true, true, false},
+                        {TWQDevice::LaserOn, true, true, false},
+                        {TWQDevice::NoLaser, false, false, false},
+                        {TWQDevice::LaserOverheat, false, true, true}};
+  for (const auto& c : cases) {
+    TAsciiRecord r = wq->RecordCopy();
+    r.SetNumber(TWQRecord::LaserCtrl, c.laser);
+    wq->SetSection(TAsciiSection::Setup, r.CopySection(TAsciiSection::Setup));
+    TWQSetupDlg dlg;
+    dlg.SetDevice(*wq);
+    dlg.show();
+    EXPECT_EQ(dlg.findChild<QComboBox*>("ComboLaser")->isVisible(), c.list) << c.laser;
+    EXPECT_EQ(dlg.findChild<QLabel*>("LabelLaser")->isVisible(), c.label) << c.laser;
+    EXPECT_EQ(dlg.findChild<QLabel*>("LabelOverheat")->isVisible(), c.overheat) << c.laser;
+    if (c.laser == TWQDevice::LaserOverheat) SaveArtefact(&dlg, "wq_setup_dialog_overheat");
+    // Applying stores the list's choice only while the list is shown.
+    TAsciiRecord applied(TWQRecord::Sizes);
+    dlg.findChild<QComboBox*>("ComboLaser")->setCurrentIndex(1);
+    applied.SetSection(TAsciiSection::Setup, dlg.SetupSection());
+    EXPECT_EQ(applied.Number(TWQRecord::LaserCtrl), c.list ? TWQDevice::LaserOn : c.laser) << c.laser;
+    EXPECT_FALSE(dlg.findChild<QWidget*>("GroupHead")->isVisible());
+    dlg.reject();
+  }
+}
+
+TEST_F(WQYDDialogsTest, WQSetupWritesAPickedUnitAtOnceAndReadsTheLimitsAgain) {
+  int finished = 0;
+  TWQSetupDlg dlg;
+  dlg.SetDevice(*wq);
+  dlg.show();
+  auto* unit = dlg.findChild<QComboBox*>("ComboUnit");
+  const auto before = wq->OnReadTempDataAgainFinished;
+  ASSERT_TRUE(before) << "the dialog follows the re-read";
+  wq->OnReadTempDataAgainFinished = [&finished, before](TNexCustomDevice* d) {
+    ++finished;
+    before(d);
+  };
+  struct Case {
+    int unit;
+    std::vector<std::string> frames;
+  };
+  const Case cases[] = {{UnitFahrenheit, {"001U=F", "001?XH", "001?XB"}}, {UnitFahrenheit, {"001?XH", "001?XB"}}};
+  for (const auto& c : cases) {
+    const size_t from = wire.Count();
+    const int events = finished;
+    unit->setCurrentIndex(unit->findData(c.unit));
+    emit unit->activated(unit->currentIndex());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished > events; }, 10000));
+    QTest::qWait(20);
+    EXPECT_EQ(finished, events + 1);
+    // (The line may bring its other instruments to the unit as well.)
+    std::vector<std::string> own;
+    for (const std::string& t : wire.Texts(from))
+      if (t.starts_with("001")) own.push_back(t);
+    EXPECT_EQ(own, c.frames);
+  }
+  EXPECT_EQ(wq->GetUnitCode(), UnitFahrenheit);
+  EXPECT_EQ(dlg.Unit(), UnitFahrenheit);
+  dlg.reject();
+}
+
+TEST_F(WQYDDialogsTest, WQSetupFlashesTheSwitchPictureAfterTheFirstOutputChange) {
+  TWQSetupDlg dlg;
+  dlg.SetDevice(*wq);
+  dlg.show();
+  dlg.findChild<QTabWidget*>()->setCurrentIndex(1);
+  EXPECT_EQ(dlg.OutputPicture(), "WQMA");
+  EXPECT_FALSE(dlg.Flashing());
+  auto* mode = dlg.findChild<QComboBox*>("ComboOutputMode");
+  mode->setCurrentIndex(mode->findData(TWQDevice::om_mV));
+  EXPECT_TRUE(dlg.Flashing());
+  EXPECT_EQ(dlg.OutputPicture(), "WQMV_FLASH");
+  SaveArtefact(&dlg, "wq_setup_dialog_switches_flash");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.OutputPicture() == "WQMV"; }, 2000));
+  SaveArtefact(&dlg, "wq_setup_dialog_switches");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.OutputPicture() == "WQMV_FLASH"; }, 2000)) << "until it closes";
+  dlg.reject();
+}
+
+TEST_F(WQYDDialogsTest, WQSetupAppliesARealOffset) {
+  TWQSetupDlg dlg;
+  dlg.SetDevice(*wq);
+  dlg.show();
+  dlg.findChild<TFEdit*>("EditOffset")->SetValue(-2.5);
+  const size_t from = wire.Count();
+  dlg.findChild<QPushButton*>("ButtonApply")->click();
+  ASSERT_TRUE(WaitForWrites(from, 1));
+  EXPECT_EQ(Writes(from), std::vector<std::string>{"001DO=-02.5"});
+  dlg.reject();
+}
+
 TEST_F(WQYDDialogsTest, TheMaintenanceDialogsAreRegistered) {
   RegisterFamilyDialogs();
+  EXPECT_TRUE(TDeviceDialogs::Find("WQ", TDeviceDialogKind::Setup));
   EXPECT_TRUE(TDeviceDialogs::Find("WQ", TDeviceDialogKind::Maintenance));
   EXPECT_TRUE(TDeviceDialogs::Find("YD", TDeviceDialogKind::Maintenance));
 }
