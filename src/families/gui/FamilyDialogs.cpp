@@ -7,6 +7,7 @@
 #include "families/wq/WQMaintenanceDlg.h"
 #include "families/wq/WQSetupDlg.h"
 #include "families/yd/YDMaintenanceDlg.h"
+#include "families/yd/YDSetupDlg.h"
 #include "families/zq/ZQMaintenanceDlg.h"
 
 void RegisterFamilyDialogs() {
@@ -17,5 +18,6 @@ void RegisterFamilyDialogs() {
   TDeviceDialogs::Register("ZQ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TZQMaintenanceDlg>);
   TDeviceDialogs::Register("WQ", TDeviceDialogKind::Setup, &ShowDeviceDialog<TWQSetupDlg>);
   TDeviceDialogs::Register("WQ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TWQMaintenanceDlg>);
+  TDeviceDialogs::Register("YD", TDeviceDialogKind::Setup, &ShowDeviceDialog<TYDSetupDlg>);
   TDeviceDialogs::Register("YD", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TYDMaintenanceDlg>);
 }

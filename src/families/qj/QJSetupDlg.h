@@ -74,7 +74,6 @@ protected:
   virtual void ShowVariantSetup(const TAsciiRecord&) {}
   virtual void ApplyVariantSetup(TAsciiRecord&) const {}
   QFormLayout* SignalForm() const { return signalForm_; }
-  TCustomQJdevice* Device() const { return qj_; }
   bool WriteSetupFile(const std::string& fileName) override;
   bool ReadSetupFile(const std::string& fileName) override;
 

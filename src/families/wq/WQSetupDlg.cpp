@@ -46,7 +46,6 @@ const TQJSetupFamily& WQSetupFamily() {
 TWQSetupDlg::TWQSetupDlg(QWidget* parent) : TQJSetupDlg(WQSetupFamily(), parent) {
   laserLabel_ = Label("LabelLaser");
   laser_ = Combo("ComboLaser");
-  for (const std::string& item : DialogItems(LngFile(), Texts, "ComboLaser")) laser_->addItem(QString::fromStdString(item));
   overheat_ = Label("LabelOverheat");
   QFont bold = overheat_->font();
   bold.setBold(true);

@@ -1,8 +1,9 @@
 #pragma once
-// The built-in texts of the YD maintenance and approximation dialogs.
+// The built-in texts of the YD dialogs.
 
 #include "families/DialogTexts.h"
 
+extern const TDialogTexts YDSetupDlgTexts;        // "YDSetupDlg"
 extern const TDialogTexts YDMaintenanceDlgTexts;  // "YDMaintenanceDlg"
 extern const TDialogTexts YDEmissTransmDlgTexts;  // "YDEmissTransmDlg"
 extern const TDialogTexts YDCommonTexts;          // "Common"

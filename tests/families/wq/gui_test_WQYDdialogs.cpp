@@ -22,6 +22,8 @@
 #include "families/wq/WQdialogTexts.h"
 #include "families/yd/YDEmissTransmDlg.h"
 #include "families/yd/YDMaintenanceDlg.h"
+#include "families/yd/YDSetupDlg.h"
+#include "families/yd/YDsetupRules.h"
 #include "families/yd/YDdevice.h"
 #include "families/yd/YDdialogTexts.h"
 #include "recording/FormatProfile.h"
@@ -167,7 +169,11 @@ TEST_F(WQYDDialogsTest, EveryControlTextIsInItsTable) {
   TYDMaintenanceDlg ydMaintenance;
   TWQEmissTransmDlg wqApprox(TAsciiEmissTransmDlg::Emissivity);
   TYDEmissTransmDlg ydApprox(TAsciiEmissTransmDlg::Emissivity);
+  TWQSetupDlg wqSetup;
+  TYDSetupDlg ydSetup;
   ExpectEveryControlTextInItsTable({{&wqMaintenance, &WQMaintenanceDlgTexts},
+                                    {&wqSetup, &WQSetupDlgTexts()},
+                                    {&ydSetup, &YDSetupDlgTexts},
                                     {&wqApprox, &WQEmissTransmDlgTexts},
                                     {&ydApprox, &YDEmissTransmDlgTexts}});
 }
@@ -268,9 +274,120 @@ TEST_F(WQYDDialogsTest, WQSetupAppliesARealOffset) {
   dlg.reject();
 }
 
+// ---------------------------------------------------------------- YD setup
+
+TEST_F(WQYDDialogsTest, YDSetupOkSendsOnlyTheChosenHoldTime) {
+  yd->SetAverageTime(1.0f);
+  TYDSetupDlg dlg;
+  dlg.SetDevice(*yd);
+  dlg.show();
+  auto* post = dlg.findChild<QComboBox*>("ComboPostProc");
+  EXPECT_EQ(post->currentIndex(), ydAverage);
+  SaveArtefact(&dlg, "yd_setup_dialog_signal");
+  post->setCurrentIndex(ydPeakHold);
+  auto* time = dlg.findChild<TFEdit*>("EditTime");
+  time->SetValue(2.0);
+  size_t from = wire.Count();
+  dlg.ApplyToDevice();
+  ASSERT_TRUE(WaitForWrites(from, 1));
+  QTest::qWait(50);
+  EXPECT_EQ(Writes(from), std::vector<std::string>{"P=002.0"});
+
+  post->setCurrentIndex(ydWithout);
+  from = wire.Count();
+  dlg.ApplyToDevice();
+  ASSERT_TRUE(WaitForWrites(from, 1));
+  EXPECT_EQ(Writes(from), std::vector<std::string>{"P=000.0"}) << "every time that was set goes to 0";
+  dlg.reject();
+}
+
+TEST_F(WQYDDialogsTest, YDSetupRoundsTheTimeAndShowsTheOutputGroupForKRV) {
+  for (const char* model : {"YDKR", "YDKRV"}) {
+    TAsciiRecord r = yd->RecordCopy();
+    r.SetText(TYDRecord::Identifier, model);
+    yd->SetSection(TAsciiSection::Identity, r.CopySection(TAsciiSection::Identity));
+    TYDSetupDlg dlg;
+    dlg.SetDevice(*yd);
+    dlg.show();
+    dlg.findChild<QTabWidget*>()->setCurrentIndex(1);
+    QTest::qWait(10);
+    EXPECT_EQ(dlg.findChild<QGroupBox*>("GroupTargetOutput")->isVisible(), std::string(model) == "YDKRV") << model;
+    if (std::string(model) == "YDKRV") SaveArtefact(&dlg, "yd_setup_dialog_output");
+    dlg.findChild<QComboBox*>("ComboPostProc")->setCurrentIndex(ydAverage);
+    auto* time = dlg.findChild<TFEdit*>("EditTime");
+    time->SetValue(1.01);
+    time->OnValue();
+    EXPECT_DOUBLE_EQ(time->Value(), 1.0);
+    dlg.reject();
+  }
+}
+
+TEST_F(WQYDDialogsTest, YDSetupPicksTheUnitAtOnceAndConvertsTheDeadBandAsADifference) {
+  yd->SetDeadBand(5.0f);
+  TYDSetupDlg dlg;
+  dlg.SetDevice(*yd);
+  dlg.show();
+  auto* unit = dlg.findChild<QComboBox*>("ComboUnit");
+  const size_t from = wire.Count();
+  unit->setCurrentIndex(unit->findData(UnitFahrenheit));
+  emit unit->activated(unit->currentIndex());
+  // (The line brings its other instruments to the unit as well.)
+  auto own = [&] {
+    std::vector<std::string> t;
+    for (const std::string& f : wire.Texts(from))
+      if (!f.starts_with("001")) t.push_back(f);
+    return t;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return own().size() >= 3; }, 10000));
+  EXPECT_EQ(own(), (std::vector<std::string>{"U=F", "?XH", "?XB"}));
+  EXPECT_EQ(dlg.Unit(), UnitFahrenheit);
+  EXPECT_DOUBLE_EQ(dlg.findChild<TFEdit*>("EditDeadBand")->Value(), 9.0);
+  dlg.reject();
+}
+
+TEST_F(WQYDDialogsTest, YDSetupAdjustmentKeepsItsDecimals) {
+  TYDSetupDlg dlg;
+  dlg.SetDevice(*yd);
+  dlg.show();
+  dlg.findChild<QTabWidget*>()->setCurrentIndex(2);
+  dlg.findChild<TFEdit*>("EditGain")->SetValue(1.0346);
+  dlg.findChild<TFEdit*>("EditOffset")->SetValue(-2.5);
+  dlg.findChild<TFEdit*>("EditOffset")->OnValue();
+  SaveArtefact(&dlg, "yd_setup_dialog_advanced");
+  const size_t from = wire.Count();
+  auto* apply = dlg.findChild<QPushButton*>("ButtonApply");
+  ASSERT_TRUE(apply->isEnabled());
+  apply->click();
+  ASSERT_TRUE(WaitForWrites(from, 2));
+  EXPECT_EQ(Writes(from), (std::vector<std::string>{"DG=1.0346", "DO=-02.5"}));
+  dlg.reject();
+}
+
+TEST_F(WQYDDialogsTest, YDSetupFromAFileWithAThermocoupleOutputSendsNoOutputKind) {
+  TGuiTempFolder dir;
+  const std::string file = (dir.path / "tck.dsyd").string();
+  {
+    TAsciiRecord r = yd->RecordCopy();
+    r.SetNumber(TYDRecord::OutputMode, TYDdevice::om_TCK);
+    r.SetNumber(TYDRecord::Emissivity, 0.9);
+    ASSERT_TRUE(yd->SaveSetupBlock(file, r.CopySection(TAsciiSection::Setup)));
+  }
+  TYDSetupDlg dlg;
+  dlg.SetDevice(*yd);
+  dlg.show();
+  ASSERT_TRUE(dlg.LoadFromFile(file));
+  EXPECT_EQ(dlg.findChild<QLabel*>("LabelOutputKind")->text(), "TCK");
+  const size_t from = wire.Count();
+  dlg.ApplyToDevice();
+  ASSERT_TRUE(WaitForWrites(from, 1));
+  EXPECT_EQ(Writes(from), std::vector<std::string>{"E=0.900"});
+  dlg.reject();
+}
+
 TEST_F(WQYDDialogsTest, TheMaintenanceDialogsAreRegistered) {
   RegisterFamilyDialogs();
   EXPECT_TRUE(TDeviceDialogs::Find("WQ", TDeviceDialogKind::Setup));
+  EXPECT_TRUE(TDeviceDialogs::Find("YD", TDeviceDialogKind::Setup));
   EXPECT_TRUE(TDeviceDialogs::Find("WQ", TDeviceDialogKind::Maintenance));
   EXPECT_TRUE(TDeviceDialogs::Find("YD", TDeviceDialogKind::Maintenance));
 }
