@@ -32,7 +32,7 @@ constexpr TAsciiSection FileBlocks[SetupBlockCount] = {TAsciiSection::Identity, 
 }  // namespace
 
 TAsciiTableDevice::TAsciiTableDevice(TNexComSocket* socket, int dynamicValueCount, const TAsciiFamilyInfo& info)
-    : TCustomASCIIdevice(socket, dynamicValueCount), Record(info.Sizes), info_(info) {
+    : TCustomASCIIdevice(socket, dynamicValueCount), Record(info.Sizes), info_(info), table_(info.Table) {
   DevFamily = info.Code;
   HelpPrefix = info.Code;
   SetupHeader.Ident = SetupFileIdent(info.Code);
@@ -310,6 +310,10 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
     std::lock_guard<std::mutex> lock(RecordLock);
     shownError_.reset();
   }
+  if (!info_.IgnoredMarkers.empty() && marker != '\0') {
+    const char shown = marker == '!' ? next : marker;
+    if (shown != '\0' && info_.IgnoredMarkers.find(shown) != std::string_view::npos) return true;
+  }
   for (const auto& burst : info_.WordBursts) {
     if (marker == '!' && next == burst.Marker) return decodeWordBurst(burst, text.substr(digits + 2), frame);
     if (marker == burst.Marker) return decodeWordBurst(burst, text.substr(digits + 1), frame);
@@ -500,6 +504,45 @@ void TAsciiTableDevice::reportError(const std::string& message) {
   Notify([lng, message, caption = info_.ErrorCaption] {
     TDeviceDialogs::ShowMessage(TDeviceMessage{lng, "", "#", "", caption, message});
   });
+}
+
+// ---------------------------------------------------------------- model limits
+
+void TAsciiTableDevice::ReadTempDataAgain() {
+  Log(5, LogText("ReadTempDataAgain"));
+  auto self = std::static_pointer_cast<TAsciiTableDevice>(weak_from_this().lock());
+  TNexComSocket* socket = ComSocket();
+  if (!self || !socket) {
+    readTempDataAgainStep();
+    readTempDataAgainDone();
+    return;
+  }
+  auto worker = TBlockThread::Create<TBlockThread>(
+      true, socket,
+      [self] {
+        self->readTempDataAgainStep();
+        return true;
+      },
+      std::string("ReadTempDataAgain"));
+  worker->OnFinished = [self](TBlockThread*) { self->readTempDataAgainDone(); };
+  worker->Start();
+}
+
+void TAsciiTableDevice::readTempDataAgainStep() {
+  Log(5, LogText("Read_TempDataAgain"));
+  for (const TAsciiField& f : {info_.UpperLimitField, info_.LowerLimitField, info_.MinSpanField})
+    if (f.Valid()) ForgetRead(f);
+  if (info_.UpperLimitField.Valid()) ReadField(info_.UpperLimitField);
+  if (info_.LowerLimitField.Valid()) ReadField(info_.LowerLimitField);
+  if (info_.MinSpanField.Valid()) {
+    std::lock_guard<std::mutex> lock(RecordLock);
+    Record.SetNumber(info_.MinSpanField, 20.0);
+  }
+}
+
+void TAsciiTableDevice::readTempDataAgainDone() {
+  Log(5, LogText("ReadTempDataAgainDone"));
+  if (OnReadTempDataAgainFinished) OnReadTempDataAgainFinished(this);
 }
 
 // ---------------------------------------------------------------- simulation
