@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -62,7 +61,7 @@ double SimulationCpuSeconds() {
 double LimitMs(TTestBus& bus) {
   TNexComSocket& s = bus.Socket();
   const double ct = s.CharTime();
-  const double answerDelay = 2 * std::lround(ct + 1);  // modem lines up, then the first byte
+  const double answerDelay = 2 * (ct + 1);  // modem lines up, then the first byte
   double sum = 0;
   for (int i = 0; i < s.DeviceCount(); ++i) {
     TTestDevice& d = bus.Device(i);

@@ -1,11 +1,14 @@
 #include "bus/TransferThread.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "bus/DispatchThread.h"
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
 #include "serial/UiDispatcher.h"
+
+using namespace std::chrono;
 
 namespace {
 
@@ -213,13 +216,19 @@ void TTransferThread::StateStep() {
       const uint32_t minGap = std::max(s.EffectiveBusGap(), dev ? dev->MinBusFreeTime.load() : s.MinBusFreeTime.load());
       while (WaitFor(s.BusFree, s.MaxBusyTime) == TWaitResult::Signaled) {
         const uint32_t start = s.BusFreeStartTime;
-        // The start lies ahead while a frame is being received.
-        const int32_t gap = static_cast<int32_t>(TimeGetTime() - start);
+        // Timed on the finer clock; the start lies ahead while a frame is
+        // being received.
+        const steady_clock::time_point freeSince{nanoseconds(s.BusFreeSinceNs.load())};
+        const steady_clock::time_point until = freeSince + milliseconds(minGap);
+        const steady_clock::time_point now = steady_clock::now();
         if (s.LogAbove(9))
           s.WriteLog("BusFreeStartTime:" + std::to_string(static_cast<int32_t>(start - s.LogStartTime())) +
-                     " CurrentGap:" + std::to_string(gap) + " MinBusFreeTime:" + std::to_string(minGap));
-        if (gap >= 0 && static_cast<uint32_t>(gap) >= minGap) break;
-        if (WaitForAny({&KillEvent}, gap < 0 ? std::max(minGap, 1u) : minGap - static_cast<uint32_t>(gap)) == 0) {
+                     " CurrentGap:" + std::to_string(static_cast<int32_t>(TimeGetTime() - start)) +
+                     " MinBusFreeTime:" + std::to_string(minGap));
+        if (now >= until) break;
+        // A start ahead: wait a gap, then look again.
+        const steady_clock::time_point wakeAt = freeSince > now ? now + milliseconds(std::max(minGap, 1u)) : until;
+        if (WaitForAnyUntil({&KillEvent}, wakeAt) == 0) {
           WaitResult = TWaitResult::Abandoned;
           break;
         }

@@ -48,6 +48,10 @@ TSimSlot& slotOf(int port) {
   return registry().slots[port];
 }
 
+std::chrono::steady_clock::duration durationOf(double ms) {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double, std::milli>(ms));
+}
+
 // Like the platform's, the last error belongs to the calling thread.
 thread_local uint32_t lastError = 0;
 
@@ -189,6 +193,11 @@ const TCommOperations& simulatedOps() {
         obj->SetCommTimeouts(*timeouts);
         return true;
       },
+      // ServeInWaits: the port's own thread plays the line.
+      [](THandle, bool) {
+        lastError = ErrorInvalidParameter;
+        return false;
+      },
   };
   return ops;
 }
@@ -271,12 +280,12 @@ void TCommSimObj::Execute() {
   // apart from the program's own (top -H, benchmarks).
   pthread_setname_np(pthread_self(), "comm-sim");
   while (!Terminated()) {
-    uint32_t wait;
+    std::optional<Clock::time_point> wakeAt;
     {
       std::lock_guard<TPadlock> lock(Lock);
-      wait = WaitMs();
+      wakeAt = WakeAt();
     }
-    switch (WaitForAny({&reschedule_, &writeRequest_, &KillEvent}, wait)) {
+    switch (WaitForAnyUntil({&reschedule_, &writeRequest_, &KillEvent}, wakeAt)) {
       case 0: break;
       case 1: OnWriteRequest(); break;
       case 2: Log("Simulation.Execute:KillEvent"); break;
@@ -334,17 +343,15 @@ void TCommSimObj::OnWriteRequest() {
 
 // ---- the answer cycle
 
-uint32_t TCommSimObj::WaitMs() const {
-  if (!active_ || answerPending_ || !due_) return INFINITE_WAIT;
+std::optional<TCommSimObj::Clock::time_point> TCommSimObj::WakeAt() const {
+  if (!active_ || answerPending_ || !due_) return std::nullopt;
   // The thread sleeps through a quiet step to the one after it.
-  const Clock::time_point wake = QuietStep() ? *due_ + std::chrono::milliseconds(CharWaitMs()) : *due_;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
-  return left <= 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(left, INFINITE_WAIT - 1));
+  return QuietStep() ? *due_ + durationOf(CharWaitMs()) : *due_;
 }
 
-void TCommSimObj::Schedule(uint32_t ms) { due_ = Clock::now() + std::chrono::milliseconds(ms); }
+void TCommSimObj::Schedule(double ms) { due_ = Clock::now() + durationOf(ms); }
 
-uint32_t TCommSimObj::CharWaitMs() const { return static_cast<uint32_t>(std::lround(CharTime + 1)); }
+double TCommSimObj::CharWaitMs() const { return CharTime + 1; }
 
 bool TCommSimObj::Due() const {
   // No state runs before the answer of the frame being sent is known.
@@ -374,7 +381,7 @@ void TCommSimObj::RunState() {
         due_.reset();
       } else {
         State = TCommSimState::ModemOn;
-        Schedule((eventMask_ & (EV_DSR | EV_RLSD)) ? static_cast<uint32_t>(AnswerDelay) : CharWaitMs());
+        Schedule((eventMask_ & (EV_DSR | EV_RLSD)) ? AnswerDelay : CharWaitMs());
       }
       break;
     case TCommSimState::ModemOn:
@@ -382,7 +389,7 @@ void TCommSimObj::RunState() {
       // when someone looks at the lines), times the bytes from when it was
       // due, so that they keep their time.
       if (QuietStep())
-        due_ = *due_ + std::chrono::milliseconds(CharWaitMs());
+        due_ = *due_ + durationOf(CharWaitMs());
       else
         Schedule(CharWaitMs());
       modemStatus_ = MS_DSR_ON | MS_RLSD_ON;
@@ -403,7 +410,8 @@ void TCommSimObj::RunState() {
         answerPos_ = answerLength_;
         Signal(TCommSimState::RxChar);
         State = TCommSimState::FrameEnd;
-        Schedule(static_cast<uint32_t>(std::lround(rest * CharTime + 1)));
+        // The answer ends when its last byte is in.
+        Schedule(rest * CharTime);
       }
       break;
     case TCommSimState::FrameEnd:
@@ -514,7 +522,8 @@ bool TCommSimObj::WriteFile(const void* buffer, uint32_t count, uint32_t* writte
   answerPending_ = true;
   answerLength_ = 0;
   State = TCommSimState::TxEmpty;
-  Schedule(static_cast<uint32_t>(std::lround(writeCount_ * CharTime + 1)));
+  // Sent when its last byte has left.
+  Schedule(writeCount_ * CharTime);
   writeRequest_.Set();
   lastError = ERROR_IO_PENDING_CODE;
   return false;

@@ -105,9 +105,10 @@ protected:
 private:
   using Clock = std::chrono::steady_clock;
 
-  // All below run under Lock.
-  uint32_t WaitMs() const;
-  void Schedule(uint32_t ms);
+  // All below run under Lock. Stages are timed to the wire on a clock finer
+  // than a millisecond: a fast line's stages last fractions of one.
+  std::optional<Clock::time_point> WakeAt() const;
+  void Schedule(double ms);
   bool Due() const;
   void RunDueStates();
   // The modem lines rising while the mask leaves out their line events: the
@@ -123,7 +124,8 @@ private:
   void CompleteRead(uint32_t count, uint32_t status);
   void CompleteWrite(uint32_t status);
   void CompleteEventWait();
-  uint32_t CharWaitMs() const;
+  // The instrument's wait before the modem lines and before the first byte.
+  double CharWaitMs() const;
   void CheckActive() const;
   // A request to a port stopped by KillCommSimulations fails as on a device
   // that has gone (EIO), so that its line still closes.

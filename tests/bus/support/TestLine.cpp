@@ -173,6 +173,10 @@ void TPtyInstrument::Run() {
       }
       if (!answer.empty()) {
         SleepMs(answerDelayMs_);
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          requests_.back().AnsweredAt = std::chrono::steady_clock::now();
+        }
         Write(answer);
       }
     }
