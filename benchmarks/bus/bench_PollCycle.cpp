@@ -65,9 +65,12 @@ double LimitMs(TTestBus& bus) {
   double sum = 0;
   for (int i = 0; i < s.DeviceCount(); ++i) {
     TTestDevice& d = bus.Device(i);
-    const size_t request = d.BuildReadFrame("V").size();
-    const size_t answer = (d.BuildAnswerPrefix("V") + "1001;20.5\r\n").size();
-    sum += (request + answer) * ct + answerDelay + std::max(s.EffectiveBusGap(), d.MinBusFreeTime.load());
+    // The answer as the instrument gives it now (its value counts up).
+    const std::string request = d.BuildReadFrame("V");
+    std::string answer;
+    int delay = 0;
+    d.SimulateAnswer(request, answer, static_cast<int>(s.BaudRateBps()), delay);
+    sum += (request.size() + answer.size()) * ct + answerDelay + std::max(s.EffectiveBusGap(), d.MinBusFreeTime.load());
   }
   return sum / s.DeviceCount();
 }

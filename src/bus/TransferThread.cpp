@@ -35,8 +35,8 @@ std::shared_ptr<TTransferThread> TTransferThread::Launch(TNexComSocket* socket) 
   return t;
 }
 
-void TTransferThread::StartTransfer(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
-                                    const std::string& SendFrame) {
+void TTransferThread::Prepare(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
+                              const std::string& SendFrame) {
   {
     std::lock_guard<TPadlock> lock(Lock);
     RequesterID = GetCurrentThreadId();
@@ -63,11 +63,24 @@ void TTransferThread::StartTransfer(TNexCustomDevice* Device, const std::string&
       Socket->WriteLog("Recogn:" + Device->FrameToText(CheckStr));
     }
   }
+}
+
+void TTransferThread::StartTransfer(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
+                                    const std::string& SendFrame) {
+  Prepare(Device, Cmd, CheckStr, SendFrame);
   StartTransferEvent.Set();
+}
+
+void TTransferThread::RunTransfer(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
+                                  const std::string& SendFrame) {
+  Prepare(Device, Cmd, CheckStr, SendFrame);
+  DoTransfer();
 }
 
 void TTransferThread::Kill() {
   if (Socket->LogAbove(8)) Socket->WriteLog("Kill Transfer");
+  Terminate();
+  quit_.Set();
   TNexThread::Kill();
 }
 
@@ -103,7 +116,7 @@ bool TTransferThread::Stopped() const { return abandon_ || Terminated(); }
 void TTransferThread::Execute() {
   while (!Terminated()) {
     if (Socket->LogAbove(8)) Socket->WriteLog("StartTransfer.WaitFor");
-    if (WaitFor(StartTransferEvent, INFINITE_WAIT) == TWaitResult::Signaled) {
+    if (WaitForAny({&StartTransferEvent, &quit_}, INFINITE_WAIT) == 0 && !Terminated()) {
       StartTransferEvent.Reset();
       DoTransfer();
       if (Socket->LogAbove(8)) Socket->WriteLog("After DoTransfer");

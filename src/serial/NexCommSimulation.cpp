@@ -351,6 +351,14 @@ std::optional<TCommSimObj::Clock::time_point> TCommSimObj::WakeAt() const {
 
 void TCommSimObj::Schedule(double ms) { due_ = Clock::now() + durationOf(ms); }
 
+void TCommSimObj::ScheduleNext(double ms) {
+  // The wire keeps its time however late this thread ran the step; only
+  // a step far behind is given half its time, so that its events stay apart.
+  const Clock::time_point now = Clock::now();
+  const Clock::time_point onTime = due_ ? *due_ + durationOf(ms) : now + durationOf(ms);
+  due_ = std::max(onTime, now + durationOf(ms / 2));
+}
+
 double TCommSimObj::CharWaitMs() const { return CharTime + 1; }
 
 bool TCommSimObj::Due() const {
@@ -381,7 +389,7 @@ void TCommSimObj::RunState() {
         due_.reset();
       } else {
         State = TCommSimState::ModemOn;
-        Schedule((eventMask_ & (EV_DSR | EV_RLSD)) ? AnswerDelay : CharWaitMs());
+        ScheduleNext((eventMask_ & (EV_DSR | EV_RLSD)) ? AnswerDelay : CharWaitMs());
       }
       break;
     case TCommSimState::ModemOn:
@@ -391,7 +399,7 @@ void TCommSimObj::RunState() {
       if (QuietStep())
         due_ = *due_ + durationOf(CharWaitMs());
       else
-        Schedule(CharWaitMs());
+        ScheduleNext(CharWaitMs());
       modemStatus_ = MS_DSR_ON | MS_RLSD_ON;
       Signal(TCommSimState::ModemOn);
       answerPos_ = 0;
@@ -401,7 +409,7 @@ void TCommSimObj::RunState() {
       if (CharTime >= 5) {
         Append(&answer_[answerPos_++], 1);
         Signal(TCommSimState::RxChar);
-        Schedule(CharWaitMs());
+        ScheduleNext(CharWaitMs());
         if (answerPos_ >= answerLength_) State = TCommSimState::FrameEnd;
       } else {
         // From answerPos_: the rate may have been raised in the middle.
@@ -411,7 +419,7 @@ void TCommSimObj::RunState() {
         Signal(TCommSimState::RxChar);
         State = TCommSimState::FrameEnd;
         // The answer ends when its last byte is in.
-        Schedule(rest * CharTime);
+        ScheduleNext(rest * CharTime);
       }
       break;
     case TCommSimState::FrameEnd:

@@ -109,6 +109,8 @@ private:
   // than a millisecond: a fast line's stages last fractions of one.
   std::optional<Clock::time_point> WakeAt() const;
   void Schedule(double ms);
+  // The step after the one that was due, ms after it.
+  void ScheduleNext(double ms);
   bool Due() const;
   void RunDueStates();
   // The modem lines rising while the mask leaves out their line events: the
