@@ -339,12 +339,21 @@ void TCommSimObj::OnWriteRequest() {
   answerLength_ = static_cast<uint32_t>(std::clamp(call.length, 0, CommSimBufferSize));
   AnswerDelay = std::max(call.delay, 0);
   answerPending_ = false;
+  // Sent already: the instrument's turnaround runs from the end of the request.
+  if (State == TCommSimState::ModemOn && !due_) {
+    if (answerLength_ < 1) {
+      State = TCommSimState::Idle;
+    } else {
+      due_ = sentAt_;
+      ScheduleNext(TurnaroundMs());
+    }
+  }
 }
 
 // ---- the answer cycle
 
 std::optional<TCommSimObj::Clock::time_point> TCommSimObj::WakeAt() const {
-  if (!active_ || answerPending_ || !due_) return std::nullopt;
+  if (!active_ || !due_ || (answerPending_ && State != TCommSimState::TxEmpty)) return std::nullopt;
   // The thread sleeps through a quiet step to the one after it.
   return QuietStep() ? *due_ + durationOf(CharWaitMs()) : *due_;
 }
@@ -361,9 +370,12 @@ void TCommSimObj::ScheduleNext(double ms) {
 
 double TCommSimObj::CharWaitMs() const { return CharTime + 1; }
 
+double TCommSimObj::TurnaroundMs() const { return (eventMask_ & (EV_DSR | EV_RLSD)) ? AnswerDelay : CharWaitMs(); }
+
 bool TCommSimObj::Due() const {
-  // No state runs before the answer of the frame being sent is known.
-  return active_ && !answerPending_ && due_ && Clock::now() >= *due_;
+  // The frame is sent whether or not its answer is known yet; nothing after
+  // that runs before it is.
+  return active_ && due_ && Clock::now() >= *due_ && (!answerPending_ || State == TCommSimState::TxEmpty);
 }
 
 void TCommSimObj::RunDueStates() {
@@ -384,12 +396,17 @@ void TCommSimObj::RunState() {
       CompleteWrite(ERROR_SUCCESS_CODE);
       writeCount_ = 0;
       Signal(TCommSimState::TxEmpty);
-      if (answerLength_ < 1) {
+      if (answerPending_) {
+        // Timed when the answer is known.
+        State = TCommSimState::ModemOn;
+        sentAt_ = *due_;
+        due_.reset();
+      } else if (answerLength_ < 1) {
         State = TCommSimState::Idle;
         due_.reset();
       } else {
         State = TCommSimState::ModemOn;
-        ScheduleNext((eventMask_ & (EV_DSR | EV_RLSD)) ? AnswerDelay : CharWaitMs());
+        ScheduleNext(TurnaroundMs());
       }
       break;
     case TCommSimState::ModemOn:

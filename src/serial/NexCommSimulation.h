@@ -128,6 +128,8 @@ private:
   void CompleteEventWait();
   // The instrument's wait before the modem lines and before the first byte.
   double CharWaitMs() const;
+  // From the end of the request to the modem lines rising.
+  double TurnaroundMs() const;
   void CheckActive() const;
   // A request to a port stopped by KillCommSimulations fails as on a device
   // that has gone (EIO), so that its line still closes.
@@ -183,6 +185,8 @@ private:
   // The frame last written still waits for its answer; counts the frames so
   // that an answer to an older one is dropped.
   bool answerPending_ = false;
+  // When the frame was sent, while its answer is still being asked for.
+  Clock::time_point sentAt_;
   uint64_t writeSeq_ = 0;
   bool active_ = true;
   // Wakes the thread to compute its wait again (a read scheduled its
