@@ -168,7 +168,7 @@ void TPtyInstrument::Run() {
       std::string answer;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        requests_.push_back({request, std::chrono::steady_clock::now()});
+        requests_.push_back({request, std::chrono::steady_clock::now(), std::nullopt});
         if (script_) answer = script_(request);
       }
       if (!answer.empty()) {
