@@ -1,6 +1,7 @@
 #include "serial/NexCommSimulation.h"
 
 #include <pthread.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -279,6 +280,9 @@ void TCommSimObj::Execute() {
   // Named so that the simulated instruments' share of the load can be told
   // apart from the program's own (top -H, benchmarks).
   pthread_setname_np(pthread_self(), "comm-sim");
+  // Its steps are a fast line's character times: the kernel may not add its
+  // usual 50 µs of slack to them.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
   while (!Terminated()) {
     std::optional<Clock::time_point> wakeAt;
     {
