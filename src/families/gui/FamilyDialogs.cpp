@@ -4,6 +4,8 @@
 #include "families/jv/JVfixCurrentDlg.h"
 #include "families/qj/QJMaintenanceDlg.h"
 #include "families/qj/QJSetupDlg.h"
+#include "families/zkv/ZKVMaintenanceDlg.h"
+#include "families/zkv/ZKVSetupDlg.h"
 #include "families/zq/ZQMaintenanceDlg.h"
 #include "families/zq/ZQSetupDlg.h"
 
@@ -14,4 +16,6 @@ void RegisterFamilyDialogs() {
   TDeviceDialogs::Register("JV", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TJVfixCurrentDlg>);
   TDeviceDialogs::Register("ZQ", TDeviceDialogKind::Setup, &ShowDeviceDialog<TZQSetupDlg>);
   TDeviceDialogs::Register("ZQ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TZQMaintenanceDlg>);
+  TDeviceDialogs::Register("ZKV", TDeviceDialogKind::Setup, &ShowDeviceDialog<TZKVSetupDlg>);
+  TDeviceDialogs::Register("ZKV", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TZKVMaintenanceDlg>);
 }
