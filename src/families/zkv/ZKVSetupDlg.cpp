@@ -296,6 +296,7 @@ QWidget* TZKVSetupDlg::BuildOutput(int o) {
   out.Mode = Combo("ComboOutputC");
   out.Upper = NewField(("EditUpperRange" + std::to_string(o + 1)).c_str(), 1);
   out.Lower = NewField(("EditLowerRange" + std::to_string(o + 1)).c_str(), 1);
+  for (TFEdit* e : {out.Upper, out.Lower}) e->setMinimumWidth(70);
   out.UpperUnit = ValueLabel();
   out.LowerUnit = ValueLabel();
   QLabel* upperTemp = ValueLabel();
@@ -369,6 +370,8 @@ void TZKVSetupDlg::LoadFromDevice() {
   ShowRecord();
   ShowOrder();
   RefreshDynamic();
+  // Rows of the first layout that the record leaves hidden give their room back.
+  adjustSize();
 }
 
 int TZKVSetupDlg::OutputCount() const {
@@ -567,7 +570,7 @@ void TZKVSetupDlg::UpdateOutput(int o) {
   const std::vector<int> heads = ZKVHeadAddresses(record_);
   const auto source = std::find(heads.begin(), heads.end(), out.Source->currentData().toInt());
   const int head = source == heads.end() ? 0 : static_cast<int>(source - heads.begin());
-  const TValueLimits l = ZKVOutputRangeLimits(record_, items[static_cast<size_t>(item)], head);
+  const TValueLimits l = ZKVOutputRangeLimits(record_, head);
   LimitRangeFields(out.Lower, out.Upper, l.Min, l.Max, record_.Number(R::MinSpan));
 }
 

@@ -70,12 +70,7 @@ TZKVOutputSetting ZKVOutputSettingOf(int outputs, int o, const TZKVOutputChoice&
   return {item.Mode, std::to_string(choice.Head) + item.Signal};
 }
 
-TValueLimits ZKVOutputRangeLimits(const TAsciiRecord& r, const TZKVOutputItem& item, int head) {
-  if (item.Signal == 'I') {
-    const int unit = r.Number(R::TempUnit) == UnitFahrenheit ? UnitFahrenheit : UnitCelsius;
-    return {TemperatureInUnit(ZKVHeadTemperatureRange.Min, UnitCelsius, unit),
-            TemperatureInUnit(ZKVHeadTemperatureRange.Max, UnitCelsius, unit)};
-  }
+TValueLimits ZKVOutputRangeLimits(const TAsciiRecord& r, int head) {
   return {r.Number(R::LowerLimit, head), r.Number(R::UpperLimit, head)};
 }
 

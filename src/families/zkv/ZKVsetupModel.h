@@ -54,11 +54,8 @@ TZKVOutputSetting ZKVOutputSettingOf(int outputs, int o, const TZKVOutputChoice&
                                      int currentMode, const std::string& currentText);
 
 // The values an output's range may take, in the record's unit: the source
-// head's model limits for its object temperature, the head temperature's
-// range for its head temperature.
-TValueLimits ZKVOutputRangeLimits(const TAsciiRecord& record, const TZKVOutputItem& item, int head);
-// The range of a head's own temperature, in °C.
-constexpr TValueLimits ZKVHeadTemperatureRange{-20.0, 200.0};
+// head's model limits (for its head temperature too, which lies within).
+TValueLimits ZKVOutputRangeLimits(const TAsciiRecord& record, int head);
 
 // The keys of the labels beside an output's range fields ("Range4mA",
 // "Range20mA", ...); null where the mode has no range (thermocouples,

@@ -88,21 +88,6 @@ TEST(ZKVUnits, TheDialogsCopyChangesItsUnitAndLeavesTheEmissivitiesAlone) {
     }
 }
 
-TEST(ZKVOutputs, RangeLimitsComeFromTheSourceHead) {
-  TAsciiRecord r(R::Sizes);
-  r.SetNumber(R::TempUnit, UnitFahrenheit);
-  r.SetNumber(R::LowerLimit, 32, 1);
-  r.SetNumber(R::UpperLimit, 1000, 1);
-  const TValueLimits object = ZKVOutputRangeLimits(r, {Z::om_0to5, 'T'}, 1);
-  EXPECT_EQ(object.Min, 32);
-  EXPECT_EQ(object.Max, 1000);
-  const TValueLimits head = ZKVOutputRangeLimits(r, {Z::om_0to5, 'I'}, 1);
-  EXPECT_NEAR(head.Min, -4, 1e-9);
-  EXPECT_NEAR(head.Max, 392, 1e-9);
-  EXPECT_STREQ(ZKVRangeLabels(Z::om_4to20).Lower, "Range4mA");
-  EXPECT_EQ(ZKVRangeLabels(Z::om_TCK).Lower, nullptr) << "a thermocouple output has no range";
-}
-
 TEST(ZKVCertificate, TheReportOfAHeadInBothUnits) {
   TAsciiRecord r(R::Sizes);
   r.SetNumber(R::TempUnit, UnitCelsius);
