@@ -738,7 +738,12 @@ void TZKVSetupDlg::ApplyHeadOrder() {
     renumbered = true;
     TProgramRestart::Restart();
   });
-  if (renumbered) return;
+  if (renumbered) {
+    // The program has shut down for its restart, the box's line with it:
+    // nothing is left to set up here.
+    reject();
+    return;
+  }
   // Stopped on the way: the list shows the heads as the box has them now.
   record_ = zkv_->RecordCopy();
   order_ = ZKVHeadAddresses(record_);
