@@ -183,6 +183,20 @@ int TAsciiTableDevice::FindCommand(const TAsciiField& field) {
   return index;
 }
 
+std::pair<int, int> TAsciiTableDevice::FindHeadCommand(const TAsciiField& field) {
+  const int index = FindCommand(field);
+  if (index > 0 || field.Count != 1) return {index, 0};
+  for (int i = 1; i < Table().Count(); ++i) {
+    const TAsciiField& f = Table()[i].Field;
+    if (!Table()[i].PerHead || f.Count < 2 || f.Stride == 0 || f.Section != field.Section || f.Type != field.Type ||
+        f.Size != field.Size || field.Offset < f.Offset || (field.Offset - f.Offset) % f.Stride != 0)
+      continue;
+    const int element = (field.Offset - f.Offset) / f.Stride;
+    if (element < f.Count) return {i, element};
+  }
+  return {0, 0};
+}
+
 void TAsciiTableDevice::ReadCommand(int index, int head) {
   if (index <= 0 || index >= Table().Count()) return;
   const TAsciiCommand& e = Table()[index];
@@ -193,7 +207,8 @@ void TAsciiTableDevice::ReadCommand(int index, int head) {
 }
 
 void TAsciiTableDevice::WriteCommand(const TAsciiField& field, const TAsciiValue& value) {
-  WriteCommandAt(FindCommand(field), value);
+  const auto [index, head] = FindHeadCommand(field);
+  WriteCommandAt(index, value, head);
 }
 
 void TAsciiTableDevice::WriteCommandAt(int index, const TAsciiValue& value, int head) {
@@ -230,7 +245,10 @@ void TAsciiTableDevice::SendAction(const std::string& code) {
   if (ComSocket()) ComSocket()->SendCommand(this, code, BuildAnswerPrefix(code), BuildWriteFrame(code, ""));
 }
 
-void TAsciiTableDevice::ReadField(const TAsciiField& field) { ReadFieldAt(FindCommand(field)); }
+void TAsciiTableDevice::ReadField(const TAsciiField& field) {
+  const auto [index, head] = FindHeadCommand(field);
+  ReadFieldAt(index, head);
+}
 
 void TAsciiTableDevice::ReadFieldAt(int index, int head) {
   if (ComSocket() && ComSocket()->RemoteSimulation) return;

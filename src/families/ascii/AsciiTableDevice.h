@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "families/ascii/AsciiCommandTable.h"
@@ -126,6 +127,10 @@ public:
   // ---- commands
   // The entry of a field (the last one found is remembered); 0 when none.
   int FindCommand(const TAsciiField& field);
+  // The entry of a field and the head it asks: one element of a per-head
+  // entry's field (AsciiElement) is that head's value, so the typed helpers
+  // below read and write one head through it.
+  std::pair<int, int> FindHeadCommand(const TAsciiField& field);
   // Sends the query of entry index and waits until its answer is decoded;
   // a per-head entry asks the head with index `head`.
   void ReadCommand(int index, int head = 0);

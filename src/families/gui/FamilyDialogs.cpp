@@ -8,6 +8,8 @@
 #include "families/wq/WQSetupDlg.h"
 #include "families/yd/YDMaintenanceDlg.h"
 #include "families/yd/YDSetupDlg.h"
+#include "families/zkv/ZKVMaintenanceDlg.h"
+#include "families/zkv/ZKVSetupDlg.h"
 #include "families/zq/ZQMaintenanceDlg.h"
 #include "families/zq/ZQSetupDlg.h"
 
@@ -22,4 +24,6 @@ void RegisterFamilyDialogs() {
   TDeviceDialogs::Register("WQ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TWQMaintenanceDlg>);
   TDeviceDialogs::Register("YD", TDeviceDialogKind::Setup, &ShowDeviceDialog<TYDSetupDlg>);
   TDeviceDialogs::Register("YD", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TYDMaintenanceDlg>);
+  TDeviceDialogs::Register("ZKV", TDeviceDialogKind::Setup, &ShowDeviceDialog<TZKVSetupDlg>);
+  TDeviceDialogs::Register("ZKV", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TZKVMaintenanceDlg>);
 }
