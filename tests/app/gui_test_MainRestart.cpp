@@ -16,6 +16,7 @@
 #include "app/Language.h"
 #include "app/ProgramRestart.h"
 #include "bus/NexComSocket.h"
+#include "support/DemoConfig.h"
 
 namespace fs = std::filesystem;
 
@@ -68,10 +69,12 @@ TEST_F(MainRestart, TheProgramShutsDownWithoutSavingAndStartsItselfAgain) {
   const fs::path settings = data_ / "zentavovindrel.ini";
   fs::create_directories(data_);
   std::ofstream(settings) << "[Settings]\nLanguage=English.LNG\n";
-  program_ = std::make_unique<TProgram>(TFolders(app_, "zentavovindrel", data_), std::vector<std::string>{"/D:3"});
+  std::vector<std::string> args = DemoConfigArgs(data_);
+  args.push_back("/D:3");
+  program_ = std::make_unique<TProgram>(TFolders(app_, "zentavovindrel", data_), args);
   program_->Show();
   TMainForm& f = program_->MainForm();
-  // The simulated default of a first start, polling.
+  // The demo, polling.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return !f.ComSockets().empty() && f.ComSockets().front()->PollDynamicData(); }, 60000));
   EXPECT_TRUE(TProgramRestart::Installed());
@@ -82,7 +85,7 @@ TEST_F(MainRestart, TheProgramShutsDownWithoutSavingAndStartsItselfAgain) {
   EXPECT_TRUE(f.ComSockets().empty()) << "polling stopped, the line closed and freed";
   ASSERT_EQ(launched.size(), 1u);
   EXPECT_EQ(launched[0].Program, (app_ / "zentavovindrel").string());
-  EXPECT_EQ(launched[0].Arguments, std::vector<std::string>{"/D:3"});
+  EXPECT_EQ(launched[0].Arguments, args);
   EXPECT_EQ(launched[0].Folder, app_.string());
   EXPECT_EQ(exits, std::vector<int>{1});
   EXPECT_EQ(ReadAll(settings), before) << "the settings are not saved";
