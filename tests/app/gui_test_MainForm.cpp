@@ -49,6 +49,10 @@
 #include "views/NexBarGraph.h"
 #include "views/NexDigitView.h"
 #include "views/vfBarGraph.h"
+#include "views/OrbRndInstrument.h"
+#include "views/OrbSetValueBar.h"
+#include "views/vfInstrumentView.h"
+#include "views/vfSetValueView.h"
 #include "views/NexVindrelView.h"
 #include "views/vfVindrelView.h"
 #include "views/vfDigitView.h"
@@ -1077,4 +1081,70 @@ TEST_F(MainProgram, PublishingIsInTheSetupMenuForTheAdministrator) {
   EXPECT_EQ(f.Publishing()->Settings().BaseTopic, "plant");
   const auto lines = FileLines(f.IniFileName());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "BaseTopic=plant"), lines.end());
+}
+
+// On the simulated instrument's line the two commands bind their windows as
+// new views do; a configuration saved with them brings them back equal.
+TEST_F(MainProgram, InstrumentAndSetValueViewsBindAndReturnFromTheConfiguration) {
+  fs::create_directories(data_ / "Configurations");
+  std::ofstream(data_ / "Configurations" / "sim.cfg") << SimulatedConfig;
+  TMainForm& f = Start({"/C:sim"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.ComSockets().empty() && f.ComSockets().front()->PollDynamicData(); },
+                              60000));
+  for (const char* kind : {"acInstrumentView", "acSetValueView"}) {
+    ASSERT_TRUE(f.Action(kind)->isEnabled()) << kind;
+    f.Action(kind)->trigger();
+  }
+  auto find = [&f]<class T>(T*) {
+    T* view = nullptr;
+    for (TViewForm* v : f.ViewForms())
+      if (auto* t = qobject_cast<T*>(v)) view = t;
+    return view;
+  };
+  TvfInstrumentView* instrument = find(static_cast<TvfInstrumentView*>(nullptr));
+  TvfSetValueView* setValue = find(static_cast<TvfSetValueView*>(nullptr));
+  ASSERT_NE(instrument, nullptr);
+  ASSERT_NE(setValue, nullptr);
+  const TNexCustomDevice* device = f.ComSockets().front()->Devices(0);
+  const TTracks* set = f.TrackLists().front()->Sets(0);
+  TCustomRndInstrument& in = instrument->Instrument()->Logic();
+  EXPECT_EQ(in.Binding().ListIdx(), 0);
+  EXPECT_EQ(in.Caption(), "Kiln");
+  EXPECT_EQ(in.Legend(), DecodeText(set->TrackName(0)));
+  EXPECT_EQ(in.Min(), device->RangeMin[0]);
+  EXPECT_EQ(in.Max(), device->RangeMax[0]);
+  EXPECT_EQ(in.ScaleStr(), DecodeText(device->ScaleStr()));
+  TCustomSetValueBar& bar = setValue->Bar()->Logic();
+  EXPECT_EQ(bar.Binding().TrackList(), f.TrackLists().front());
+  if (set->DynRangeMax(0) > set->DynRangeMin(0) && set->DynRangeMax(0) < 2147483648.0f) {
+    EXPECT_FLOAT_EQ(bar.Delta(), set->DynRangeMax(0) - set->DynRangeMin(0));
+    EXPECT_FLOAT_EQ(bar.SetValue(), (set->DynRangeMax(0) + set->DynRangeMin(0)) / 2);
+  }
+  instrument->resize(300, 300);
+  setValue->resize(220, 260);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return in.HasValue() && !bar.Hint().empty(); }, 20000));
+  QTest::qWait(300);
+  SaveArtefact(instrument, "instrument-view-simulated-line");
+  SaveArtefact(setValue, "setvalue-view-simulated-line");
+
+  const fs::path saved = data_ / "views.cfg", again = data_ / "again.cfg";
+  f.SetSaveFileChooser([&](QWidget*, const QString&, const QString&) { return QString::fromStdString(saved.string()); });
+  ASSERT_TRUE(f.SaveConfigAs());
+  f.FileHistDialog()->SetFileChooser(
+      [&](QWidget*, const QString&, const QString&) { return QString::fromStdString(saved.string()); });
+  f.Settings().RecentFiles.clear();
+  f.LoadConfig();
+  ASSERT_NE(find(static_cast<TvfInstrumentView*>(nullptr)), nullptr);
+  ASSERT_NE(find(static_cast<TvfSetValueView*>(nullptr)), nullptr);
+  f.SetSaveFileChooser([&](QWidget*, const QString&, const QString&) { return QString::fromStdString(again.string()); });
+  ASSERT_TRUE(f.SaveConfigAs());
+  const TIniFile first(saved.string()), second(again.string());
+  for (const char* section : {"vfInstrumentView", "vfSetValueView"}) {
+    SCOPED_TRACE(section);
+    ASSERT_FALSE(first.ReadSection(section).empty());
+    ASSERT_EQ(second.ReadSection(section), first.ReadSection(section));
+    for (const std::string& key : first.ReadSection(section))
+      EXPECT_EQ(second.ReadString(section, key), first.ReadString(section, key)) << key;
+  }
+  f.close();
 }

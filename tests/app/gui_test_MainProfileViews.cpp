@@ -8,6 +8,7 @@
 #include "GuiTestSupport.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -113,6 +114,15 @@ TEST_F(MainProfileViews, DiagnosticShowsTheLinesCountersAndLogsInTheDataFolder) 
   ASSERT_EQ(Windows<TvfDiagnostic>().size(), 1u);
   TvfDiagnostic* view = Windows<TvfDiagnostic>().front();
   EXPECT_EQ(fs::path(view->Logic().LogFile()).parent_path(), data_);
+  {
+    SCOPED_TRACE("the view setup menu leaves out a window with nothing to set up");
+    for (QMenu* m : f.findChildren<QMenu*>())
+      if (m->actions().contains(f.Action("mViewSetup"))) emit m->aboutToShow();
+    QMenu* setups = f.findChild<QMenu*>("mViewSetupMenu");
+    ASSERT_NE(setups, nullptr);
+    ASSERT_FALSE(setups->actions().isEmpty()) << "the default views are listed";
+    for (QAction* item : setups->actions()) EXPECT_FALSE(item->text().contains(view->windowTitle()));
+  }
   TNexComSocket* line = f.ComSockets().front();
   ASSERT_TRUE(QTest::qWaitFor([&] { return line->TransferCount > 10; }, 20000));
   f.Action("acPollData")->trigger();  // polling off: the counters stand still

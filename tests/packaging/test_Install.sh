@@ -37,7 +37,7 @@ cd "$tmp/work"
 cli=$usr/bin/vindrel-cli
 "$cli" --help > help.txt
 "$cli" --version | grep -Eqx 'vindrel-cli Rev\. [0-9]+\.[0-9]+\.[0-9]+' || fail "--version: $("$cli" --version)"
-"$cli" scan --sim 1 > scan.txt || fail "scan --sim 1 failed"
+"$cli" scan --sim 1 > scan.txt 2> scan.err || fail "scan --sim 1 failed: $(cat scan.err)"
 [ "$(wc -l < scan.txt)" -eq 2 ] || fail "scan --sim 1 found not one instrument: $(cat scan.txt)"
 
 # --- the desktop program, offscreen until its first value

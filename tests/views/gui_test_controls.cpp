@@ -14,6 +14,8 @@
 #include "../app/GuiTestSupport.h"
 #include "recording/FormatProfile.h"
 #include "views/DesktopHelpViewer.h"
+#include "views/InstrumentViewSetupDlg.h"
+#include "views/SetValueViewSetupDlg.h"
 #include "views/DigitViewSetupDlg.h"
 #include "views/ScrollingImageSetupDlg.h"
 #include "views/controls/Axis.h"
@@ -214,7 +216,8 @@ TEST(HelpViewer, EveryTopicHasItsPage) {
   const std::filesystem::path help =
       std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Help" / "English.chm";
   TDesktopHelpViewer viewer(help);
-  const char* const topics[] = {"0qem", TDigitViewSetupDlg::HelpTopic, TScrollingImageSetupDlg::HelpTopic};
+  const char* const topics[] = {"0qem", TDigitViewSetupDlg::HelpTopic, TScrollingImageSetupDlg::HelpTopic,
+                                TInstrumentViewSetupDlg::HelpTopic, TSetValueViewSetupDlg::HelpTopic};
   for (const char* topic : topics) {
     SCOPED_TRACE(topic);
     EXPECT_EQ(viewer.ShowTopic(topic), TDesktopHelpViewer::TResult::Shown);

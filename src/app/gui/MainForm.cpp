@@ -59,6 +59,8 @@
 #include "views/TrackFileDialog.h"
 #include "views/vfBarGraph.h"
 #include "views/vfDiagnostic.h"
+#include "views/vfInstrumentView.h"
+#include "views/vfSetValueView.h"
 #include "views/vfDigitView.h"
 #include "views/vfGraph.h"
 #include "views/vfListView.h"
@@ -316,8 +318,9 @@ void TMainForm::CreateActions() {
   Command("acBarGraph", [this] { NewView(TViewKind::BarGraph); });
   Command("acVindrelList", [this] { NewView(TViewKind::BusList); });
   Command("acTemperatureProfileView", [this] { NewView(TViewKind::ThermoProfile); });
-  for (const char* kind : {"acInstrumentView", "acSetValueView", "acVideoView"})
-    Command(kind, nullptr)->setEnabled(false);
+  Command("acInstrumentView", [this] { NewView(TViewKind::Instrument); });
+  Command("acSetValueView", [this] { NewView(TViewKind::SetValue); });
+  Command("acVideoView", nullptr)->setEnabled(false);
   Command("acFixViews", [this] { FixViews(); })->setCheckable(true);
   QAction* toolbar = Command("acShowToolbar", [this] { ShowToolbar(); });
   toolbar->setCheckable(true);
@@ -917,6 +920,8 @@ TConfigView* TMainForm::CreateView(TViewKind kind, const std::string& name) {
     case TViewKind::BarGraph: view = new TvfBarGraph(Q(name), viewHost_.get()); break;
     case TViewKind::BusList: view = new TvfVindrelView(Q(name), viewHost_.get()); break;
     case TViewKind::ThermoProfile: view = new TvfScrollingImage(Q(name), viewHost_.get()); break;
+    case TViewKind::Instrument: view = new TvfInstrumentView(Q(name), viewHost_.get()); break;
+    case TViewKind::SetValue: view = new TvfSetValueView(Q(name), viewHost_.get()); break;
     default: return nullptr;  // the other kinds do not exist yet
   }
   area_->addSubWindow(view);
@@ -934,6 +939,9 @@ TViewForm* TMainForm::CreateNewView(TViewKind kind) {
   if (kind == TViewKind::Digital) view = TvfDigitView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (kind == TViewKind::BarGraph) view = TvfBarGraph::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (kind == TViewKind::BusList) view = TvfVindrelView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  if (kind == TViewKind::Instrument)
+    view = TvfInstrumentView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  if (kind == TViewKind::SetValue) view = TvfSetValueView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (kind == TViewKind::Graph) {
     const double now = DateTimeNow();
     view = TvfGraph::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight(), lists_.empty() ? nullptr : lists_[0].get(),
@@ -1294,7 +1302,10 @@ std::vector<std::pair<std::string, TViewForm*>> ViewList(const QList<TViewForm*>
 
 void TMainForm::BuildViewSetupMenu() {
   viewSetupMenu_->clear();
-  const auto entries = ViewList(ViewForms());
+  // A window without properties (the diagnostic) has nothing to set up.
+  QList<TViewForm*> views = ViewForms();
+  views.removeIf([](TViewForm* v) { return !v->ViewPropertiesItem()->isVisible(); });
+  const auto entries = ViewList(views);
   for (size_t i = 0; i < entries.size(); ++i) {
     QAction* item = viewSetupMenu_->addAction(Q(entries[i].first));
     item->setObjectName(Q("mViewSetup" + std::to_string(i)));

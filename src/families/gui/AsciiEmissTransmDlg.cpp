@@ -187,3 +187,13 @@ void TAsciiEmissTransmDlg::done(int result) {
   Restore(result == QDialog::Accepted);
   TCustomDeviceDialog::done(result);
 }
+
+bool TAsciiEmissTransmDlg::RunFrom(const TAsciiEmissTransmFamily& family, TMode mode, TCustomDeviceDialog& from) {
+  if (!from.Device()) return false;
+  TAsciiEmissTransmDlg dialog(family, mode, &from);
+  dialog.SetIniFile(from.IniFile());
+  dialog.SetLngFile(from.LngFile());
+  dialog.SetHelpFile(from.HelpFile());
+  dialog.SetDevice(*from.Device());
+  return dialog.exec() == QDialog::Accepted;
+}

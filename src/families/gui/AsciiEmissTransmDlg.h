@@ -54,6 +54,10 @@ public:
 
   void done(int result) override;
 
+  // Opens the dialog from a family's setup dialog (its files and its
+  // device) and waits for it; true when it was closed with OK.
+  static bool RunFrom(const TAsciiEmissTransmFamily& family, TMode mode, TCustomDeviceDialog& from);
+
 protected:
   void LanguageApplied() override;
 

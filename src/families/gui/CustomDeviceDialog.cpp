@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -116,4 +117,15 @@ QLabel* TCustomDeviceDialog::ValueLabel() {
   auto* w = new QLabel;
   w->setTextFormat(Qt::PlainText);
   return w;
+}
+
+QGroupBox* TCustomDeviceDialog::ValueGroup(const char* key,
+                                           std::initializer_list<std::pair<const char*, QLabel**>> rows) const {
+  QGroupBox* g = Group(key);
+  auto* f = new QFormLayout(g);
+  for (const auto& [labelKey, value] : rows) {
+    *value = ValueLabel();
+    f->addRow(Label(labelKey), *value);
+  }
+  return g;
 }

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 #include <string>
 
@@ -66,6 +68,9 @@ protected:
   QComboBox* Combo(const char* key) const;
   // A label for what the instrument reports: shown as plain text.
   static QLabel* ValueLabel();
+  // The group key with a row per label key and a value label beside it,
+  // each stored where its pair points.
+  QGroupBox* ValueGroup(const char* key, std::initializer_list<std::pair<const char*, QLabel**>> rows) const;
 
   const TDialogTexts& Texts;
 

@@ -14,6 +14,7 @@
 
 #include "bus/DeviceSetupFile.h"
 #include "bus/NexComSocket.h"
+#include "families/gui/SetupDlgParts.h"
 #include "families/jv/JVEmissTransmDlg.h"
 #include "families/jv/JVdevice.h"
 #include "families/jv/JVdialogTexts.h"
@@ -36,25 +37,6 @@ TFEdit* NewEdit(const char* name, int decimals) {
   e->setMinimumWidth(80);
   e->setMaximumWidth(100);
   return e;
-}
-
-// Bounds moved in the order that never puts the minimum above the maximum.
-void Limit(TFEdit* e, const TValueLimits& l) {
-  if (l.Min > e->Model().Max()) {
-    e->SetMax(l.Max);
-    e->SetMin(l.Min);
-  } else {
-    e->SetMin(l.Min);
-    e->SetMax(l.Max);
-  }
-  e->setToolTip(Qs(LimitsHint(l)));
-}
-
-// A value shown without the bounds of what was shown before.
-void Show(TFEdit* e, double v) {
-  e->SetMin(-Wide);
-  e->SetMax(Wide);
-  e->SetValue(v);
 }
 
 void Select(QComboBox* c, int item) { c->setCurrentIndex(item < c->count() ? item : 0); }
@@ -346,16 +328,16 @@ void TJVSetupDlg::ShowFields(const TJVSetupFields& f) {
                              {holdTime_, f.HoldTime}, {holdTrigger_, f.HoldTrigger}, {hysteresis_, f.HoldHysteresis},
                              {upperRange_, f.UpperRange}, {lowerRange_, f.LowerRange},
                              {alarmUpper_, f.AlarmUpper}, {alarmLower_, f.AlarmLower}})
-    Show(edit, value);
+    ShowUnlimited(edit, value);
   Select(failSafe_, f.FailSafeItem);
   Select(ambient_, f.AmbientItem);
   Select(holdMode_, f.HoldItem);
   Select(alarmMode_, f.AlarmItem);
-  Limit(emissivity_, FactorLimits);
-  Limit(transmissivity_, FactorLimits);
-  Limit(averageTime_, TimeLimits);
-  Limit(holdTime_, TimeLimits);
-  Limit(hysteresis_, {0, Wide});
+  LimitField(emissivity_, FactorLimits);
+  LimitField(transmissivity_, FactorLimits);
+  LimitField(averageTime_, TimeLimits);
+  LimitField(holdTime_, TimeLimits);
+  LimitField(hysteresis_, {0, Wide});
   ApplyRangeLimits();
   ApplyAlarmLimits(true);
   loading_ = was;
@@ -401,15 +383,15 @@ void TJVSetupDlg::ApplyRangeLimits() {
   const bool was = loading_;
   loading_ = true;
   const TValueLimits sensor{FromDevice(identity_.PVlowerLimit), FromDevice(identity_.PVupperLimit)};
-  Limit(holdTrigger_, sensor);
+  LimitField(holdTrigger_, sensor);
   // An ambient temperature the instrument does not use is kept as it is:
   // moving it into bounds would write it.
-  Limit(ambientValue_, ambient_->currentIndex() == 1 ? sensor : TValueLimits{-Wide, Wide});
+  LimitField(ambientValue_, ambient_->currentIndex() == 1 ? sensor : TValueLimits{-Wide, Wide});
   const double span = DifferenceInUnit(identity_.PVminSpan, setup_.UnitCode, unit_);
   for (int pass = 0; pass < 2; ++pass) {
     const TRangeLimits r = RangeLimits(sensor.Min, sensor.Max, span, lowerRange_->Value(), upperRange_->Value());
-    Limit(lowerRange_, r.Lower);
-    Limit(upperRange_, r.Upper);
+    LimitField(lowerRange_, r.Lower);
+    LimitField(upperRange_, r.Upper);
   }
   loading_ = was;
 }
@@ -421,11 +403,11 @@ void TJVSetupDlg::ApplyAlarmLimits(bool moveValues) {
   const TJVAlarmLimits l =
       JVAlarmLimitsOf(alarmMode_->currentIndex(), unit_, sensor, alarmUpper_->Value(), alarmLower_->Value());
   if (moveValues) {
-    Show(alarmUpper_, l.UpperValue);
-    Show(alarmLower_, l.LowerValue);
+    ShowUnlimited(alarmUpper_, l.UpperValue);
+    ShowUnlimited(alarmLower_, l.LowerValue);
   }
-  Limit(alarmUpper_, l.Upper);
-  Limit(alarmLower_, l.Lower);
+  LimitField(alarmUpper_, l.Upper);
+  LimitField(alarmLower_, l.Lower);
   loading_ = was;
 }
 
