@@ -116,143 +116,72 @@ bool SaveNumberedPicture(const std::string& folder, const std::string& caption, 
 
 // ---- view ---------------------------------------------------------------
 
-TCustomVideoView::TCustomVideoView(TIntervalTimer& timer, const TTextMetrics* metrics, TViewHost* host,
-                                   std::function<double()> now)
-    : FTimer(timer), FMetrics(metrics), FHost(host), FNow(now ? std::move(now) : DateTimeNow) {
+TCustomVideoView::TCustomVideoView(TRefreshTimer& refresh, TIntervalTimer& clock, const TTextMetrics* metrics,
+                                   TViewHost* host, std::function<double()> now)
+    : FBinding(refresh), FClock(clock), FMetrics(metrics), FHost(host), FNow(now ? std::move(now) : DateTimeNow) {
   FTitleFont.Style = TFontRecord::fsBold;
   FTitleFont.Color = clNavy;
+  FBinding.OnLoad = [this](const TTracks& set, int entry) { Load(set, entry); };
+  FBinding.OnScaleStr = [this](const TTracks& set, int entry) { SetScaleStr(set.ScaleStr(entry)); };
+  FBinding.OnCaption = [this](const TTracks&, int) { BuildTitle(); };
+  FBinding.OnRefresh = [this](const TTracks& set, int entry) { TakeValue(set, entry); };
+  FBinding.OnLost = [this] { ShowNothing(); };
   BuildText();
-  FTimer.SetInterval(ClockIntervalMs);
-  FTimer.Start();
+  FClock.SetInterval(ClockIntervalMs);
+  FClock.Start();
   Fit();
 }
 
-TCustomVideoView::~TCustomVideoView() { Unbind(); }
-
-TTracks* TCustomVideoView::BoundSet() const { return FList ? FList->Sets(FListIdx) : nullptr; }
-
-bool TCustomVideoView::SourceValid() const {
-  const TTracks* set = BoundSet();
-  return set && FEntryIdx >= 0 && FEntryIdx < set->TrackCount();
+TCustomVideoView::~TCustomVideoView() {
+  if (TTrackList* list = FBinding.TrackList())
+    list->Unsubscribe(tnNewData, TEv::Of<&TCustomVideoView::NewData>(this));
 }
 
 void TCustomVideoView::SetTrackList(TTrackList* list) {
-  if (list == FList)
+  if (list == FBinding.TrackList())
     return;
-  Unbind();
-  FList = list;
-  if (!FList)
-    return;
-  Subscribe();
-  Load();
+  if (TTrackList* old = FBinding.TrackList())
+    old->Unsubscribe(tnNewData, TEv::Of<&TCustomVideoView::NewData>(this));
+  FBinding.SetTrackList(list);
   if (const TTracks* set = BoundSet(); set && OnCameraWanted)
     OnCameraWanted(set->RootSource());
 }
 
-void TCustomVideoView::Unbind() {
-  if (!FList)
-    return;
-  FList->Unsubscribe(tnDestroyTrackList, TEv::Of<&TCustomVideoView::ListDestroyed>(this));
-  FList->Unsubscribe(tnViewUpdate, TEv::Of<&TCustomVideoView::ViewUpdate>(this));
-  FList->Unsubscribe(tnNewData, TEv::Of<&TCustomVideoView::NewData>(this));
-  FList->Unsubscribe(tnDestroyTracks, TEv::Of<&TCustomVideoView::SetDestroyed>(this));
-  FList->Unsubscribe(tnCaption, TEv::Of<&TCustomVideoView::CaptionChanged>(this));
-  FList->Unsubscribe(tnScaleStr, TEv::Of<&TCustomVideoView::ScaleStrChanged>(this));
-  FList = nullptr;
-  FTrgIdx = -1;
-}
-
-void TCustomVideoView::Subscribe() {
-  FList->Subscribe(tnDestroyTrackList, TEv::Of<&TCustomVideoView::ListDestroyed>(this));
-  FList->Subscribe(tnViewUpdate, TEv::Of<&TCustomVideoView::ViewUpdate>(this));
-  const int indexes[] = {FListIdx};
-  FList->Subscribe(tnNewData, indexes, TEv::Of<&TCustomVideoView::NewData>(this));
-  FList->Subscribe(tnDestroyTracks, indexes, TEv::Of<&TCustomVideoView::SetDestroyed>(this));
-  FList->Subscribe(tnCaption, indexes, TEv::Of<&TCustomVideoView::CaptionChanged>(this));
-  FList->Subscribe(tnScaleStr, indexes, TEv::Of<&TCustomVideoView::ScaleStrChanged>(this));
-}
-
-void TCustomVideoView::Load() {
+void TCustomVideoView::Load(const TTracks& set, int) {
   FHaveValue = false;
   FHaveTrigger = false;
   FLastBand = asNoAlarm;
   FTrgIdx = -1;
-  const TTracks* set = BoundSet();
-  if (!set)
-    return;
-  for (int i = 0; i < set->TrackCount(); ++i)
-    if (set->RawTrackName(i) == "Trg") {
+  for (int i = 0; i < set.TrackCount(); ++i)
+    if (set.RawTrackName(i) == "Trg") {
       FTrgIdx = i;
       break;
     }
-  if (!SourceValid())
-    return;
-  SetScaleStr(set->ScaleStr(FEntryIdx));
-  BuildTitle();
-  if (set->EntryCount() > 0) {
-    FDataMark = true;
-    FTimer.SetInterval(DataIntervalMs);
-    FTimer.Start();
-  }
+  // Auto save sees every sample of the bound set (a handler leaves the
+  // other sets first).
+  const int indexes[] = {ListIdx()};
+  FBinding.TrackList()->Subscribe(tnNewData, indexes, TEv::Of<&TCustomVideoView::NewData>(this));
 }
 
-void TCustomVideoView::SetListIdx(int i) {
-  if (i == FListIdx)
-    return;
-  FListIdx = i;
-  if (!FList)
-    return;
-  TTrackList* list = FList;
-  Unbind();
-  FList = list;
-  Subscribe();
-  Load();
-}
-
-void TCustomVideoView::SetEntryIdx(int i) {
-  if (i == FEntryIdx)
-    return;
-  FEntryIdx = i;
-  if (FList)
-    Load();
-}
-
-void TCustomVideoView::NewData(TNexComponent*, int, int) {
-  FDataMark = true;
-  if (FTimer.Interval() != DataIntervalMs || !FTimer.Active()) {
-    FTimer.SetInterval(DataIntervalMs);
-    FTimer.Start();
-  }
-  CheckAutoSave();
-}
-
-void TCustomVideoView::CaptionChanged(TNexComponent*, int, int) { BuildTitle(); }
-
-void TCustomVideoView::ScaleStrChanged(TNexComponent*, int, int) {
-  if (SourceValid())
-    SetScaleStr(BoundSet()->ScaleStr(FEntryIdx));
-}
-
-void TCustomVideoView::SetDestroyed(TNexComponent*, int, int) {
-  FDataMark = false;
+void TCustomVideoView::ShowNothing() {
   FHaveValue = false;
   FTrgIdx = -1;
+  BuildText();
 }
 
-void TCustomVideoView::ListDestroyed(TNexComponent*, int, int) {
-  // The list is going: forget it without calling into it.
-  FList = nullptr;
-  FDataMark = false;
-  FHaveValue = false;
-  FTrgIdx = -1;
-}
+void TCustomVideoView::NewData(TNexComponent*, int, int) { CheckAutoSave(); }
 
-void TCustomVideoView::ViewUpdate(TNexComponent*, int, int) {
-  TTrackList* list = FList;
-  Unbind();
-  FList = list;
-  Subscribe();
-  Load();
+void TCustomVideoView::TakeValue(const TTracks& set, int entry) {
+  double v = set.Entry(set.EntryCount() - 1).Values[static_cast<std::size_t>(entry)];
+  const double shown = FValue;
+  // Values near the instrument error codes are never blended with numbers.
+  if (FHaveValue && std::isfinite(v) && std::isfinite(shown) && !InErrorCodeBand(v) && !InErrorCodeBand(shown) &&
+      std::fabs(shown - v) <= DampingBand)
+    v = 0.9 * shown + 0.1 * v;
+  FValue = static_cast<float>(v);
+  FHaveValue = true;
+  FStatus = set.AlarmStatus(entry);
+  BuildText();
 }
 
 // ---- title --------------------------------------------------------------
@@ -289,7 +218,7 @@ void TCustomVideoView::SetUseTrackName(bool b) {
 
 void TCustomVideoView::BuildTitle() {
   if (const TTracks* set = BoundSet())
-    SetTitle(NamesTitle(set, FEntryIdx, FUseTrackCaption, FUseTrackName, FTitle));
+    SetTitle(NamesTitle(set, EntryIdx(), FUseTrackCaption, FUseTrackName, FTitle));
 }
 
 // ---- value and text -----------------------------------------------------
@@ -311,27 +240,6 @@ void TCustomVideoView::SetShow(bool parameter, bool date, bool time) {
 void TCustomVideoView::SetOsd(const TOsdSettings& osd) {
   FOsd = osd;
   ClampText();
-  BuildText();
-}
-
-void TCustomVideoView::Tick() {
-  if (FDataMark && SourceValid()) {
-    const TTracks* set = BoundSet();
-    if (const int n = set->EntryCount(); n > 0) {
-      double v = set->Entry(n - 1).Values[static_cast<std::size_t>(FEntryIdx)];
-      const double shown = FValue;
-      // Values near the instrument error codes are never blended with numbers.
-      if (FHaveValue && std::isfinite(v) && std::isfinite(shown) && !InErrorCodeBand(v) && !InErrorCodeBand(shown) &&
-          std::fabs(shown - v) <= DampingBand)
-        v = 0.9 * shown + 0.1 * v;
-      FValue = static_cast<float>(v);
-      FHaveValue = true;
-      FStatus = set->AlarmStatus(FEntryIdx);
-    }
-    FDataMark = false;
-  } else if (FTimer.Interval() != ClockIntervalMs) {
-    FTimer.SetInterval(ClockIntervalMs);
-  }
   BuildText();
 }
 
@@ -489,7 +397,7 @@ void TCustomVideoView::CheckAutoSave() {
     FHaveTrigger = true;
   }
   // The band as the set has it now, at this sample.
-  const TAlarmStatus band = set->AlarmStatus(FEntryIdx);
+  const TAlarmStatus band = set->AlarmStatus(EntryIdx());
   if (band != asNoAlarm && band != FLastBand)
     for (const TBandEvent& e : BandEvents)
       if (e.Status == band && (FEvents & e.Event))
@@ -561,10 +469,10 @@ void TCustomVideoView::WriteToIni(TIniFile& ini, const std::string& section) con
   ini.WriteBool(section, "UseTrackName", FUseTrackName);
   ini.WriteString(section, "Title", FTitle);
   ini.WriteString(section, "ScaleStr", FScaleStr);
-  ini.WriteInteger(section, "List", FListIdx);
-  ini.WriteInteger(section, "Entry", FEntryIdx);
-  if (FList)
-    ini.WriteString(section, "TrackList", FList->ComponentName());
+  ini.WriteInteger(section, "List", ListIdx());
+  ini.WriteInteger(section, "Entry", EntryIdx());
+  if (const TTrackList* l = TrackList())
+    ini.WriteString(section, "TrackList", l->ComponentName());
   ini.WriteInteger(section, "VideoDevice", FChoice.Device);
   ini.WriteInteger(section, "VideoCrossbarInput", FChoice.Input);
   ini.WriteInteger(section, "VideoSize", FChoice.Size);

@@ -8,6 +8,7 @@
 #include "recording/NexTracks.h"
 #include "views/controls/Colors.h"
 #include "views/controls/FontRecord.h"
+#include "views/TrackBinding.h"
 #include "views/controls/TextMetrics.h"
 
 class TIniFile;
@@ -76,27 +77,29 @@ bool SaveNumberedPicture(const std::string& folder, const std::string& caption, 
 // alarm bands. The widget (TOrbVideoView) shows the camera with it.
 class TCustomVideoView {
 public:
-  static constexpr int DataIntervalMs = 100;
   static constexpr int ClockIntervalMs = 1000;
   static constexpr double DampingBand = 0.4;
   static constexpr int PictureQuality = 75;  // the JPEG library's default
 
-  // timer: repeating, ticks Tick(). now: date-time of the text.
-  TCustomVideoView(TIntervalTimer& timer, const TTextMetrics* metrics, TViewHost* host,
+  // refresh: the binding's timer (Refresh at expiry); clock: repeating,
+  // ClockIntervalMs, ticks Tick(). now: date-time of the text.
+  TCustomVideoView(TRefreshTimer& refresh, TIntervalTimer& clock, const TTextMetrics* metrics, TViewHost* host,
                    std::function<double()> now = nullptr);
   ~TCustomVideoView();
   TCustomVideoView(const TCustomVideoView&) = delete;
   TCustomVideoView& operator=(const TCustomVideoView&) = delete;
 
   // ---- binding
-  TTrackList* TrackList() const { return FList; }
-  int ListIdx() const { return FListIdx; }
-  int EntryIdx() const { return FEntryIdx; }
+  TTrackBinding& Binding() { return FBinding; }
+  TTrackList* TrackList() const { return FBinding.TrackList(); }
+  int ListIdx() const { return FBinding.ListIdx(); }
+  int EntryIdx() const { return FBinding.EntryIdx(); }
+  // Binding a list asks for the set's camera (OnCameraWanted).
   void SetTrackList(TTrackList* list);
-  void SetListIdx(int i);
-  void SetEntryIdx(int i);
-  TTracks* BoundSet() const;
-  bool SourceValid() const;
+  void SetListIdx(int i) { FBinding.SetListIdx(i); }
+  void SetEntryIdx(int i) { FBinding.SetEntryIdx(i); }
+  TTracks* BoundSet() const { return FBinding.BoundSet(); }
+  bool SourceValid() const { return FBinding.SourceValid(); }
   // The set's track named "Trg", or -1.
   int TriggerIdx() const { return FTrgIdx; }
 
@@ -126,8 +129,10 @@ public:
   const TOsdSettings& Osd() const { return FOsd; }
   // Font size and colours; the position is kept in the frame.
   void SetOsd(const TOsdSettings& osd);
-  // The timer's tick: takes a new value once per sample, then runs the clock.
-  void Tick();
+  // The binding's refresh: takes the newest value (once per refresh).
+  void Refresh() { FBinding.Refresh(); }
+  // The clock's tick: date and time move on.
+  void Tick() { BuildText(); }
 
   // ---- fitting
   void SetPanelSize(int width, int height);
@@ -178,32 +183,27 @@ public:
   std::function<void(TNexComponent* source)> OnCameraWanted;
 
 private:
-  void Unbind();
-  void Subscribe();
-  void Load();
+  void Load(const TTracks& set, int entry);
+  void TakeValue(const TTracks& set, int entry);
+  void ShowNothing();
   void BuildTitle();
   void BuildText();
   void Fit();
   void ClampText();
   void CheckAutoSave();
+  // Each sample of the set, at its notification (the binding coalesces).
   void NewData(TNexComponent* sender, int listIndex, int tag);
-  void CaptionChanged(TNexComponent* sender, int listIndex, int tag);
-  void ScaleStrChanged(TNexComponent* sender, int listIndex, int tag);
-  void SetDestroyed(TNexComponent* sender, int listIndex, int tag);
-  void ListDestroyed(TNexComponent* sender, int listIndex, int tag);
-  void ViewUpdate(TNexComponent* sender, int listIndex, int tag);
   static void Fire(const std::function<void()>& f) {
     if (f)
       f();
   }
 
-  TIntervalTimer& FTimer;
+  TTrackBinding FBinding;
+  TIntervalTimer& FClock;
   const TTextMetrics* FMetrics;
   TViewHost* FHost;
   std::function<double()> FNow;
-
-  TTrackList* FList = nullptr;
-  int FListIdx = 0, FEntryIdx = 0, FTrgIdx = -1;
+  int FTrgIdx = -1;
 
   std::string FTitle = "Title";
   bool FTitleVisible = true;
@@ -212,7 +212,6 @@ private:
 
   float FValue = 0.0f;
   bool FHaveValue = false;  // the first value is not damped
-  bool FDataMark = false;   // a sample came since the last tick
   TAlarmStatus FStatus = asNoAlarm;
   std::string FScaleStr;
   bool FShowParameter = true, FShowDate = true, FShowTime = true;

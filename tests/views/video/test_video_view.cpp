@@ -59,7 +59,7 @@ protected:
     }
     host.Lists = {&list};
     host.Images = dir.File("");
-    view = std::make_unique<TCustomVideoView>(timer, &metrics, &host, [] { return 45000.5; });
+    view = std::make_unique<TCustomVideoView>(refresh, clock, &metrics, &host, [] { return 45000.5; });
   }
 
   void Add(float tobj, float trg = 0.0f) {
@@ -71,7 +71,8 @@ protected:
   TTrackList list;
   TVideoHost host;
   TFixedMetrics metrics;
-  TManualInterval timer;
+  TManualTimer refresh;
+  TManualInterval clock;
   std::unique_ptr<TCustomVideoView> view;
   double time = 45000.0;
 };
@@ -94,23 +95,24 @@ TEST_F(VideoViewTest, DampedValueAndText) {
                          {9999.1f, 9999.1f, nullptr}};
   for (const TStep& s : steps) {
     Add(s.In);
-    EXPECT_EQ(timer.Interval(), TCustomVideoView::DataIntervalMs);
-    view->Tick();
+    EXPECT_TRUE(refresh.Active());
+    view->Refresh();
     EXPECT_NEAR(view->Value(), s.Shown, 1e-3) << s.In;
     if (s.Text)
       EXPECT_EQ(view->OsdText(), s.Text);
     else
       EXPECT_EQ(view->OsdText().find(Degrees), std::string::npos) << view->OsdText();
   }
-  // The mark is gone: the next tick runs the clock only, once a second.
-  view->Tick();
-  EXPECT_EQ(timer.Interval(), TCustomVideoView::ClockIntervalMs);
+  // Between samples the clock runs the text on, once a second.
+  EXPECT_FALSE(refresh.Active());
+  EXPECT_TRUE(clock.Active());
+  EXPECT_EQ(clock.Interval(), TCustomVideoView::ClockIntervalMs);
 }
 
 TEST_F(VideoViewTest, TextParts) {
   view->SetTrackList(&list);
   Add(25.0f);
-  view->Tick();
+  view->Refresh();
   struct TCase {
     bool P, D, T;
     const char* Text;
@@ -335,7 +337,7 @@ TEST_F(VideoViewTest, EventsStorePictures) {
     set->SetCaption("Line1");
     set->SetTrackCount(3);
     set->SetTrackName(2, "Trg");
-    TCustomVideoView v(timer, &metrics, &host);
+    TCustomVideoView v(refresh, clock, &metrics, &host);
     std::vector<std::string> codes;
     v.OnStorePicture = [&](const std::string& code) { codes.push_back(code); };
     v.SetTrackList(&l);
@@ -378,7 +380,7 @@ TEST_F(VideoViewTest, KeysInOrderAndDefaults) {
   EXPECT_EQ(ini.ReadSection("vfVideoView"), keys);
 
   // An empty section gives the defaults.
-  TCustomVideoView fresh(timer, &metrics, &host);
+  TCustomVideoView fresh(refresh, clock, &metrics, &host);
   fresh.ReadFromIni(ini, "Empty");
   EXPECT_EQ(fresh.Choice().FrameRate, 25.0);
   EXPECT_TRUE(fresh.FitVideo());
@@ -409,7 +411,7 @@ TEST_F(VideoViewTest, RoundTrip) {
   view->WriteToIni(ini, "vfVideoView");
   EXPECT_EQ(ini.ReadString("vfVideoView", "FrameRate"), "15");
 
-  TCustomVideoView back(timer, &metrics, &host);
+  TCustomVideoView back(refresh, clock, &metrics, &host);
   back.ReadFromIni(ini, "vfVideoView");
   EXPECT_EQ(back.TrackList(), &list);
   EXPECT_EQ(back.Title(), "Line1");
