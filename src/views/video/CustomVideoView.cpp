@@ -114,6 +114,15 @@ bool SaveNumberedPicture(const std::string& folder, const std::string& caption, 
   return false;
 }
 
+TPictureTarget PictureSaveTarget(const std::string& chosen, int filter) {
+  std::filesystem::path p(chosen);
+  const bool jpgGiven = SameName(p.extension().string(), ".jpg");
+  const bool jpeg = filter == 2 || (filter != 3 && jpgGiven);
+  if (!(jpeg && jpgGiven && filter == 1))
+    p.replace_extension(jpeg ? ".jpg" : ".bmp");
+  return {p.string(), jpeg};
+}
+
 // ---- view ---------------------------------------------------------------
 
 TCustomVideoView::TCustomVideoView(TRefreshTimer& refresh, TIntervalTimer& clock, const TTextMetrics* metrics,

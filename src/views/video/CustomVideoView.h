@@ -71,6 +71,16 @@ bool SaveNumberedPicture(const std::string& folder, const std::string& caption, 
                          int& number, std::span<const std::uint8_t> rgb, int width, int height,
                          std::string& fileName, std::string& error);
 
+// Where "Save Image ..." writes: filter 1 (JPEG or bitmap) keeps JPEG for a
+// name ending in ".jpg" (any case) and makes anything else a bitmap with
+// ".bmp"; filter 2 is JPEG with ".jpg", filter 3 a bitmap with ".bmp" (an
+// extension given is replaced).
+struct TPictureTarget {
+  std::string FileName;
+  bool Jpeg = true;
+};
+TPictureTarget PictureSaveTarget(const std::string& chosen, int filter);
+
 // The logic of the video view: the value of one track damped into an
 // on-screen text with date and time, the title, the picture's fit in the
 // panel, dragging the text and the pictures stored on trigger edges and
