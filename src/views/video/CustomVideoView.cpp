@@ -255,14 +255,18 @@ void TCustomVideoView::SetOsd(const TOsdSettings& osd) {
 void TCustomVideoView::BuildText() {
   std::string text;
   if (FShowParameter && FHaveValue) {
-    text = ShownValue(FValue, ValueToStrOf(2), FScaleStr).Text;
-    text.insert(0, static_cast<std::size_t>(std::max(0, 8 - Utf8Length(text))), ' ');
+    const std::string value = ShownValue(FValue, ValueToStrOf(2), FScaleStr).Text;
+    text.assign(static_cast<std::size_t>(std::max(0, 8 - Utf8Length(value))), ' ');
+    text += value;
   }
   const double now = FNow();
-  if (FShowDate)
-    text += (text.empty() ? "" : " ") + DateToText(now);
-  if (FShowTime)
-    text += (text.empty() ? "" : " ") + TimeToText(now);
+  for (const auto& [shown, part] : {std::pair{FShowDate, &DateToText}, std::pair{FShowTime, &TimeToText}}) {
+    if (!shown)
+      continue;
+    if (!text.empty())
+      text += ' ';
+    text += part(now, TFormatProfile::Current());
+  }
   if (text == FOsdText)
     return;
   FOsdText = text;
