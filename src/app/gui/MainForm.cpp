@@ -727,6 +727,7 @@ void TMainForm::ClearConfig() {
   RemoveStatButtons();
   lines_.clear();
   lists_.clear();
+  if (QAction* video = Action("acVideoView")) video->setEnabled(false);
   // A scan that was stopped reports no end.
   if (progress_) {
     SetScanning(false);

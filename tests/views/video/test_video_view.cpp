@@ -294,9 +294,9 @@ TEST_F(VideoViewTest, NumberedPicturesNeverOverwrite) {
   EXPECT_EQ(view->AutoSaveFirstNo(), 13);
 
   // A name taken meanwhile stays as it is; the picture takes the next one.
-  std::ofstream(dir.File("Line1 HA 000013.jpg")) << "mine";
-  EXPECT_EQ(view->SavePicture("HA", rgb, 64, 48), dir.File("Line1 HA 000014.jpg"));
-  EXPECT_EQ(ReadBytes(dir.File("Line1 HA 000013.jpg")).size(), 4u);
+  std::ofstream(dir.File("Line1 FT 000013.jpg")) << "mine";
+  EXPECT_EQ(view->SavePicture("FT", rgb, 64, 48), dir.File("Line1 FT 000014.jpg"));
+  EXPECT_EQ(ReadBytes(dir.File("Line1 FT 000013.jpg")).size(), 4u);
   EXPECT_EQ(ReadBytes(dir.File("Line1 RT 000011.JPG")).size(), 3u);
 
   // A caption cannot lead out of the folder.
@@ -349,6 +349,31 @@ TEST_F(VideoViewTest, EventsStorePictures) {
     }
     EXPECT_EQ(codes, c.Codes) << c.Name;
   }
+}
+
+TEST_F(VideoViewTest, EventsFollowTheChosenSet) {
+  list.SetListCount(2);
+  TTracks* other = list.Sets(1);
+  other->SetCaption("Line2");
+  other->SetTrackCount(3);
+  other->SetTrackName(2, "Trg");
+  std::vector<std::string> codes;
+  view->OnStorePicture = [&](const std::string& code) { codes.push_back(code); };
+  view->SetTrackList(&list);
+  view->SetAutoSaveEvents(asTrgRisingEdge);
+  view->SetAutoSaveEnabled(true);
+  view->SetListIdx(1);
+  auto add = [&](TTracks* set, float trg) {
+    const float values[] = {50.0f, 25.0f, trg};
+    set->AddEntry(values, time += 1.0 / 86400);
+  };
+  add(list.Sets(0), 0);
+  add(list.Sets(0), 1);
+  EXPECT_TRUE(codes.empty()) << "the set left";
+  add(other, 0);
+  add(other, 1);
+  EXPECT_EQ(codes, std::vector<std::string>{"RT"});
+  EXPECT_EQ(view->PictureCaption(), "Line2");
 }
 
 TEST_F(VideoViewTest, NoTriggerTrackNoPictures) {
