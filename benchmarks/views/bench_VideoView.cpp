@@ -91,8 +91,19 @@ void BM_VideoFrame(benchmark::State& state) {
   state.counters["ratio_to_bare"] = plain > 0 ? full / plain : 0.0;
 }
 
+// The conversion alone, the largest part of the frame's own work.
+void BM_YuyvToRgb(benchmark::State& state) {
+  std::vector<std::uint8_t> yuyv(static_cast<std::size_t>(W) * H * 2, 128);
+  TVideoFrame rgb;
+  for (auto _ : state) {
+    PackedYuvToRgb(TPackedYuv::Yuyv, yuyv.data(), W, H, W * 2, rgb);
+    benchmark::DoNotOptimize(rgb.Rgb.data());
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_YuyvToRgb)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VideoFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
