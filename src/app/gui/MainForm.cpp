@@ -580,7 +580,7 @@ void TMainForm::FirstActivate() {
 
   if (!loaded) {
     WriteProgramLog("vor TStartWizard.Create(self)");
-    BuildSimulatedDefault();
+    RunStartWizard();
     WriteProgramLog("nach TStartWizard");
   } else if (FirstLine()) {
     StartConfigScan();
@@ -599,36 +599,6 @@ TMainForm::TLoadResult TMainForm::LoadCfgFile() {
   if (!FirstLine()) StartRestoredRecordings();
   SyncStatButtons();
   return result;
-}
-
-void TMainForm::BuildSimulatedDefault() {
-  WriteProgramLog("StartWizard: not available; a simulated loop of " + std::to_string(DefaultSimulatedSensors) +
-                  " QJ instruments with the default views is built");
-  if (!FirstLine()) CreateLoop(1);
-  TNexComSocket* line = FirstLine();
-  line->SetOpen(false);
-  if (FindProtocolEntry("ASCII", nullptr)) line->SetProtocolName("ASCII");
-  SelectCommSimulation(true);
-  line->SimulatedFamily = "QJ";
-  // The wizard's "Scan 9600 Baud only": the rate the simulated instruments
-  // answer at, so the scan does not try the others first. The devices take
-  // the rate when they are made.
-  line->BaudRateFixed = true;
-  line->SetBaudRate(br9600);
-  const int n = DefaultSimulatedSensors;
-  line->SetDeviceCount(0);
-  line->SetDeviceCount(n);
-  for (int i = 0; i < n; ++i) line->Devices(i)->SetDevAddrNo(n == 1 ? 0 : i + 1);
-  line->Caption = line->DisplayName();
-  line->CustomizeTrackList();
-  if (TTrackList* list = line->TrackList()) SetDefaultAlarmLimits(*list, ShortDateHasSlash());
-  // The wizard's last page makes the views once the instruments are found.
-  ScanReadyCallback = [this] {
-    ScanReadyCallback = nullptr;
-    CreateDefaultViews();
-    config_->SetConfigChanged(false);
-  };
-  StartScan(smScanDefined, true);
 }
 
 // ============================================================== configuration
@@ -1191,6 +1161,10 @@ void TMainForm::CreateNewConfig() {
                   "Confirmation") != idYes)
     return;
   ClearConfig();
+  RunStartWizard();
+}
+
+void TMainForm::RunStartWizard() {
   TStartWizard wizard(*this, this);
   if (wizard.exec() == QDialog::Accepted && wizard.LaunchSystemSetup()) SystemSetup();
 }

@@ -162,11 +162,9 @@ public:
   bool Scanning() const { return scanning_; }
   void BuildSensorSetupMenu();
   void ApplyLanguage();
-  // What a start without a configuration builds: a simulated loop of QJ
-  // instruments with its track list and, once it is scanned, the default
-  // views.
-  void BuildSimulatedDefault();
-  static constexpr int DefaultSimulatedSensors = 3;
+  // The start-up wizard on the first line; "Launch System Setup now" runs
+  // the system setup after Finish.
+  void RunStartWizard();
 
   // ---- TConfigHost
   TWindowBounds Bounds() const override;

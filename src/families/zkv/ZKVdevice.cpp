@@ -155,6 +155,11 @@ std::vector<int> TZKVdevice::Heads() const {
   return ZKVHeadAddresses(Record);
 }
 
+std::vector<int> TZKVdevice::RegisteredHeads() const {
+  std::lock_guard<std::mutex> lock(RecordLock);
+  return ZKVHeadAddresses(Record, TZKVRecord::HeadCountRegistered);
+}
+
 int TZKVdevice::HeadIndex(int address) const {
   const std::vector<int> heads = Heads();
   const auto it = std::find(heads.begin(), heads.end(), address);
