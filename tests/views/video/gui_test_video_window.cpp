@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QImageReader>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "app/gui/QtUiDispatcher.h"
 #include "bus/NexComSocket.h"
 #include "families/zq/ZQdevice.h"
+#include "recording/IniFile.h"
 #include "recording/TrackList.h"
 #include "serial/NexCommSimulation.h"
 #include "views/video/OrbVideoView.h"
@@ -237,6 +239,23 @@ TEST_F(VideoWindow, SavingAPictureByFilter) {
     EXPECT_EQ(saved, Images.File(c.Saved));
     QImageReader reader(QString::fromStdString(saved));
     EXPECT_EQ(reader.format().toStdString(), c.Format) << c.Chosen;
+  }
+}
+
+// The English language file shipped is the window's built-in texts.
+TEST_F(VideoWindow, ShippedEnglishTextsAreTheBuiltInOnes) {
+  auto* view = new TvfVideoView("vfVideoView", &host);
+  area.addSubWindow(view);
+  const TIniFile english(VINDREL_ENGLISH_LNG);
+  TIniFile written(Images.File("written.lng"));
+  view->SaveLanguage(&written);
+  for (const std::string& section : written.ReadSections())
+    for (const std::string& key : written.ReadSection(section))
+      EXPECT_EQ(english.ReadString(section, key, "(missing)"), written.ReadString(section, key)) << section << " " << key;
+  for (QAction* a : view->PopupMenu1()->actions()) {
+    if (a->objectName().isEmpty()) continue;
+    EXPECT_EQ(english.ReadString("PopupMenus", a->objectName().toStdString(), "(missing)"), a->text().toStdString())
+        << a->objectName().toStdString();
   }
 }
 
