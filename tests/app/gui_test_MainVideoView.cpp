@@ -6,6 +6,7 @@
 #include "app/gui/Program.h"
 
 #include "GuiTestSupport.h"
+#include "support/DemoConfig.h"
 
 #include <QApplication>
 #include <QTest>
@@ -153,8 +154,8 @@ TEST_F(MainVideoView, CameraInstrumentConfigurationAndCommand) {
 }
 
 TEST_F(MainVideoView, NoCameraNoVideoView) {
-  TMainForm& f = Start({});
-  // The first start builds the simulated default: instruments without camera.
+  // The demonstration's instruments have no camera.
+  TMainForm& f = Start(DemoConfigArgs(data_));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !f.ComSockets().empty() && f.ComSockets().front()->PollDynamicData(); },
                               60000));
   EXPECT_FALSE(f.Action("acVideoView")->isEnabled());
