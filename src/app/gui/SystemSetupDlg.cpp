@@ -362,7 +362,11 @@ void TSystemSetupDlg::EditCell(TQtListGrid* view, int c, int r) {
     if (!devices && c == mcInterval) edit->setInputMask("90:00:00;_");
     edit->setText(Qs(view->Grid().Cell(c, r)));
     edit->setGeometry(cell);
-    connect(edit, &QLineEdit::editingFinished, this, [this] { CommitEditor(); });
+    // Only while it is the editor: a committed one still loses the focus to
+    // the next and would otherwise commit that one at once.
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+      if (edit == editor_) CommitEditor();
+    });
     editor_ = edit;
   }
   editorView_ = view;

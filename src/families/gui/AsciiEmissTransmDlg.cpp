@@ -197,3 +197,16 @@ bool TAsciiEmissTransmDlg::RunFrom(const TAsciiEmissTransmFamily& family, TMode 
   dialog.SetDevice(*from.Device());
   return dialog.exec() == QDialog::Accepted;
 }
+
+std::string FixedApproximationEnded(const TIniFile*, const TApproximation& approximation) {
+  return approximation.FixedStatusText();
+}
+
+std::string FixedRefusedByInternal(const TIniFile*, bool instrumentError) {
+  return instrumentError ? FixedInstrumentErrorText
+                         : "The object temperature must differ from the internal temperature!";
+}
+
+std::string FixedRefusedByHead(const TIniFile*, bool instrumentError) {
+  return instrumentError ? FixedInstrumentErrorText : "The object temperature must differ from the head temperature!";
+}
