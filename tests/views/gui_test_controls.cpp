@@ -16,6 +16,7 @@
 #include "views/DesktopHelpViewer.h"
 #include "views/InstrumentViewSetupDlg.h"
 #include "views/SetValueViewSetupDlg.h"
+#include "views/video/VideoViewSetupDlg.h"
 #include "views/DigitViewSetupDlg.h"
 #include "views/ScrollingImageSetupDlg.h"
 #include "views/controls/Axis.h"
@@ -217,7 +218,8 @@ TEST(HelpViewer, EveryTopicHasItsPage) {
       std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Help" / "English.chm";
   TDesktopHelpViewer viewer(help);
   const char* const topics[] = {"0qem", TDigitViewSetupDlg::HelpTopic, TScrollingImageSetupDlg::HelpTopic,
-                                TInstrumentViewSetupDlg::HelpTopic, TSetValueViewSetupDlg::HelpTopic};
+                                TInstrumentViewSetupDlg::HelpTopic, TSetValueViewSetupDlg::HelpTopic,
+                                TVideoViewSetupDlg::HelpTopic};
   for (const char* topic : topics) {
     SCOPED_TRACE(topic);
     EXPECT_EQ(viewer.ShowTopic(topic), TDesktopHelpViewer::TResult::Shown);

@@ -66,6 +66,8 @@
 #include "views/vfGraph.h"
 #include "views/vfListView.h"
 #include "views/vfScrollingImage.h"
+#include "views/video/VideoSwitch.h"
+#include "views/video/vfVideoView.h"
 #include "views/vfVindrelView.h"
 
 namespace fs = std::filesystem;
@@ -324,7 +326,7 @@ void TMainForm::CreateActions() {
   Command("acTemperatureProfileView", [this] { NewView(TViewKind::ThermoProfile); });
   Command("acInstrumentView", [this] { NewView(TViewKind::Instrument); });
   Command("acSetValueView", [this] { NewView(TViewKind::SetValue); });
-  Command("acVideoView", nullptr)->setEnabled(false);
+  Command("acVideoView", [this] { NewView(TViewKind::Video); })->setEnabled(false);
   Command("acFixViews", [this] { FixViews(); })->setCheckable(true);
   QAction* toolbar = Command("acShowToolbar", [this] { ShowToolbar(); });
   toolbar->setCheckable(true);
@@ -699,6 +701,7 @@ void TMainForm::ClearConfig() {
   RemoveStatButtons();
   lines_.clear();
   lists_.clear();
+  if (QAction* video = Action("acVideoView")) video->setEnabled(false);
   // A scan that was stopped reports no end.
   if (progress_) {
     SetScanning(false);
@@ -896,6 +899,14 @@ TConfigView* TMainForm::CreateView(TViewKind kind, const std::string& name) {
     case TViewKind::ThermoProfile: view = new TvfScrollingImage(Q(name), viewHost_.get()); break;
     case TViewKind::Instrument: view = new TvfInstrumentView(Q(name), viewHost_.get()); break;
     case TViewKind::SetValue: view = new TvfSetValueView(Q(name), viewHost_.get()); break;
+    case TViewKind::Video:
+      // One camera window: a second one in a file is left out.
+      if (VideoView()) {
+        WriteProgramLog("Configuration: a second video view (" + name + ") left out");
+        return nullptr;
+      }
+      view = new TvfVideoView(Q(name), viewHost_.get());
+      break;
     default: return nullptr;  // the other kinds do not exist yet
   }
   area_->addSubWindow(view);
@@ -924,6 +935,7 @@ TViewForm* TMainForm::CreateNewView(TViewKind kind) {
   if (kind == TViewKind::RecordList) view = TvfListView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (kind == TViewKind::ThermoProfile)
     view = TvfScrollingImage::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  if (kind == TViewKind::Video) view = NewVideoView();
   if (!view) return nullptr;
   view->SetSetupChanged(true);
   return AddView(view);
@@ -934,6 +946,32 @@ TViewForm* TMainForm::ShowDiagnostic() {
   TViewForm* view = TvfDiagnostic::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   view->SetSettingsFile(settingsIni_.get());
   return view;
+}
+
+TvfVideoView* TMainForm::VideoView() const {
+  for (TViewForm* v : ViewForms())
+    if (auto* video = qobject_cast<TvfVideoView*>(v)) return video;
+  return nullptr;
+}
+
+TViewForm* TMainForm::NewVideoView() {
+  const TIniFile* lng = Lng();
+  if (VideoView()) {
+    ShowLngMessage(lng, "VideoAlreadyOpen", "Only one video window is allowed.", mbOK, "Information");
+    return nullptr;
+  }
+  const std::vector<TNexComSocket*> lines = viewHost_->Lines();
+  const int set = LastVideoSet(lines, lists_.empty() ? nullptr : lists_[0].get());
+  if (!AnyDeviceHasVideo(lines) || set < 0) {
+    ShowLngMessage(lng, "NoVideoDevicePresent", "no Device with Video present", mbOK, "Information");
+    return nullptr;
+  }
+  return TvfVideoView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight(), set);
+}
+
+void TMainForm::RefreshVideo() {
+  Action("acVideoView")->setEnabled(AnyDeviceHasVideo(viewHost_->Lines()));
+  if (TvfVideoView* video = VideoView()) video->RefreshDevice();
 }
 
 void TMainForm::GiveViewsTheirFrames() {
@@ -1461,6 +1499,7 @@ void TMainForm::HandleScanReady() {
   }
   line = FirstLine();  // the callback may have rebuilt the configuration
   StartRestoredRecordings();
+  RefreshVideo();
   int initialized = 0;
   for (int i = 0; line && i < line->DeviceCount(); ++i) initialized += line->Devices(i)->Initialized();
   if (initialized > 0) {

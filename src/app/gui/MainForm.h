@@ -44,6 +44,7 @@ class TPasswordDlg;
 class TProgressBox;
 class TStatusMsgBox;
 class TTrackList;
+class TvfVideoView;
 class TViewForm;
 
 class TMainForm : public QMainWindow, public TConfigHost {
@@ -122,6 +123,8 @@ public:
   TViewForm* NewView(TViewKind kind);
   // "Diagnostic" of the Help menu (shown with "/DIAG").
   TViewForm* ShowDiagnostic();
+  // The video window, if one is open (there is at most one).
+  TvfVideoView* VideoView() const;
   void FixViews();
   void ShowToolbar();
   // "Load Recorded Tracks": a graph over a recording, owning its list.
@@ -252,6 +255,10 @@ private:
 
   // The view creation commands without their access check.
   TViewForm* CreateNewView(TViewKind kind);
+  // "Video View": one window, on the set of the last instrument with a camera.
+  TViewForm* NewVideoView();
+  // After a scan: the command follows the cameras found, the window's camera goes on again.
+  void RefreshVideo();
   TViewForm* AddView(TViewForm* view);
   void GiveViewsTheirFrames();
   void WatchFirstValue(TViewForm* view);
