@@ -53,6 +53,11 @@ TCustomDeviceSetupDlg::TCustomDeviceSetupDlg(const TDialogTexts& texts, std::str
   connect(load, &QPushButton::clicked, this, [this] { Load(); });
 }
 
+void TCustomDeviceSetupDlg::SetSetupFileKind(std::string filter, std::string extension) {
+  filter_ = std::move(filter);
+  extension_ = std::move(extension);
+}
+
 void TCustomDeviceSetupDlg::IniFileChanged() {
   if (IniFile()) initDir_ = IniFile()->ReadString(objectName().toStdString(), "InitDir", initDir_);
 }

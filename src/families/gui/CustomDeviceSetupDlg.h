@@ -29,6 +29,9 @@ public:
 
 protected:
   void IniFileChanged() override;
+  // For a dialog that serves families with files of their own: the kind of
+  // file its device takes, told once the device is known.
+  void SetSetupFileKind(std::string filter, std::string extension);
   // The family writes the dialog's setup to fileName / reads it from there
   // into the dialog: false for a file that is no setup file of the family.
   virtual bool WriteSetupFile(const std::string& fileName) = 0;
@@ -39,7 +42,8 @@ private:
   void Load();
   void RememberFolder(const std::string& fileName);
 
-  const std::string filter_, extension_, helpTopic_;
+  std::string filter_, extension_;
+  const std::string helpTopic_;
   std::string initDir_;
   QHBoxLayout* buttons_;
 };

@@ -4,6 +4,8 @@
 #include "families/jv/JVfixCurrentDlg.h"
 #include "families/qj/QJMaintenanceDlg.h"
 #include "families/qj/QJSetupDlg.h"
+#include "families/yvyw/YVYWSetupDlg.h"
+#include "families/yvyw/YVYWmaintenanceDlg.h"
 #include "families/zq/ZQMaintenanceDlg.h"
 
 void RegisterFamilyDialogs() {
@@ -12,4 +14,8 @@ void RegisterFamilyDialogs() {
   TDeviceDialogs::Register("JV", TDeviceDialogKind::Setup, &ShowDeviceDialog<TJVSetupDlg>);
   TDeviceDialogs::Register("JV", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TJVfixCurrentDlg>);
   TDeviceDialogs::Register("ZQ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TZQMaintenanceDlg>);
+  for (const char* code : {"YW", "XW", "YV", "XV"}) {
+    TDeviceDialogs::Register(code, TDeviceDialogKind::Setup, &ShowDeviceDialog<TYVYWSetupDlg>);
+    TDeviceDialogs::Register(code, TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TYVYWmaintenanceDlg>);
+  }
 }

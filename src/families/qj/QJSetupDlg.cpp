@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "families/DeviceDialogRules.h"
+#include "families/gui/SetupDialogParts.h"
 #include "families/qj/QJEmissTransmDlg.h"
 #include "families/qj/QJdevice.h"
 #include "families/qj/QJdialogTexts.h"
@@ -81,23 +82,6 @@ public:
     return w;
   }
 };
-
-QWidget* Row(std::initializer_list<QWidget*> widgets) {
-  auto* row = new QWidget;
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 0, 0, 0);
-  for (QWidget* w : widgets) l->addWidget(w);
-  l->addStretch();
-  return row;
-}
-
-TFEdit* Edit(const char* name, int decimals) {
-  auto* e = new TFEdit;
-  e->setObjectName(name);
-  e->SetDecimals(decimals);
-  e->setMaximumWidth(90);
-  return e;
-}
 
 double CellNumber(const QTableWidget* t, int row, int column) {
   const QTableWidgetItem* item = t->item(row, column);
@@ -169,9 +153,9 @@ QWidget* TQJSetupDlg::BuildSignalPage() {
 
   emissMode_ = Combo("ComboEmissMode");
   f->addRow(Label("LabelEmissMode"), emissMode_);
-  emissivity_ = Edit("EditEmissivity", 3);
+  emissivity_ = NumberEdit("EditEmissivity", 3);
   QPushButton* apEmissivity = Button("ButtonApEmissivity");
-  emissivityRow_ = Row({Label("LabelEmissivity"), emissivity_, apEmissivity});
+  emissivityRow_ = DialogRow({Label("LabelEmissivity"), emissivity_, apEmissivity});
   f->addRow(emissivityRow_);
   extInput_ = new QWidget;
   auto* ext = new QVBoxLayout(extInput_);
@@ -188,36 +172,36 @@ QWidget* TQJSetupDlg::BuildSignalPage() {
   table_->setMinimumHeight(table_->verticalHeader()->length() + table_->horizontalHeader()->height() + 4);
   f->addRow(table_);
 
-  transmissivity_ = Edit("EditTransmissivity", 3);
+  transmissivity_ = NumberEdit("EditTransmissivity", 3);
   QPushButton* apTransmissivity = Button("ButtonApTransmissivity");
-  f->addRow(Row({Label("LabelTransmissivity"), transmissivity_, apTransmissivity}));
+  f->addRow(DialogRow({Label("LabelTransmissivity"), transmissivity_, apTransmissivity}));
 
   ambControl_ = Combo("ComboAmbControl");
   f->addRow(Label("LabelAmbControl"), ambControl_);
-  tempAmbient_ = Edit("EditTempAmbient", 1);
-  ambientRow_ = Row({Label("LabelTempAmbient"), tempAmbient_});
+  tempAmbient_ = NumberEdit("EditTempAmbient", 1);
+  ambientRow_ = DialogRow({Label("LabelTempAmbient"), tempAmbient_});
   f->addRow(ambientRow_);
   analog0_ = ValueLabel();
   analog5_ = ValueLabel();
-  analogRow_ = Row({Label("LabelAnalog0"), analog0_, Label("LabelAnalog5"), analog5_});
+  analogRow_ = DialogRow({Label("LabelAnalog0"), analog0_, Label("LabelAnalog5"), analog5_});
   f->addRow(analogRow_);
 
   postProc_ = Combo("ComboPostProc");
   f->addRow(Label("LabelPostProc"), postProc_);
-  time_ = Edit("EditTime", 3);
+  time_ = NumberEdit("EditTime", 3);
   timeLabel_ = new QLabel;
-  timeRow_ = Row({timeLabel_, time_});
+  timeRow_ = DialogRow({timeLabel_, time_});
   f->addRow(timeRow_);
-  hysteresis_ = Edit("EditHysteresis", 1);
-  threshold_ = Edit("EditThreshold", 1);
-  hysteresisRow_ = Row({Label("LabelHysteresis"), hysteresis_, Label("LabelThreshold"), threshold_});
+  hysteresis_ = NumberEdit("EditHysteresis", 1);
+  threshold_ = NumberEdit("EditThreshold", 1);
+  hysteresisRow_ = DialogRow({Label("LabelHysteresis"), hysteresis_, Label("LabelThreshold"), threshold_});
   f->addRow(hysteresisRow_);
-  advTime_ = Edit("EditAdvTime", 1);
-  advTimeRow_ = Row({Label("LabelAdvTime"), advTime_});
+  advTime_ = NumberEdit("EditAdvTime", 1);
+  advTimeRow_ = DialogRow({Label("LabelAdvTime"), advTime_});
   f->addRow(advTimeRow_);
 
   triggerMode_ = Combo("ComboTriggerMode");
-  triggerRow_ = Row({Label("LabelTriggerMode"), triggerMode_});
+  triggerRow_ = DialogRow({Label("LabelTriggerMode"), triggerMode_});
   f->addRow(triggerRow_);
 
   for (QComboBox* c : {emissMode_, ambControl_, postProc_}) {
@@ -241,21 +225,21 @@ QWidget* TQJSetupDlg::BuildOutputPage() {
   auto* page = new QWidget;
   auto* v = new QVBoxLayout(page);
   unitChoice_ = Combo("ComboUnit");
-  v->addWidget(Row({Label("LabelUnit"), unitChoice_}));
+  v->addWidget(DialogRow({Label("LabelUnit"), unitChoice_}));
 
   QGroupBox* target = Group("GroupTargetOutput");
   auto* t = new QFormLayout(target);
   outputMode_ = Combo("ComboOutputMode");
   t->addRow(outputMode_);
-  upperRange_ = Edit("EditUpperRange", 1);
-  lowerRange_ = Edit("EditLowerRange", 1);
+  upperRange_ = NumberEdit("EditUpperRange", 1);
+  lowerRange_ = NumberEdit("EditLowerRange", 1);
   upperRangeUnit_ = new QLabel;
   lowerRangeUnit_ = new QLabel;
   rangeRows_ = new QWidget;
   auto* ranges = new QFormLayout(rangeRows_);
   ranges->setContentsMargins(0, 0, 0, 0);
-  ranges->addRow(Label("LabelUpperRange"), Row({upperRange_, upperRangeUnit_}));
-  ranges->addRow(Label("LabelLowerRange"), Row({lowerRange_, lowerRangeUnit_}));
+  ranges->addRow(Label("LabelUpperRange"), DialogRow({upperRange_, upperRangeUnit_}));
+  ranges->addRow(Label("LabelLowerRange"), DialogRow({lowerRange_, lowerRangeUnit_}));
   t->addRow(rangeRows_);
   jumper_ = new QLabel;
   t->addRow(jumper_, Label("LabelJumperNote"));
@@ -266,8 +250,8 @@ QWidget* TQJSetupDlg::BuildOutputPage() {
   alarmMode_ = Combo("ComboAlarmMode");
   alarmModeLabel_ = new QLabel;
   s->addRow(alarmModeLabel_, alarmMode_);
-  alarm_ = Edit("EditAlarm", 1);
-  alarmRow_ = Row({Label("LabelAlarm"), alarm_});
+  alarm_ = NumberEdit("EditAlarm", 1);
+  alarmRow_ = DialogRow({Label("LabelAlarm"), alarm_});
   s->addRow(alarmRow_);
   v->addWidget(second);
   v->addStretch();
@@ -297,7 +281,7 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
   pollAddr_->setObjectName("ComboPollAddr");
   QCheckBox* lock = Check("CheckPanelLock");
   panelLock_ = lock;
-  v->addWidget(Row({Label("LabelPollAddr"), pollAddr_, lock}));
+  v->addWidget(DialogRow({Label("LabelPollAddr"), pollAddr_, lock}));
 
   QGroupBox* head = Group("GroupHead");
   auto* h = new QGridLayout(head);
@@ -319,10 +303,10 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
 
   QGroupBox* adjust = Group("GroupAdjust");
   auto* a = new QHBoxLayout(adjust);
-  gain_ = Edit("EditGain", 4);
+  gain_ = NumberEdit("EditGain", 4);
   gain_->SetMin(0.8);
   gain_->SetMax(1.2);
-  offset_ = Edit("EditOffset", 0);
+  offset_ = NumberEdit("EditOffset", 0);
   offset_->SetMin(-200);
   offset_->SetMax(200);
   QPushButton* apply = Button("ButtonApply");
@@ -338,7 +322,7 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
 
   QPushButton* factory = Button("ButtonFactoryDefault");
   connect(factory, &QPushButton::clicked, this, [this] { ShowGuarded([this] { FactoryDefault(); }); });
-  v->addWidget(Row({factory}));
+  v->addWidget(DialogRow({factory}));
   v->addStretch();
   return page;
 }
@@ -347,10 +331,7 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
 
 void TQJSetupDlg::SetDevice(TNexCustomDevice& device) {
   qj_ = &dynamic_cast<TQJdevice&>(device);
-  updating_ = true;
-  pollAddr_->clear();
-  for (int a : PollingAddresses(device)) pollAddr_->addItem(QString::number(a), a);
-  updating_ = false;
+  FillPollingAddresses(pollAddr_, device);
   setWindowTitle(Qs(DeviceDialogCaption(Text(Texts.Section).toStdString(), device)));
   TCustomDeviceSetupDlg::SetDevice(device);
   FollowDynamicData();
@@ -369,10 +350,7 @@ void TQJSetupDlg::LoadFromDevice() {
   RefreshDynamic();
 }
 
-QString TQJSetupDlg::Temperature(double v) const {
-  const std::string text = qj_ && !qj_->ValueFormatters.empty() ? qj_->ValueFormatters[0](v) : FormatFixed(v, 1);
-  return Qs(text + " " + UnitText(unit_));
-}
+QString TQJSetupDlg::Temperature(double v) const { return DeviceTemperatureText(qj_, v, unit_); }
 
 void TQJSetupDlg::ShowIdentity() {
   serial_->setText(Qs(record_.Text(R::SerialNumber)));
@@ -413,10 +391,8 @@ void TQJSetupDlg::ShowSetup(const TAsciiRecord& r) {
   SwitchUnit(unit);
   updating_ = true;
   // Wide limits while the values come in; ApplyLimits sets the real ones.
-  for (TFEdit* e : {tempAmbient_, hysteresis_, threshold_, upperRange_, lowerRange_, alarm_, time_, advTime_}) {
-    e->SetMin(-1e9);
-    e->SetMax(1e9);
-  }
+  for (TFEdit* e : {tempAmbient_, hysteresis_, threshold_, upperRange_, lowerRange_, alarm_, time_, advTime_})
+    OpenFieldLimits(e);
   const int emiss = static_cast<int>(r.Number(R::ExtEmissivityInp));
   const int amb = static_cast<int>(r.Number(R::AmbientControl));
   // Full lists: UpdateRules leaves out what the choices exclude.
@@ -478,8 +454,7 @@ void TQJSetupDlg::SwitchUnit(int unit) {
   updating_ = true;
   for (TFEdit* e : {tempAmbient_, threshold_, upperRange_, lowerRange_, alarm_}) {
     const double v = TemperatureInUnit(e->Value(), from, unit);
-    e->SetMin(-1e9);
-    e->SetMax(1e9);
+    OpenFieldLimits(e);
     e->SetValue(v);
   }
   const double h = DifferenceInUnit(hysteresis_->Value(), from, unit);
@@ -502,17 +477,7 @@ void TQJSetupDlg::ApplyLimits() {
   updating_ = true;
   const double lower = record_.Number(R::LowerLimit);
   const double upper = record_.Number(R::UpperLimit);
-  auto limit = [](TFEdit* e, const TValueLimits& l) {
-    // Moved in the order that never puts the minimum above the maximum.
-    if (l.Min > e->Model().Max()) {
-      e->SetMax(l.Max);
-      e->SetMin(l.Min);
-    } else {
-      e->SetMin(l.Min);
-      e->SetMax(l.Max);
-    }
-    e->setToolTip(Qs(LimitsHint(l)));
-  };
+  const auto limit = &SetFieldLimits;
   for (TFEdit* e : {alarm_, tempAmbient_, threshold_}) limit(e, {lower, upper});
   limit(time_, {0.1, 999.0});
   limit(hysteresis_, {0.1, 100.0});
@@ -667,9 +632,7 @@ void TQJSetupDlg::FactoryDefault() {
 void TQJSetupDlg::OpenApproximation(bool emissivity) {
   if (!qj_) return;
   TQJEmissTransmDlg dialog(emissivity ? TQJEmissTransmDlg::Emissivity : TQJEmissTransmDlg::Transmissivity, this);
-  dialog.SetIniFile(IniFile());
-  dialog.SetLngFile(LngFile());
-  dialog.SetHelpFile(HelpFile());
+  OpenFrom(dialog, *this);
   dialog.SetDevice(*qj_);
   if (dialog.exec() != QDialog::Accepted) return;
   TFEdit* field = emissivity ? emissivity_ : transmissivity_;
@@ -685,10 +648,7 @@ bool TQJSetupDlg::WriteSetupFile(const std::string& fileName) {
 bool TQJSetupDlg::ReadSetupFile(const std::string& fileName) {
   if (!qj_) return false;
   TAsciiRecord file = record_;
-  TSetupFileHeader header;
-  if (qj_->LoadSetupFile(fileName, file, &header) != TSetupFileResult::OK) return false;
-  // A missing or cut setup block would show zeros that OK then writes.
-  if (header.BlockSize[1] != R::Sizes[static_cast<size_t>(TAsciiSection::Setup)]) return false;
+  if (!ReadSetupBlock(*qj_, fileName, file, R::Sizes[static_cast<size_t>(TAsciiSection::Setup)])) return false;
   file.SetNumber(R::VindrelAddress, pollAddr_->currentData().toInt());
   ShowSetup(file);
   return true;
