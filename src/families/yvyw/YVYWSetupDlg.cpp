@@ -392,8 +392,11 @@ void TYVYWSetupDlg::SwitchUnit(int unit) {
 
 void TYVYWSetupDlg::RefreshDynamic() {
   if (!device_) return;
+  // The values the device holds: these instruments are read afresh at every
+  // request, and a refresh comes after each reading; reading here would keep
+  // the line busy with the dialog's own requests.
   TAsciiRecord live(R::Sizes);
-  live.SetSection(TAsciiSection::Dynamic, device_->ReadDynamic());
+  live.SetSection(TAsciiSection::Dynamic, device_->Section(TAsciiSection::Dynamic));
   const int deviceUnit = device_->GetUnitCode() == UnitFahrenheit ? UnitFahrenheit : UnitCelsius;
   auto shown = [&](const TAsciiField& f) {
     const double v = live.Number(f);

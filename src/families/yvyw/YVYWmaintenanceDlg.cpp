@@ -31,12 +31,13 @@ void TYVYWmaintenanceDlg::SetDevice(TNexCustomDevice& device) {
 
 void TYVYWmaintenanceDlg::LoadFromDevice() {
   if (!device_) return;
+  device_->ReadDynamic();
   ShowOutput(device_->OutputCurrent(), CustomMin);
 }
 
 bool TYVYWmaintenanceDlg::ReadTrigger() {
-  device_->ReadDynamic();
-  return device_->Trigger();
+  // What the last reading gave: a refresh follows each one (see the setup dialog).
+  return device_->Number(TYVYWRecord::Trigger) != 0;
 }
 
 void TYVYWmaintenanceDlg::WriteCurrent(double mA) {
