@@ -345,10 +345,21 @@ TEST_F(YVYWDialogsTest, SlopeModeOnAYVIsRefusedBeforeTheDialogShows) {
   } catch (const std::exception& e) {
     EXPECT_STREQ(e.what(), "Slope Approximation only available for YW/XW");
   }
-  // The emissivity of a YV is brought to the reference by its object temperature.
+  // The emissivity of a YV is brought to the reference by its object
+  // temperature; the valley hold it lacks is neither set aside nor put back.
+  wire.plant = TPlantLine::TPlant{1500, 0.87, false};
   TEmissSlopeAppDlg emissivity(TEmissSlopeAppDlg::Emissivity);
   emissivity.SetDevice(yv);
   EXPECT_NEAR(emissivity.ReferenceField()->Value(), yv.Number(R::TempTarget), 1.0);
+  const size_t before = wire.frames.size();
+  emissivity.ReferenceField()->SetValue(1500);
+  emissivity.StartApproximation();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !emissivity.Running(); }, 30000));
+  EXPECT_EQ(emissivity.StatusText(), "Temperature in Tolerance!");
+  emissivity.accept();
+  for (const std::string& w : Writes(before)) EXPECT_NE(w.rfind("F=", 0), 0u) << w;
+  EXPECT_LT(yv.ValleyHoldTime(), 0);
+  EXPECT_TRUE(messages.empty());
 }
 
 // ---------------------------------------------------------------- registration, texts, help
