@@ -365,7 +365,7 @@ void TYVYWSetupDlg::ApplyLimits() {
   SetFieldLimits(relayAtt_, {0, 99});
   SetFieldLimits(failsafeAtt_, {0, 99});
   SetFieldLimits(deadBand_, {0, 99});
-  const double span = (deadBand_->isEnabled() ? deadBand_->Value() : 0) + RangeMargin;
+  const double span = (Present(R::DeadBand) ? deadBand_->Value() : 0) + RangeMargin;
   for (int pass = 0; pass < 2; ++pass) {
     const TRangeLimits r = RangeLimits(lower, upper, span, lowerRange_->Value(), upperRange_->Value());
     SetFieldLimits(lowerRange_, r.Lower);

@@ -233,6 +233,12 @@ TEST_F(YVYWDialogsTest, AUnitChangeConvertsTheCopyAndLoadKeepsThePollingAddress)
   EXPECT_NEAR(dlg.Collected().Number(R::UpperLimit), 2000, 0.05);
   EXPECT_EQ(dlg.Collected().Number(R::VindrelAddress), yw.PollAddr());
   EXPECT_TRUE(messages.empty());
+
+  // The ranges keep the dead band (5) and 10 more between them.
+  auto* upper = Find<TFEdit>(dlg, "EditUpperRange");
+  upper->SetValue(1500);
+  upper->OnValue();
+  EXPECT_EQ(Find<TFEdit>(dlg, "EditLowerRange")->Model().Max(), 1485);
 }
 
 // ---------------------------------------------------------------- maintenance
