@@ -14,6 +14,7 @@
 
 #include "bus/DeviceSetupFile.h"
 #include "bus/NexComSocket.h"
+#include "families/gui/SetupDialogParts.h"
 #include "families/jv/JVEmissTransmDlg.h"
 #include "families/jv/JVdevice.h"
 #include "families/jv/JVdialogTexts.h"
@@ -36,18 +37,6 @@ TFEdit* NewEdit(const char* name, int decimals) {
   e->setMinimumWidth(80);
   e->setMaximumWidth(100);
   return e;
-}
-
-// Bounds moved in the order that never puts the minimum above the maximum.
-void Limit(TFEdit* e, const TValueLimits& l) {
-  if (l.Min > e->Model().Max()) {
-    e->SetMax(l.Max);
-    e->SetMin(l.Min);
-  } else {
-    e->SetMin(l.Min);
-    e->SetMax(l.Max);
-  }
-  e->setToolTip(Qs(LimitsHint(l)));
 }
 
 // A value shown without the bounds of what was shown before.
@@ -351,11 +340,11 @@ void TJVSetupDlg::ShowFields(const TJVSetupFields& f) {
   Select(ambient_, f.AmbientItem);
   Select(holdMode_, f.HoldItem);
   Select(alarmMode_, f.AlarmItem);
-  Limit(emissivity_, FactorLimits);
-  Limit(transmissivity_, FactorLimits);
-  Limit(averageTime_, TimeLimits);
-  Limit(holdTime_, TimeLimits);
-  Limit(hysteresis_, {0, Wide});
+  SetFieldLimits(emissivity_, FactorLimits);
+  SetFieldLimits(transmissivity_, FactorLimits);
+  SetFieldLimits(averageTime_, TimeLimits);
+  SetFieldLimits(holdTime_, TimeLimits);
+  SetFieldLimits(hysteresis_, {0, Wide});
   ApplyRangeLimits();
   ApplyAlarmLimits(true);
   loading_ = was;
@@ -401,15 +390,15 @@ void TJVSetupDlg::ApplyRangeLimits() {
   const bool was = loading_;
   loading_ = true;
   const TValueLimits sensor{FromDevice(identity_.PVlowerLimit), FromDevice(identity_.PVupperLimit)};
-  Limit(holdTrigger_, sensor);
+  SetFieldLimits(holdTrigger_, sensor);
   // An ambient temperature the instrument does not use is kept as it is:
   // moving it into bounds would write it.
-  Limit(ambientValue_, ambient_->currentIndex() == 1 ? sensor : TValueLimits{-Wide, Wide});
+  SetFieldLimits(ambientValue_, ambient_->currentIndex() == 1 ? sensor : TValueLimits{-Wide, Wide});
   const double span = DifferenceInUnit(identity_.PVminSpan, setup_.UnitCode, unit_);
   for (int pass = 0; pass < 2; ++pass) {
     const TRangeLimits r = RangeLimits(sensor.Min, sensor.Max, span, lowerRange_->Value(), upperRange_->Value());
-    Limit(lowerRange_, r.Lower);
-    Limit(upperRange_, r.Upper);
+    SetFieldLimits(lowerRange_, r.Lower);
+    SetFieldLimits(upperRange_, r.Upper);
   }
   loading_ = was;
 }
@@ -424,8 +413,8 @@ void TJVSetupDlg::ApplyAlarmLimits(bool moveValues) {
     Show(alarmUpper_, l.UpperValue);
     Show(alarmLower_, l.LowerValue);
   }
-  Limit(alarmUpper_, l.Upper);
-  Limit(alarmLower_, l.Lower);
+  SetFieldLimits(alarmUpper_, l.Upper);
+  SetFieldLimits(alarmLower_, l.Lower);
   loading_ = was;
 }
 

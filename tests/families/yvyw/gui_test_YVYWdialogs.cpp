@@ -78,17 +78,9 @@ public:
 class YVYWDialogsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    installQtUiDispatcher();
-    TFormatProfile point = TFormatProfile::Current();
-    point.DecimalSeparator = ".";
-    TFormatProfile::SetCurrent(point);
+    StartDialogTest(messages);
     TCustomYVYWdevice::Register();
     TAsciiSimulation::SetDefaultSeed(7);
-    if (!CommSimulationSelected()) SelectCommSimulation(true);
-    SetMessageBoxHandler([this](const std::string& text, const std::string& title, int) {
-      messages.push_back(title + ": " + text);
-      return idOK;
-    });
     line.SetComNumber(24);
     line.Caption = "Loop 1";
     line.BaudRateFixed = true;
