@@ -369,6 +369,14 @@ TEST_F(YVYWDialogsTest, TheProgramOpensTheFamilyDialogs) {
       EXPECT_TRUE(TDeviceDialogs::Find(code, kind)) << code;
   TYVdevice& yv = Open<TYVdevice>();
   EXPECT_EQ(OpenedDialogs(yv), (std::vector<QString>{"YVYWsetupDlg", "YVYWmaintenanceDlg"}));
+
+  // A language file written from the family holds the dialogs' texts.
+  TTempFolder dir;
+  TIniFile lng(dir.Path() + "English.lng");
+  yv.WriteLanguage(lng, "YVdevice");
+  for (const TDialogTexts* table : {&YVYWSetupDlgTexts, &YVYWMaintenanceDlgTexts, &YVYWEmissSlopeDlgTexts})
+    EXPECT_EQ(lng.ReadString(table->Section, table->Section), DialogBuiltInText(*table, table->Section));
+  EXPECT_EQ(lng.ReadString("EmissSlopeDlg", "Caption2"), "Auto Slope Approximation");
 }
 
 TEST(YVYWDialogTexts, EveryControlTextIsInItsTable) {
