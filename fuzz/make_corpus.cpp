@@ -18,6 +18,8 @@
 #include "families/qj/QJsimulation.h"
 #include "families/yvyw/YVYWcommands.h"
 #include "families/yvyw/YVYWsimulation.h"
+#include "families/zkv/ZKVcommands.h"
+#include "families/zkv/ZKVsimulation.h"
 #include "recording/FormatProfile.h"
 #include "recording/IniFile.h"
 #include "recording/LittleEndian.h"
@@ -95,6 +97,26 @@ void yvywFrames() {
   seed("fuzz_yvyw_frame", "refused_initialised", std::string(1, '\x0A') + "*\r\n");
   seed("fuzz_yvyw_frame", "no_bus_address", std::string(1, '\4') + "!XA-1\r\n");
   seed("fuzz_yvyw_frame", "baud", std::string(1, '\5') + "!D384\r\n");
+}
+
+void zkvFrames() {
+  TZKVSimulation sim;
+  sim.Seed(1);
+  const TAsciiCommandTable& t = ZKVCommandTable();
+  for (int i = 1; i < t.Count(); ++i) {
+    if (!t[i].HasField()) continue;
+    const std::string code = (t[i].PerHead ? "2" : "") + std::string(t[i].Code);
+    seed("fuzz_zkv_frame", "answer_" + code, std::string(1, '\x07') + *sim.Answer("?" + code + "\r", 0));
+    seed("fuzz_zkv_frame", "command_" + code, std::string(1, '\x10') + "?" + code + "\r");
+  }
+  seed("fuzz_zkv_frame", "head_list", std::string(1, '\x01') + "!HC1 3 2\r\n");
+  seed("fuzz_zkv_frame", "burst_answer", std::string(1, '\x03') + *sim.Answer("?X$\r", 0));
+  seed("fuzz_zkv_frame", "burst_at_5", std::string(1, '\x0B') + "0051T0123.4 1I025.0 XJ030.1 XT1\r\n");
+  seed("fuzz_zkv_frame", "unknown_head", std::string(1, '\x02') + "!7E0.950\r\n");
+  seed("fuzz_zkv_frame", "cali_date_short", std::string(1, '\x05') + "!1CFDT20230415 93012\r\n");
+  seed("fuzz_zkv_frame", "error_bits", std::string(1, '\x07') + "!EC0800\r\n");
+  seed("fuzz_zkv_frame", "set_head_address", std::string(1, '\x10') + "3HA=9\r");
+  seed("fuzz_zkv_frame", "set_table_entry", std::string(1, '\x10') + "2SV=0250.0\r");
 }
 
 void hartFrames() {
@@ -252,6 +274,7 @@ int main(int argc, char** argv) {
   TJVSimulation::SetDefaultSeed(1);
   qjFrames();
   yvywFrames();
+  zkvFrames();
   hartFrames();
   iniFiles();
   trackFiles();

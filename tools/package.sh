@@ -25,7 +25,7 @@ if [ -n "$outside" ]; then
   exit 1
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libssl3; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libssl3 libjpeg62-turbo; do
   [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || {
     echo "package: Depends lacks $lib: $depends" >&2
     exit 1

@@ -1,9 +1,10 @@
 // From process start to the first value shown: the program file is started
 // on a fresh home folder (offscreen) and timed until its program log notes
 // the first value a view has drawn; then it is terminated.
-//   BM_StartUp/0  the built-in simulated default (a loop of three simulated
+//   BM_StartUp/0  the demo configuration (a loop of three simulated
 //                 instruments, scanned before polling starts)
-//   BM_StartUp/1  a configuration of one simulated instrument given by "/C:"
+//   BM_StartUp/1  a configuration of one simulated instrument
+// Both are given by "/C:"; a start without one shows the start-up wizard.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/DemoConfig.h"
 #include "support/ProgramProcess.h"
 #include "support/SimulatedConfig.h"
 
@@ -39,11 +41,10 @@ void BM_StartUp(benchmark::State& state) {
     std::string t = (fs::temp_directory_path() / "vindrel-bench-XXXXXX").string();
     const fs::path home = mkdtemp(t.data());
     const fs::path data = home / "Documents" / "zentavovindrel";
-    std::vector<std::string> args;
+    std::vector<std::string> args = DemoConfigArgs(data);
     if (configured) {
-      fs::create_directories(data / "Configurations");
       std::ofstream(data / "Configurations" / "kiln.cfg") << SimulatedConfig;
-      args.push_back("/C:kiln");
+      args = {"/C:kiln"};
     }
     const fs::path log = data / "Program.log.txt";
 

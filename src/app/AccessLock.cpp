@@ -22,6 +22,7 @@ TAccessLock::TAccessLock(TMsClock clock, int hashIterations)
 
 bool TAccessLock::CheckAccess(uint8_t right) {
   if (!HasPassword(0)) return true;  // no protection configured
+  if (callGrant_ & right) return true;
   if (hold_.HoldRunning() && (granted_ & right)) {
     hold_.RestartHold();
     return true;
@@ -83,14 +84,14 @@ uint16_t TAccessLock::Rights(int level) const {
   return entries_[level].Rights;
 }
 
-uint8_t TAccessLock::GrantedRights() const { return hold_.HoldRunning() ? granted_ : 0; }
-
-void TAccessLock::Grant(uint8_t rights) {
-  granted_ = rights;
-  hold_.RestartHold();
+uint8_t TAccessLock::GrantedRights() const {
+  return static_cast<uint8_t>(callGrant_ | (hold_.HoldRunning() ? granted_ : 0));
 }
 
+void TAccessLock::Grant(uint8_t rights) { callGrant_ = rights; }
+
 void TAccessLock::Revoke() {
+  callGrant_ = 0;
   granted_ = 0;
   hold_.StopHold();
 }

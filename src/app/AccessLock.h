@@ -64,8 +64,9 @@ public:
 
   // The rights granted by the last password while the hold runs, else none.
   uint8_t GrantedRights() const;
-  // Grants rights for the duration of the hold (restarted); the start-up
-  // wizard uses it while it builds its views.
+  // Grants rights until Revoke, whatever the hold time (0 included): for a
+  // call made on the operator's behalf, as the start-up wizard's Finish
+  // building the default views.
   void Grant(uint8_t rights);
   // Takes every granted right back and stops the hold.
   void Revoke();
@@ -82,6 +83,7 @@ public:
 private:
   std::array<TPasswordEntry, LevelCount> entries_;
   uint8_t granted_ = 0;
+  uint8_t callGrant_ = 0;  // Grant: until Revoke
   THoldTimer hold_;
   TPasswordPrompt prompt_;
   int iterations_;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 
+#include "bus/BusTypes.h"
+#include "bus/NexCustomDevice.h"
 #include "recording/IniFile.h"
+#include "serial/NexComport.h"
 
 namespace {
 
@@ -108,6 +112,32 @@ int ScanListEntryCount(const std::vector<std::string>& rows) {
   return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return !Trimmed(r).empty(); }));
 }
 
+std::vector<std::string> WizardFamilies(const std::string& protocol) {
+  std::vector<std::string> codes;
+  for (const TDeviceRegistryEntry& e : DeviceRegistry())
+    if (e.Enabled && e.ProtocolName == protocol && !e.FamilyCode.empty()) codes.push_back(e.FamilyCode);
+  return codes;
+}
+
+std::string WizardSimulatedFamily(const std::string& protocol, int rate, bool fixed) {
+  if (!fixed) return {};
+  for (const TDeviceRegistryEntry& e : DeviceRegistry())
+    if (e.Enabled && e.ProtocolName == protocol && !e.FamilyCode.empty() &&
+        BaudrateValue(static_cast<TBaudrate>(e.DefaultBaudRate)) == static_cast<uint32_t>(rate))
+      return e.FamilyCode;
+  return {};
+}
+
+std::vector<std::pair<std::string, int>> FoundPerFamily(const std::vector<std::string>& families,
+                                                        const std::vector<std::string>& deviceFamilies) {
+  std::vector<std::pair<std::string, int>> counts;
+  for (const std::string& family : families) {
+    const int n = static_cast<int>(std::count(deviceFamilies.begin(), deviceFamilies.end(), family));
+    if (n > 0) counts.emplace_back(family, n);
+  }
+  return counts;
+}
+
 std::string FoundDeviceLine(int number, const std::string& serial, const std::string& typeText) {
   char head[32];
   std::snprintf(head, sizeof head, "%2d  ", number);
@@ -118,6 +148,29 @@ std::string FoundDeviceLine(int number, const std::string& serial, const std::st
 
 std::string FoundHeadLine(int head, bool lost) {
   return "Head " + std::to_string(head) + (lost ? " - lost" : "");
+}
+
+namespace {
+
+std::map<std::string, THeadsReader>& HeadsReaders() {
+  static std::map<std::string, THeadsReader> readers;
+  return readers;
+}
+
+}  // namespace
+
+void RegisterDeviceHeads(const std::string& family, THeadsReader reader) {
+  if (reader) HeadsReaders()[family] = std::move(reader);
+  else HeadsReaders().erase(family);
+}
+
+std::vector<std::string> FoundHeadLines(const TNexCustomDevice& device) {
+  const auto it = HeadsReaders().find(device.DevFamily);
+  if (it == HeadsReaders().end()) return {};
+  std::vector<std::string> lines;
+  const std::vector<bool> answering = it->second(device);
+  for (size_t i = 0; i < answering.size(); ++i) lines.push_back(FoundHeadLine(int(i) + 1, !answering[i]));
+  return lines;
 }
 
 void TWizardSettings::SetChoice(TWizardChoice choice) {

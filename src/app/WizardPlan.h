@@ -4,11 +4,14 @@
 // choices kept in the settings file for the next run.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TIniFile;
+class TNexCustomDevice;
 
 // Pages of the wizard, in the order of its notebook.
 enum TWizardPage { wpStart = 0, wpChoice = 1, wpScanList = 2, wpFound = 3, wpNotFound = 4, wpFinish = 5 };
@@ -69,10 +72,32 @@ std::optional<std::string> ScanAddressError(const std::string& entry, int maxAdd
 std::vector<std::string> CompactScanList(const std::vector<std::string>& rows, bool tagMode);
 int ScanListEntryCount(const std::vector<std::string>& rows);
 
+// ---- families
+// Codes of the enabled families of a protocol, in the order they were
+// registered (the pictures of the first page).
+std::vector<std::string> WizardFamilies(const std::string& protocol);
+// The family a simulated loop answers as. Unidentified simulated
+// instruments answer as each family in turn, each at its own rate; a scan
+// kept to one rate would hear only those of that rate, so it simulates the
+// first family of that rate alone. Empty: every family in turn.
+std::string WizardSimulatedFamily(const std::string& protocol, int rate, bool fixed);
+// Devices found per family (in the order of `families`, those without a
+// device left out; a device of no family listed is not counted).
+std::vector<std::pair<std::string, int>> FoundPerFamily(const std::vector<std::string>& families,
+                                                        const std::vector<std::string>& deviceFamilies);
+
 // ---- found devices
 // One tree line: number from 1, serial text and type text ("%2d  %8s  %s").
 std::string FoundDeviceLine(int number, const std::string& serial, const std::string& typeText);
 std::string FoundHeadLine(int head, bool lost);
+// A family whose instruments carry several measuring heads (ZKV) registers
+// how to read them: per head, whether it answers. The found-devices tree
+// shows a line per head under such a device.
+using THeadsReader = std::function<std::vector<bool>(const TNexCustomDevice&)>;
+void RegisterDeviceHeads(const std::string& family, THeadsReader reader);
+// The head lines of a device ("Head 1", "Head 2 - lost"); none for a
+// family without heads.
+std::vector<std::string> FoundHeadLines(const TNexCustomDevice& device);
 
 // ---- section "Wizard" of the settings file
 struct TWizardSettings {

@@ -822,6 +822,22 @@ int TNexComSocket::TransferThreadCount() const {
   return static_cast<int>(transferThreads_.size());
 }
 
+TNexComSocket::TCounters TNexComSocket::Counters() const {
+  auto& self = const_cast<TNexComSocket&>(*this);
+  std::lock_guard<TPadlock> lock(self.CriticalSection);
+  TCounters c;
+  c.ThreadListCount = self.ThreadList.Count();
+  c.TransferThreadCount = static_cast<int>(transferThreads_.size());
+  for (const auto& t : transferThreads_) c.ActiveTransferThreads += t->InUse ? 1 : 0;
+  c.FrameMsgCount = static_cast<int>(framePool_.size());
+  for (const auto& f : framePool_) c.ActiveFrameMsgCount += f->Free ? 0 : 1;
+  c.UnreleasedFrameMsgCount = FailedReleaseCount;
+  c.TransferCount = TransferCount;
+  c.TransferRepeats = RetryCount;
+  c.BurstDispatchCount = BurstFrameCount;
+  return c;
+}
+
 void TNexComSocket::ForgetDispatchThread(const TDispatchThread* t) {
   std::lock_guard<TPadlock> lock(CriticalSection);
   if (dispatchThread_.get() == t) dispatchThread_.reset();

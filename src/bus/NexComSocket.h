@@ -237,6 +237,20 @@ public:
   std::shared_ptr<TTransferThread> CurrentTransfer() const;
   void SetCurrentTransfer(std::shared_ptr<TTransferThread> t);
   int TransferThreadCount() const;
+  // The line's counters as a diagnostic window shows them, read together
+  // under the port lock.
+  struct TCounters {
+    int ThreadListCount = 0;        // threads in the registry
+    int TransferThreadCount = 0;    // transfer workers created
+    int ActiveTransferThreads = 0;  // ... of them in use
+    int FrameMsgCount = 0;          // frame records in the pool
+    int ActiveFrameMsgCount = 0;    // ... of them in use
+    int UnreleasedFrameMsgCount = 0;
+    int TransferCount = 0;
+    int TransferRepeats = 0;
+    int BurstDispatchCount = 0;
+  };
+  TCounters Counters() const;
   std::string CurrentThreadName();
 
   // Used by the threads on their way out.

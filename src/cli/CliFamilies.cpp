@@ -13,6 +13,8 @@
 #include "families/yvyw/YVYWsimulation.h"
 #include "families/yvyw/YVdevice.h"
 #include "families/yvyw/YWdevice.h"
+#include "families/zkv/ZKVdevice.h"
+#include "families/zkv/ZKVsimulation.h"
 #include "families/zq/ZQdevice.h"
 #include "families/zq/ZQsimulation.h"
 #include "recording/NexComponent.h"
@@ -52,6 +54,14 @@ const std::vector<TCliFamily>& Table() {
        [](TNexCustomDevice& d) {
          auto* zq = dynamic_cast<TZQdevice*>(&d);
          return zq ? RevisionText(zq->RevisionCode()) : std::string();
+       }},
+      {"ZKV", "ASCII", 32, &TZKVdevice::PutInstruments,
+       [](TNexCustomDevice& d, uint32_t baud) {
+         if (auto* zkv = dynamic_cast<TZKVdevice*>(&d)) zkv->ZKVSimulation()->SetBaudRate(static_cast<int>(baud));
+       },
+       [](TNexCustomDevice& d) {
+         auto* zkv = dynamic_cast<TZKVdevice*>(&d);
+         return zkv ? RevisionText(zkv->RevisionCode()) : std::string();
        }},
       {"YW", "ASCII", 32, &TYWdevice::PutInstruments, &SetYVYWSimulationBaud, &YVYWFirmware},
       {"XW", "ASCII", 32, &TXWdevice::PutInstruments, &SetYVYWSimulationBaud, &YVYWFirmware},

@@ -6,11 +6,13 @@
 #include "families/qj/QJdevice.h"
 #include "families/yvyw/YVdevice.h"
 #include "families/yvyw/YWdevice.h"
+#include "families/zkv/ZKVdevice.h"
 #include "families/zq/ZQdevice.h"
 
 const std::vector<TFamilyEntry>& FamilyList() {
   // ZKV, JV, ZQ, QJ, YW, XW, YV, XV, WQ, YD as they are built.
   static const std::vector<TFamilyEntry> list = {
+      {"ZKV", &TZKVdevice::Register},
       {"JV", &TJVdevice::Register},
       {"ZQ", &TZQdevice::Register},
       {"QJ", &TQJdevice::Register},

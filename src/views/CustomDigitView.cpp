@@ -11,22 +11,32 @@
 #include "views/ViewHost.h"
 #include "views/controls/FontIni.h"
 
-namespace {
-
-using TEv = TTrackNotifyEvent;
-
-}  // namespace
-
 TCustomDigitView::TCustomDigitView(TRefreshTimer& timer, const TTextMetrics* metrics, TViewHost* host)
-    : FTimer(timer), FMetrics(metrics), FHost(host) {
+    : FMetrics(metrics), FHost(host), FBinding(timer) {
   FTitleFont.Style = TFontRecord::fsBold;
   FTitleFont.Color = clNavy;
   FTextFont = TFontRecord::Make("Arial", 8, TFontRecord::fsBold);
   FTextFont.Color = clWindowText;
   LoadLimitsAndColors();
+  FBinding.OnLoad = [this](const TTracks& set, int entry) {
+    FHaveValue = false;
+    FFormatter = set.ValueToStr(entry);
+  };
+  FBinding.OnScaleStr = [this](const TTracks& set, int entry) {
+    SetScaleStr(set.ScaleStr(entry));
+    if (FUseTrackAlarms)
+      FLimits = set.TrackAlarms(entry);
+  };
+  FBinding.OnAlarmLimits = [this](const TTracks&, int) { LoadLimitsAndColors(); };
+  FBinding.OnCaption = [this](const TTracks&, int) { BuildTitle(); };
+  FBinding.OnRefresh = [this](const TTracks& set, int entry) { ShowNewest(set, entry); };
+  FBinding.OnLost = [this] {
+    FFormatter = nullptr;
+    ShowNothing();
+  };
 }
 
-TCustomDigitView::~TCustomDigitView() { Unbind(); }
+TCustomDigitView::~TCustomDigitView() = default;
 
 void TCustomDigitView::Changed(const std::function<void()>& event) const {
   if (event)
@@ -35,96 +45,15 @@ void TCustomDigitView::Changed(const std::function<void()>& event) const {
 
 // ---- binding ------------------------------------------------------------
 
-TTracks* TCustomDigitView::BoundSet() const { return FList ? FList->Sets(FListIdx) : nullptr; }
-
-bool TCustomDigitView::SourceValid() const {
-  const TTracks* set = BoundSet();
-  return set && FEntryIdx >= 0 && FEntryIdx < set->TrackCount();
-}
-
 void TCustomDigitView::SetTrackList(TTrackList* list) {
-  if (list == FList)
-    return;
-  Unbind();
-  FList = list;
-  if (!FList)
-    return;
-  Subscribe();
-  Load();
-}
-
-void TCustomDigitView::Unbind() {
-  if (!FList)
-    return;
-  FList->Unsubscribe(tnDestroyTrackList, TEv::Of<&TCustomDigitView::ListDestroyed>(this));
-  FList->Unsubscribe(tnViewUpdate, TEv::Of<&TCustomDigitView::ViewUpdate>(this));
-  for (const auto& [kind, handler] : SetHandlers())
-    FList->Unsubscribe(kind, handler);
-  FList = nullptr;
-  FFormatter = nullptr;
-  FTimer.Stop();
-}
-
-void TCustomDigitView::Subscribe() {
-  FList->Subscribe(tnDestroyTrackList, TEv::Of<&TCustomDigitView::ListDestroyed>(this));
-  FList->Subscribe(tnViewUpdate, TEv::Of<&TCustomDigitView::ViewUpdate>(this));
-  SubscribeSets();
-}
-
-std::array<std::pair<int, TTrackNotifyEvent>, 5> TCustomDigitView::SetHandlers() {
-  return {{{tnNewData, TEv::Of<&TCustomDigitView::NewData>(this)},
-           {tnDestroyTracks, TEv::Of<&TCustomDigitView::SetDestroyed>(this)},
-           {tnAlarmLimits, TEv::Of<&TCustomDigitView::AlarmLimitsChanged>(this)},
-           {tnCaption, TEv::Of<&TCustomDigitView::CaptionChanged>(this)},
-           {tnScaleStr, TEv::Of<&TCustomDigitView::ScaleStrChanged>(this)}}};
-}
-
-void TCustomDigitView::SubscribeSets() {
-  const int indexes[] = {FListIdx};
-  // With an index array a handler first leaves every set.
-  for (const auto& [kind, handler] : SetHandlers())
-    FList->Subscribe(kind, indexes, handler);
-}
-
-void TCustomDigitView::Load() {
-  FHaveValue = false;
-  if (!SourceValid()) {
+  if (!list)
     FFormatter = nullptr;
-    ShowNothing();
-    return;
-  }
-  TTracks* set = BoundSet();
-  FFormatter = set->ValueToStr(FEntryIdx);
-  // The unit first: taken after the track's limits it would convert them a
-  // second time.
-  SetScaleStr(set->ScaleStr(FEntryIdx));
-  LoadLimitsAndColors();
-  BuildTitle();
-  if (set->EntryCount() > 0)
-    FTimer.Start();
-}
-
-void TCustomDigitView::SetListIdx(int i) {
-  if (i == FListIdx)
-    return;
-  FListIdx = i;
-  if (!FList)
-    return;
-  SubscribeSets();
-  Load();
-}
-
-void TCustomDigitView::SetEntryIdx(int i) {
-  if (i == FEntryIdx)
-    return;
-  FEntryIdx = i;
-  if (FList)
-    Load();
+  FBinding.SetTrackList(list);
 }
 
 void TCustomDigitView::LoadLimitsAndColors() {
   if (FUseTrackAlarms && SourceValid())
-    FLimits = BoundSet()->TrackAlarms(FEntryIdx);
+    FLimits = BoundSet()->TrackAlarms(EntryIdx());
   if (FUseDefAlarmColors) {
     FColors = FHost ? FHost->AlarmColors().Colors : TAlarmColors().Colors;
     KeepNoAlarmSlot();
@@ -134,50 +63,10 @@ void TCustomDigitView::LoadLimitsAndColors() {
 
 void TCustomDigitView::ShowNothing() {
   FHaveValue = false;
-  FTimer.Stop();
   if (!FText.empty()) {
     FText.clear();
     Changed(OnTextChanged);
   }
-}
-
-// ---- notifications ------------------------------------------------------
-
-void TCustomDigitView::NewData(TNexComponent*, int, int) {
-  if (!FTimer.Active())
-    FTimer.Start();
-}
-
-void TCustomDigitView::AlarmLimitsChanged(TNexComponent*, int, int) { LoadLimitsAndColors(); }
-
-void TCustomDigitView::CaptionChanged(TNexComponent*, int, int) { BuildTitle(); }
-
-void TCustomDigitView::ScaleStrChanged(TNexComponent*, int, int) {
-  if (!SourceValid())
-    return;
-  SetScaleStr(BoundSet()->ScaleStr(FEntryIdx));
-  if (FUseTrackAlarms)
-    FLimits = BoundSet()->TrackAlarms(FEntryIdx);
-}
-
-// The set goes (its list shrinks, or a rescan rebuilds the list): its last
-// value must not stay on screen. The view-update after the rescan binds again.
-void TCustomDigitView::SetDestroyed(TNexComponent*, int, int) {
-  FFormatter = nullptr;
-  ShowNothing();
-}
-
-void TCustomDigitView::ListDestroyed(TNexComponent*, int, int) {
-  // The list is going: forget it without calling into it.
-  FList = nullptr;
-  FFormatter = nullptr;
-  ShowNothing();
-}
-
-void TCustomDigitView::ViewUpdate(TNexComponent*, int, int) {
-  TTrackList* list = FList;
-  Unbind();
-  SetTrackList(list);
 }
 
 // ---- title --------------------------------------------------------------
@@ -196,7 +85,7 @@ std::string NamesTitle(const TTracks* set, int entry, bool useCaption, bool useN
 
 void TCustomDigitView::BuildTitle() {
   if (const TTracks* set = BoundSet())
-    SetTitle(NamesTitle(set, FEntryIdx, FUseTrackCaption, FUseTrackName, FTitle));
+    SetTitle(NamesTitle(set, EntryIdx(), FUseTrackCaption, FUseTrackName, FTitle));
 }
 
 void TCustomDigitView::SetTitle(const std::string& s) {
@@ -295,24 +184,15 @@ void TCustomDigitView::SetDigitCount(int n) {
 
 // ---- refresh ------------------------------------------------------------
 
-void TCustomDigitView::Refresh() {
-  FTimer.Stop();
-  if (!SourceValid()) {
-    ShowNothing();
-    return;
-  }
-  const TTracks* set = BoundSet();
-  const int n = set->EntryCount();
-  if (n == 0)
-    return;
-  double v = set->Entry(n - 1).Values[static_cast<size_t>(FEntryIdx)];
+void TCustomDigitView::ShowNewest(const TTracks& set, int entry) {
+  double v = set.Entry(set.EntryCount() - 1).Values[static_cast<size_t>(entry)];
   const double shown = FValue;
   // Values near the instrument error codes are never blended with numbers.
   if (FHaveValue && std::isfinite(v) && std::isfinite(shown) && !InErrorCodeBand(v) && !InErrorCodeBand(shown) &&
       std::fabs(shown - v) <= DampingBand)
     v = 0.9 * shown + 0.1 * v;
   if (FMode != acOff) {
-    int level = set->AlarmStatus(FEntryIdx);
+    int level = set.AlarmStatus(entry);
     if (!FUseTrackAlarms) {
       // a value equal to a limit takes the higher level here
       level = 0;
@@ -383,7 +263,7 @@ void TCustomDigitView::SetColTextFont(TColor c) {
 void TCustomDigitView::SetUseTrackAlarms(bool b) {
   FUseTrackAlarms = b;
   if (b && SourceValid())
-    FLimits = BoundSet()->TrackAlarms(FEntryIdx);
+    FLimits = BoundSet()->TrackAlarms(EntryIdx());
 }
 
 void TCustomDigitView::SetUseDefAlarmColors(bool b) {
@@ -500,10 +380,10 @@ void TCustomDigitView::WriteToIni(TIniFile& ini, const std::string& section) con
     colors += std::to_string(c);
   }
   ini.WriteString(section, "AlarmColors", colors);
-  ini.WriteInteger(section, "List", FListIdx);
-  ini.WriteInteger(section, "Entry", FEntryIdx);
+  ini.WriteInteger(section, "List", ListIdx());
+  ini.WriteInteger(section, "Entry", EntryIdx());
   ini.WriteInteger(section, "AlarmColorMode", FMode);
   ini.WriteString(section, "ScaleStr", FScaleStr);
-  if (FList)
-    ini.WriteString(section, "TrackList", FList->ComponentName());
+  if (TrackList())
+    ini.WriteString(section, "TrackList", TrackList()->ComponentName());
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "recording/NexTracks.h"
+#include "views/TrackBinding.h"
 #include "views/controls/Colors.h"
 #include "views/controls/FontRecord.h"
 #include "views/controls/TextMetrics.h"
@@ -15,17 +16,6 @@ class TTrackList;
 class TViewHost;
 
 enum TAlarmColorMode { acOff = 0, acFontColor = 1, acBackGround = 2 };
-
-// A timer that fires once, a fixed time after Start; Start while it runs
-// changes nothing. The toolkit's timer in the program, a hand-fired one in
-// tests.
-class TRefreshTimer {
-public:
-  virtual ~TRefreshTimer() = default;
-  virtual void Start() = 0;
-  virtual void Stop() = 0;
-  virtual bool Active() const = 0;
-};
 
 // The title the name boxes give for track `entry` of `set` (none: empty
 // names): caption and track name, one of them, or `title` when neither box
@@ -48,15 +38,15 @@ public:
   TCustomDigitView& operator=(const TCustomDigitView&) = delete;
 
   // ---- binding
-  TTrackList* TrackList() const { return FList; }
-  int ListIdx() const { return FListIdx; }
-  int EntryIdx() const { return FEntryIdx; }
+  TTrackList* TrackList() const { return FBinding.TrackList(); }
+  int ListIdx() const { return FBinding.ListIdx(); }
+  int EntryIdx() const { return FBinding.EntryIdx(); }
   void SetTrackList(TTrackList* list);
-  void SetListIdx(int i);
-  void SetEntryIdx(int i);
+  void SetListIdx(int i) { FBinding.SetListIdx(i); }
+  void SetEntryIdx(int i) { FBinding.SetEntryIdx(i); }
   // The bound set, or nullptr; the track index may still be invalid.
-  TTracks* BoundSet() const;
-  bool SourceValid() const;
+  TTracks* BoundSet() const { return FBinding.BoundSet(); }
+  bool SourceValid() const { return FBinding.SourceValid(); }
 
   // ---- title
   const std::string& Title() const { return FTitle; }
@@ -114,7 +104,7 @@ public:
   TColor ValueBackground() const;
 
   // ---- refresh timer expiry
-  void Refresh();
+  void Refresh() { FBinding.Refresh(); }
 
   // ---- the area the control fills
   void SetSize(int width, int height);
@@ -132,13 +122,7 @@ public:
   std::function<void()> OnLayoutChanged;  // title height or value font
 
 private:
-  void Unbind();
-  void Subscribe();
-  void SubscribeSets();
-  // The view's handler for each set kind it follows on its set.
-  std::array<std::pair<int, TTrackNotifyEvent>, 5> SetHandlers();
-  // Formatter, unit, limits, colours and title of the bound track.
-  void Load();
+  void ShowNewest(const TTracks& set, int entry);
   void LoadLimitsAndColors();
   void BuildTitle();
   void ShowNothing();
@@ -148,22 +132,8 @@ private:
   void Fit();
   void Changed(const std::function<void()>& event) const;
 
-  // notification handlers
-  void NewData(TNexComponent* sender, int listIndex, int tag);
-  void AlarmLimitsChanged(TNexComponent* sender, int listIndex, int tag);
-  void CaptionChanged(TNexComponent* sender, int listIndex, int tag);
-  void ScaleStrChanged(TNexComponent* sender, int listIndex, int tag);
-  void SetDestroyed(TNexComponent* sender, int listIndex, int tag);
-  void ListDestroyed(TNexComponent* sender, int listIndex, int tag);
-  void ViewUpdate(TNexComponent* sender, int listIndex, int tag);
-
-  TRefreshTimer& FTimer;
   const TTextMetrics* FMetrics;
   TViewHost* FHost;
-
-  TTrackList* FList = nullptr;
-  int FListIdx = 0;
-  int FEntryIdx = 0;
   TValueToStrFunc FFormatter = nullptr;
 
   std::string FTitle;
@@ -191,4 +161,5 @@ private:
 
   int FWidth = 0;
   int FHeight = 0;
+  TTrackBinding FBinding;
 };

@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "views/CustomDigitView.h"
+#include "views/TrackBinding.h"
 
 // The refresh timer of a view on Qt: one shot, `ms` after Start.
 class TQtRefreshTimer : public TRefreshTimer {

@@ -7,6 +7,7 @@
 #include "views/AlarmColors.h"
 
 class TIniFile;
+class TNexComSocket;
 class TTrackList;
 
 // What view windows need from the main window that holds them. The main
@@ -35,6 +36,15 @@ public:
 
   // A line for the program log (a record list's file that cannot be written).
   virtual void WriteLog(const std::string&) {}
+
+  // The configuration's lines, in order.
+  virtual std::vector<TNexComSocket*> Lines() const { return {}; }
+  // The data folder (logs) and its folder for pictures.
+  virtual std::string DataFolder() const { return {}; }
+  virtual std::string ImagesFolder() const { return {}; }
+  // The program's settings file (nullptr: none), for what a window keeps
+  // beyond a configuration (the last folder a picture was saved in).
+  virtual TIniFile* SettingsFile() const { return nullptr; }
 
   // A track list by component name (case ignored), or nullptr.
   TTrackList* FindTrackList(const std::string& name) const;

@@ -1,15 +1,13 @@
 #include "views/vfDigitView.h"
 
 #include <QMdiArea>
-#include <QMenu>
 #include <QVBoxLayout>
 
-#include "app/AccessLock.h"
 #include "app/Language.h"
-#include "bus/NexCustomDevice.h"
 #include "recording/TrackList.h"
 #include "views/DigitViewSetupDlg.h"
 #include "views/NexDigitView.h"
+#include "views/SourceDevice.h"
 #include "views/ViewHost.h"
 #include "views/ViewNames.h"
 
@@ -24,19 +22,7 @@ TvfDigitView::TvfDigitView(const QString& componentName, TViewHost* host, QWidge
   // A fixed view has no caption: the control shows its title line instead.
   OnChangeFrame = [this] { FDigit->Logic().SetTitleVisible(!WindowFrame()); };
   FDigit->OnTitleChanged = [this] { setWindowTitle(QString::fromStdString(FDigit->Logic().Title())); };
-  FSensorSetup = PopupMenu1()->addAction("Sensor Setup");
-  FSensorSetup->setObjectName("pmSensorSetup");
-  connect(FSensorSetup, &QAction::triggered, this, [this] { SensorSetup(); });
-  // Enabled only where there is a dialog to open.
-  connect(PopupMenu1(), &QMenu::aboutToShow, this, [this] {
-    const TNexCustomDevice* device = SourceDevice();
-    FSensorSetup->setEnabled(device && TDeviceDialogs::Has(device->DevFamily, TDeviceDialogKind::Setup));
-  });
-}
-
-TNexCustomDevice* TvfDigitView::SourceDevice() const {
-  const TTracks* set = FDigit->Logic().BoundSet();
-  return dynamic_cast<TNexCustomDevice*>(set ? set->RootSource() : nullptr);
+  FSensorSetup = AddSensorSetupItem(*this, [this] { return FDigit->Logic().BoundSet(); });
 }
 
 void TvfDigitView::ReadFromIni(TIniFile& ini, const std::string& section) {
@@ -65,13 +51,6 @@ void TvfDigitView::LoadLanguage() {
 }
 
 void TvfDigitView::SaveLanguage(TIniFile* lng) { WriteText(lng, "DigitView", "Title", "Digital View"); }
-
-void TvfDigitView::SensorSetup() {
-  if (!Host() || !Host()->CheckAccess(arSensorSetup))
-    return;
-  if (TNexCustomDevice* device = SourceDevice())
-    device->ShowSetupDialog(CfgFile(), Host()->LanguageFile());
-}
 
 TvfDigitView* TvfDigitView::CreateNew(QMdiArea* area, TViewHost* host, int yCtrlOffset) {
   auto* view = new TvfDigitView(FreeName(area, KindName), host);

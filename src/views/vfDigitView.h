@@ -3,7 +3,6 @@
 #include "views/ViewForm.h"
 
 class QMdiArea;
-class TNexCustomDevice;
 class TNexDigitView;
 
 // The digital view window.
@@ -22,10 +21,6 @@ public:
   void ShowSetup() override;
   void LoadLanguage() override;
   void SaveLanguage(TIniFile* lng) override;
-  // The setup dialog of the instrument behind the bound set.
-  void SensorSetup();
-  // That instrument, or nullptr.
-  TNexCustomDevice* SourceDevice() const;
 
   // The main window's "Digital" command: a new window in the area, unit
   // "°C", bound to the first track list on the set its name's number gives.

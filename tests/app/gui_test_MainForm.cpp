@@ -11,6 +11,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QFrame>
 #include <QApplication>
 #include <QLineEdit>
@@ -41,14 +44,20 @@
 #include "app/gui/ProgressBox.h"
 #include "app/gui/PublishingDlg.h"
 #include "app/gui/StartWizard.h"
+#include "app/gui/SystemSetupDlg.h"
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
 #include "recording/FormatProfile.h"
+#include "serial/SerialPortMap.h"
 #include "recording/IniFile.h"
 #include "recording/TrackList.h"
 #include "views/NexBarGraph.h"
 #include "views/NexDigitView.h"
 #include "views/vfBarGraph.h"
+#include "views/OrbRndInstrument.h"
+#include "views/OrbSetValueBar.h"
+#include "views/vfInstrumentView.h"
+#include "views/vfSetValueView.h"
 #include "views/NexVindrelView.h"
 #include "views/vfVindrelView.h"
 #include "views/vfDigitView.h"
@@ -57,6 +66,7 @@
 #include "views/QtListGrid.h"
 #include "views/vfListView.h"
 #include "views/controls/QtTextMetrics.h"
+#include "support/DemoConfig.h"
 #include "support/SimulatedConfig.h"
 
 namespace fs = std::filesystem;
@@ -117,6 +127,15 @@ protected:
     app_ = home_.path / "app";
     fs::create_directories(app_);
     data_ = TFolders::DefaultDataPath("zentavovindrel");
+    // A start without a configuration shows the wizard: OnWizard runs it,
+    // else it is closed at once.
+    QObject::connect(&wizardWatch_, &QTimer::timeout, [this] {
+      auto* wizard = dynamic_cast<TStartWizard*>(QApplication::activeModalWidget());
+      if (!wizard || !wizard->isVisible()) return;
+      wizardWatch_.stop();
+      if (OnWizard) OnWizard(*wizard);
+      else wizard->reject();
+    });
   }
   void TearDown() override {
     program_.reset();
@@ -124,6 +143,7 @@ protected:
   }
 
   TMainForm& Start(std::vector<std::string> args = {}) {
+    wizardWatch_.start(10);
     program_ = std::make_unique<TProgram>(TFolders(app_, "zentavovindrel", data_), std::move(args));
     // The program's message boxes are answered here.
     SetMessageBoxHandler([this](const std::string& text, const std::string&, int buttons) {
@@ -145,11 +165,11 @@ protected:
     EXPECT_TRUE(QTest::qWaitFor([&] { return LogHas("nach LoadFromIniFile"); }, 20000));
     return f;
   }
-  // Started and activated; the simulated default it began is cleared again.
+  // Started and activated without a configuration: the wizard closed, the
+  // line it made cleared again.
   TMainForm& StartAndActivate() {
     TMainForm& f = Start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return LogHas("nach TStartWizard"); }, 20000));
-    f.ScanReadyCallback = nullptr;
     f.ClearConfig();
     return f;
   }
@@ -170,6 +190,8 @@ protected:
   std::unique_ptr<TProgram> program_;
   std::vector<std::string> Messages;
   std::deque<int> Answers;
+  std::function<void(TStartWizard&)> OnWizard;
+  QTimer wizardWatch_;
 };
 
 TvfDigitView* FirstDigitView(TMainForm& f) {
@@ -492,7 +514,6 @@ TEST_F(MainProgram, LanguageFilesFromTheHelpFolder) {
   EXPECT_TRUE(f.LanguageMenu()->actions().front()->isChecked());
   EXPECT_EQ(fs::path(f.LanguageInUse()).filename(), "German.LNG");
 
-  f.ScanReadyCallback = nullptr;
   f.ClearConfig();
   f.close();
   // "/L" holds for its run: the settings keep their own language.
@@ -512,7 +533,6 @@ TEST_F(MainProgram, TheCommandLineLanguageWinsOverTheSettings) {
   TMainForm& f = Start({"/Lgerman.lng"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("nach LoadFromIniFile"); }, 20000));
   EXPECT_EQ(f.Action("acExit")->text(), "Beenden");
-  f.ScanReadyCallback = nullptr;
   f.ClearConfig();
   f.close();
   EXPECT_EQ(TIniFile((data_ / "zentavovindrel.ini").string()).ReadString("Main", "LanguageFile"), french);
@@ -578,6 +598,36 @@ TEST_F(MainProgram, LanguagesGoOverTheBuiltInTexts) {
   expected["acOpenCfgHint"] = "Ouvrir";
   const std::map<std::string, std::string> shown = ShownTexts(f);
   for (const auto& [key, text] : expected) EXPECT_EQ(shown.at(key), text) << key;
+}
+
+// The English file shipped with the program holds the wizard's and the
+// system setup's built-in texts: those of their controls and the ones they
+// compose (the last page's "Finish", the scan list's and the limits' heads).
+TEST_F(MainProgram, TheEnglishFileHoldsTheWizardAndSystemSetupTexts) {
+  TMainForm& f = StartAndActivate();
+  TStartWizard wizard(f);
+  TSystemSetupDlg setup(*f.ComSockets().front(), f, f.Access(), data_, [](TTrackList*) {}, false);
+  TTempFolder dir;
+  TIniFile builtIn((dir.path / "built-in.lng").string());
+  wizard.WriteLanguage(&builtIn);
+  setup.WriteLanguage(&builtIn);
+  const std::pair<const char*, const char*> composed[] = {{"btnFinish", "Finish"}, {"TagAddress", "Tag Address"},
+                                                          {"PollingAddr", "Polling Addr"}};
+  for (const auto& [key, text] : composed) builtIn.WriteString("StartWizard", key, text);
+  const TSetupTexts limits;
+  const char* limitKeys[] = {"LoAlarm", "LoWarn", "HiWarn", "HiAlarm"};
+  for (int i = 0; i < 4; ++i) builtIn.WriteString("SystemSetupDlg", limitKeys[i], limits.LimitHeads[i]);
+
+  const TIniFile english((fs::path(ZENTAVOVINDREL_EXE).parent_path() / "Help" / "English.LNG").string());
+  const TIniFile reread(builtIn.FileName());  // as a language file reads
+  for (const char* section : {"StartWizard", "SystemSetupDlg"}) {
+    SCOPED_TRACE(section);
+    std::map<std::string, std::string> expected, shipped;
+    for (const std::string& key : reread.ReadSection(section)) expected[key] = reread.ReadString(section, key);
+    for (const std::string& key : english.ReadSection(section)) shipped[key] = english.ReadString(section, key);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(shipped, expected);
+  }
 }
 
 TEST_F(MainProgram, ALanguageChosenFromTheMenuIsApplied) {
@@ -759,7 +809,6 @@ TEST_F(MainProgram, CreateNewConfigAsksBeforeItClearsTheViews) {
   EXPECT_TRUE(f.ViewForms().isEmpty());
   ASSERT_EQ(f.ComSockets().size(), 1u);
   EXPECT_EQ(f.ComSockets().front()->DeviceCount(), 1);
-  EXPECT_EQ(LogCount("StartWizard: "), 1);  // the first start's built-in default only
 }
 
 TEST_F(MainProgram, TheWizardScansASimulatedLoopAndBuildsTheDefaultViews) {
@@ -825,6 +874,178 @@ TEST_F(MainProgram, ClosingTheWizardDuringItsScanStopsItWithoutViews) {
   EXPECT_EQ(TIniFile(f.IniFileName().string()).ReadString("Wizard", "DeviceCount"), "4");
 }
 
+namespace {
+
+void CheckRadio(QWidget& wizard, const QString& text) {
+  for (QRadioButton* r : wizard.findChildren<QRadioButton*>())
+    if (r->text() == text) r->setChecked(true);
+}
+
+void TypePort(TStartWizard& wizard, const QString& path) {
+  wizard.PortBox()->setEditText(path);
+  emit wizard.PortBox()->lineEdit()->editingFinished();
+}
+
+}  // namespace
+
+// A single simulated sensor at each rate the choice offers: the loop's
+// instruments answer at the rate chosen (the first family of that rate), a
+// rate no family has finds nothing and leads to page 4 with the line closed.
+TEST_F(MainProgram, TheWizardScansAtTheRateChosen) {
+  TMainForm& f = StartAndActivate();
+  TStartWizard wizard(f);
+  wizard.show();
+  EXPECT_TRUE(wizard.FamilyPictures().contains("QJ"));
+  EXPECT_TRUE(wizard.FamilyPictures().contains("ZQ"));
+  wizard.ContinueButton()->click();
+  CheckRadio(wizard, "Single Sensor");
+  CheckRadio(wizard, "Simulate");
+  struct TCase {
+    int item;
+    uint32_t rate;
+    const char* family;  // nullptr: nothing answers
+  };
+  const TCase cases[] = {{1, 9600, "QJ"}, {3, 38400, "ZQ"}, {2, 19200, nullptr}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.rate);
+    ASSERT_EQ(wizard.Page(), wpChoice);
+    wizard.findChild<QComboBox*>("cbBaudRate")->setCurrentIndex(c.item);
+    wizard.ContinueButton()->click();
+    const TNexComSocket& line = *f.ComSockets().front();
+    EXPECT_EQ(line.BaudRateBps(), c.rate);
+    EXPECT_TRUE(line.BaudRateFixed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Scanning(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.Page() != wpChoice; }, 5000));
+    if (c.family) {
+      ASSERT_EQ(wizard.Page(), wpFound);
+      ASSERT_EQ(line.DeviceCount(), 1);
+      EXPECT_EQ(line.Devices(0)->DevFamily, c.family);
+      EXPECT_EQ(line.Devices(0)->DevAddrNo(), 0);
+      EXPECT_EQ(wizard.FoundPictures(), QStringList{QString(c.family) + ": 1"});
+      if (c.rate == 9600) SaveArtefact(&wizard, "wizard_found_single");
+    } else {
+      EXPECT_EQ(wizard.Page(), wpNotFound);
+      EXPECT_FALSE(wizard.ContinueButton()->isEnabled());
+      EXPECT_TRUE(wizard.BackButton()->isEnabled());
+      EXPECT_FALSE(line.Open());
+      EXPECT_EQ(line.DeviceCount(), 0);
+      SaveArtefact(&wizard, "wizard_page4");
+    }
+    wizard.BackButton()->click();
+  }
+  wizard.reject();
+}
+
+// HART offers tag addresses and loops of 15, ASCII the baud-rate choice
+// and loops of 31; the pictures follow the protocol.
+TEST_F(MainProgram, TheWizardFollowsTheProtocol) {
+  TMainForm& f = StartAndActivate();
+  TStartWizard wizard(f);
+  wizard.show();
+  auto* protocols = wizard.findChild<QListWidget*>("lbProtocols");
+  ASSERT_NE(protocols, nullptr);
+  ASSERT_TRUE(protocols->isVisible());  // ASCII and HART are registered
+  for (const auto& [protocol, hart] : {std::pair{"HART", true}, std::pair{"ASCII", false}}) {
+    SCOPED_TRACE(protocol);
+    protocols->setCurrentItem(protocols->findItems(protocol, Qt::MatchExactly).value(0));
+    EXPECT_EQ(f.ComSockets().front()->ProtocolName(), protocol);
+    EXPECT_EQ(wizard.FamilyPictures().contains("JV"), hart);
+    EXPECT_EQ(wizard.FamilyPictures().contains("QJ"), !hart);
+    EXPECT_EQ(!wizard.findChild<QCheckBox*>("chkTagAddrMode")->isHidden(), hart);
+    EXPECT_EQ(!wizard.findChild<QComboBox*>("cbBaudRate")->isHidden(), !hart);
+    EXPECT_EQ(wizard.findChild<QSpinBox*>("seDeviceCount")->maximum(), hart ? 15 : 31);
+  }
+  // Help opens the wizard's page: shipped with the program, missing beside
+  // this test's program.
+  const fs::path page = fs::path("Help") / "English" / "html" / (std::string("engl") + TStartWizard::HelpTopic + ".htm");
+  EXPECT_TRUE(fs::exists(fs::path(ZENTAVOVINDREL_EXE).parent_path() / page));
+  wizard.HelpButton()->click();
+  EXPECT_EQ(Messages, std::vector<std::string>{"The help page " + (app_ / page).string() + " is missing."});
+  wizard.reject();
+}
+
+// A scan list on a port that cannot be opened: the list is closed up into
+// three devices, the serial layer's message is shown, and the page stays
+// with its buttons enabled. An address out of range keeps the list.
+TEST_F(MainProgram, TheScanListClosesUpAndAPortThatCannotOpenKeepsThePage) {
+  TMainForm& f = StartAndActivate();
+  TStartWizard wizard(f);
+  wizard.show();
+  const QString missing = QString::fromStdString((home_.path / "no-such-port").string());
+  TypePort(wizard, missing);
+  EXPECT_TRUE(wizard.PortBox()->currentText().endsWith(missing));
+  wizard.ContinueButton()->click();
+  TNexComSocket& line = *f.ComSockets().front();
+  EXPECT_EQ(TSerialPortMap::DevicePath(line.ComNumber()), missing.toStdString());
+  CheckRadio(wizard, "Multiple Sensor");
+  CheckRadio(wizard, "Define Scan List");
+  wizard.ContinueButton()->click();
+  ASSERT_EQ(wizard.Page(), wpScanList);
+  auto* list = wizard.findChild<QTableWidget*>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->horizontalHeaderItem(0)->text(), "Polling Addr");
+  EXPECT_FALSE(wizard.ContinueButton()->isEnabled());  // nothing to scan yet
+  list->item(0, 0)->setText("5");
+  EXPECT_TRUE(wizard.ContinueButton()->isEnabled());
+  list->item(2, 0)->setText("100");
+  list->item(3, 0)->setText(" 9 ");
+  wizard.ContinueButton()->click();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Address must be in the range from 0 to 99 !");
+  EXPECT_EQ(wizard.Page(), wpScanList);
+  EXPECT_EQ(list->currentRow(), 2);
+
+  Messages.clear();
+  list->item(2, 0)->setText("7");
+  wizard.ContinueButton()->click();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find(missing.toStdString()), std::string::npos) << Messages[0];
+  EXPECT_EQ(wizard.Page(), wpScanList);
+  EXPECT_TRUE(wizard.ContinueButton()->isEnabled());
+  EXPECT_TRUE(wizard.BackButton()->isEnabled());
+  EXPECT_FALSE(f.Scanning());
+  EXPECT_FALSE(f.ScanReadyCallback);
+  ASSERT_EQ(line.DeviceCount(), 3);
+  const char* addresses[] = {"5", "7", "9"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(line.Devices(i)->GetDevAddrStr(), addresses[i]);
+    EXPECT_EQ(list->item(i, 0)->text(), addresses[i]);
+  }
+  EXPECT_EQ(list->item(3, 0)->text(), "");
+  wizard.reject();
+  const TIniFile ini(f.IniFileName().string());
+  EXPECT_EQ(ini.ReadString("Wizard", "ScanListAddr2"), "7");
+  EXPECT_EQ(ini.ReadString("Wizard", "ScanListAddr3"), "9");
+}
+
+// A family whose instruments carry several heads has a line per head under
+// each of its devices in the found tree.
+TEST_F(MainProgram, TheFoundTreeListsTheHeadsOfAMultiHeadFamily) {
+  RegisterDeviceHeads("QJ", [](const TNexCustomDevice& d) { return std::vector<bool>{true, d.DevAddrNo() != 2}; });
+  TMainForm& f = StartAndActivate();
+  TStartWizard wizard(f);
+  wizard.show();
+  wizard.ContinueButton()->click();
+  CheckRadio(wizard, "Multiple Sensor");
+  CheckRadio(wizard, "Simulate a loop of");
+  wizard.findChild<QSpinBox*>("seDeviceCount")->setValue(2);
+  wizard.findChild<QComboBox*>("cbBaudRate")->setCurrentIndex(1);
+  wizard.ContinueButton()->click();
+  const bool found = QTest::qWaitFor([&] { return wizard.Page() == wpFound; }, 60000);
+  RegisterDeviceHeads("QJ", nullptr);
+  ASSERT_TRUE(found);
+  QTreeWidget* tree = wizard.FoundTree();
+  ASSERT_EQ(tree->topLevelItemCount(), 2);
+  EXPECT_EQ(wizard.FoundPictures(), QStringList{"QJ: 2"});
+  for (int i = 0; i < 2; ++i) {
+    QTreeWidgetItem* device = tree->topLevelItem(i);
+    ASSERT_EQ(device->childCount(), 2);
+    EXPECT_EQ(device->child(0)->text(0), "Head 1");
+    EXPECT_EQ(device->child(1)->text(0), i == 1 ? "Head 2 - lost" : "Head 2");
+  }
+  wizard.reject();
+}
+
 TEST_F(MainProgram, LoadConfigOpensTheFileChosen) {
   TMainForm& f = StartAndActivate();
   const std::string empty = "[Main]\nIniID=Vindrel Cfg File\n";
@@ -857,11 +1078,11 @@ TEST_F(MainProgram, LoadConfigOpensTheFileChosen) {
   }
 }
 
-// The built-in default's start-up scan of three simulated instruments: its
-// progress box lets the views and menus be used, offers Abort after a
-// second, and Abort ends the scan with what it found so far.
+// The demo's start-up scan of three simulated instruments: its progress box
+// lets the views and menus be used, offers Abort after a second, and Abort
+// ends the scan with what it found so far.
 TEST_F(MainProgram, TheStartUpScanCanBeAborted) {
-  TMainForm& f = Start();
+  TMainForm& f = Start(DemoConfigArgs(data_));
   ASSERT_TRUE(QTest::qWaitFor([&] { return f.ProgressBox()->isVisible(); }, 20000));
   EXPECT_FALSE(f.ProgressBox()->isModal());
   EXPECT_TRUE(f.Scanning());
@@ -886,16 +1107,41 @@ TEST_F(MainProgram, AMissingHelpPageIsReported) {
   EXPECT_TRUE(LogHas("Help page not shown: " + page));
 }
 
-// A newcomer's first minute: the built-in default fills the screen with one
-// digital view per simulated instrument, and the status bar tells what goes on.
-TEST_F(MainProgram, TheBuiltInDefaultShowsEveryInstrument) {
+// A newcomer's first minute: the first start shows the wizard, which the
+// settings template sets up for a simulated loop of three. Continue three
+// times and Finish fill the screen with one digital view per instrument, and
+// the status bar tells what goes on.
+TEST_F(MainProgram, AFirstStartReachesLiveViewsThroughTheWizard) {
+  fs::copy_file(fs::path(ZENTAVOVINDREL_EXE).parent_path() / "zentavovindrel.ini", app_ / "zentavovindrel.ini");
+  bool scanShown = false, finishShown = false, setupShown = false;
+  OnWizard = [&](TStartWizard& wizard) {
+    TMainForm& f = program_->MainForm();
+    wizard.ContinueButton()->click();
+    wizard.ContinueButton()->click();
+    scanShown = QTest::qWaitFor([&] { return f.statusBar()->currentMessage().startsWith("Scanning"); }, 20000);
+    if (!QTest::qWaitFor([&] { return wizard.Page() == wpFound; }, 60000)) return wizard.reject();
+    wizard.ContinueButton()->click();
+    finishShown = wizard.ContinueButton()->text() == "Finish";
+    // "Launch System Setup now": it follows Finish.
+    wizard.findChild<QCheckBox*>("cbLaunchSetup")->setChecked(true);
+    auto* watch = new QTimer(&wizard);  // ends with the wizard's object, after the setup
+    QObject::connect(watch, &QTimer::timeout, [&setupShown] {
+      if (auto* setup = qobject_cast<TSystemSetupDlg*>(QApplication::activeModalWidget())) {
+        setupShown = true;
+        setup->reject();
+      }
+    });
+    watch->start(10);
+    wizard.ContinueButton()->click();
+  };
   TMainForm& f = Start();
-  EXPECT_TRUE(f.isMaximized());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.Scanning(); }, 20000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.statusBar()->currentMessage().startsWith("Scanning"); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("nach TStartWizard"); }, 90000));
+  EXPECT_TRUE(scanShown);
+  EXPECT_TRUE(finishShown);
+  EXPECT_TRUE(setupShown);
   ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas(TMainForm::FirstValueShownLine); }, 60000));
   QTest::qWait(3000);
-  SaveArtefact(&f, "main-window-built-in-default");
+  SaveArtefact(&f, "main-window-first-start");
   EXPECT_TRUE(f.isMaximized());
   EXPECT_EQ(f.statusBar()->currentMessage(), "Polling 3 instruments on Loop 1");
   // A digital view per instrument, a record list, a bar graph and a bus list
@@ -907,7 +1153,7 @@ TEST_F(MainProgram, TheBuiltInDefaultShowsEveryInstrument) {
     else (qobject_cast<TvfDigitView*>(v) ? digits : others).append(v);
   }
   ASSERT_NE(graph, nullptr);
-  ASSERT_EQ(digits.size(), TMainForm::DefaultSimulatedSensors);
+  ASSERT_EQ(digits.size(), 3);
   EXPECT_EQ(others.size(), 3);  // record list, bar graph, bus list
   for (int i = 0; i < digits.size(); ++i) {
     auto* digit = qobject_cast<TvfDigitView*>(digits[i]);
@@ -962,13 +1208,13 @@ TEST_F(MainProgram, ARecordListSavesTheSimulatedValues) {
   f.close();
 }
 
-// The built-in default (three simulated QJ instruments): the bar graph shows
-// a bar per instrument; each bar's fill takes the colour of the limit it
-// crosses, and a bar in alarm is drawn in ColBarOff in its dark phase. The
-// bus list shows a row per instrument, its value cells in alarm colours.
+// The demo (three simulated QJ instruments with the default views): the bar
+// graph shows a bar per instrument; each bar's fill takes the colour of the
+// limit it crosses, and a bar in alarm is drawn in ColBarOff in its dark
+// phase. The bus list shows a row per instrument, its value cells in alarm
+// colours.
 TEST_F(MainProgram, DefaultBarGraphAndBusListShowAlarmColours) {
-  TMainForm& f = Start();
-  // The views come when the scan has found the instruments.
+  TMainForm& f = Start(DemoConfigArgs(data_));
   TvfBarGraph* view = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -980,7 +1226,7 @@ TEST_F(MainProgram, DefaultBarGraphAndBusListShowAlarmColours) {
   EXPECT_EQ(view->ComponentName(), "vfBarGraph");
   TNexBarGraph* graph = view->BarGraph();
   TCustomBarGraph& g = graph->Logic();
-  ASSERT_EQ(g.BarCount(), TMainForm::DefaultSimulatedSensors);
+  ASSERT_EQ(g.BarCount(), DemoSensors);
   EXPECT_EQ(g.Title().Caption, "");
   EXPECT_EQ(g.Space(), 2);
   TTrackList* list = g.TrackList();
@@ -1077,4 +1323,70 @@ TEST_F(MainProgram, PublishingIsInTheSetupMenuForTheAdministrator) {
   EXPECT_EQ(f.Publishing()->Settings().BaseTopic, "plant");
   const auto lines = FileLines(f.IniFileName());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "BaseTopic=plant"), lines.end());
+}
+
+// On the simulated instrument's line the two commands bind their windows as
+// new views do; a configuration saved with them brings them back equal.
+TEST_F(MainProgram, InstrumentAndSetValueViewsBindAndReturnFromTheConfiguration) {
+  fs::create_directories(data_ / "Configurations");
+  std::ofstream(data_ / "Configurations" / "sim.cfg") << SimulatedConfig;
+  TMainForm& f = Start({"/C:sim"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.ComSockets().empty() && f.ComSockets().front()->PollDynamicData(); },
+                              60000));
+  for (const char* kind : {"acInstrumentView", "acSetValueView"}) {
+    ASSERT_TRUE(f.Action(kind)->isEnabled()) << kind;
+    f.Action(kind)->trigger();
+  }
+  auto find = [&f]<class T>(T*) {
+    T* view = nullptr;
+    for (TViewForm* v : f.ViewForms())
+      if (auto* t = qobject_cast<T*>(v)) view = t;
+    return view;
+  };
+  TvfInstrumentView* instrument = find(static_cast<TvfInstrumentView*>(nullptr));
+  TvfSetValueView* setValue = find(static_cast<TvfSetValueView*>(nullptr));
+  ASSERT_NE(instrument, nullptr);
+  ASSERT_NE(setValue, nullptr);
+  const TNexCustomDevice* device = f.ComSockets().front()->Devices(0);
+  const TTracks* set = f.TrackLists().front()->Sets(0);
+  TCustomRndInstrument& in = instrument->Instrument()->Logic();
+  EXPECT_EQ(in.Binding().ListIdx(), 0);
+  EXPECT_EQ(in.Caption(), "Kiln");
+  EXPECT_EQ(in.Legend(), DecodeText(set->TrackName(0)));
+  EXPECT_EQ(in.Min(), device->RangeMin[0]);
+  EXPECT_EQ(in.Max(), device->RangeMax[0]);
+  EXPECT_EQ(in.ScaleStr(), DecodeText(device->ScaleStr()));
+  TCustomSetValueBar& bar = setValue->Bar()->Logic();
+  EXPECT_EQ(bar.Binding().TrackList(), f.TrackLists().front());
+  if (set->DynRangeMax(0) > set->DynRangeMin(0) && set->DynRangeMax(0) < 2147483648.0f) {
+    EXPECT_FLOAT_EQ(bar.Delta(), set->DynRangeMax(0) - set->DynRangeMin(0));
+    EXPECT_FLOAT_EQ(bar.SetValue(), (set->DynRangeMax(0) + set->DynRangeMin(0)) / 2);
+  }
+  instrument->resize(300, 300);
+  setValue->resize(220, 260);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return in.HasValue() && !bar.Hint().empty(); }, 20000));
+  QTest::qWait(300);
+  SaveArtefact(instrument, "instrument-view-simulated-line");
+  SaveArtefact(setValue, "setvalue-view-simulated-line");
+
+  const fs::path saved = data_ / "views.cfg", again = data_ / "again.cfg";
+  f.SetSaveFileChooser([&](QWidget*, const QString&, const QString&) { return QString::fromStdString(saved.string()); });
+  ASSERT_TRUE(f.SaveConfigAs());
+  f.FileHistDialog()->SetFileChooser(
+      [&](QWidget*, const QString&, const QString&) { return QString::fromStdString(saved.string()); });
+  f.Settings().RecentFiles.clear();
+  f.LoadConfig();
+  ASSERT_NE(find(static_cast<TvfInstrumentView*>(nullptr)), nullptr);
+  ASSERT_NE(find(static_cast<TvfSetValueView*>(nullptr)), nullptr);
+  f.SetSaveFileChooser([&](QWidget*, const QString&, const QString&) { return QString::fromStdString(again.string()); });
+  ASSERT_TRUE(f.SaveConfigAs());
+  const TIniFile first(saved.string()), second(again.string());
+  for (const char* section : {"vfInstrumentView", "vfSetValueView"}) {
+    SCOPED_TRACE(section);
+    ASSERT_FALSE(first.ReadSection(section).empty());
+    ASSERT_EQ(second.ReadSection(section), first.ReadSection(section));
+    for (const std::string& key : first.ReadSection(section))
+      EXPECT_EQ(second.ReadString(section, key), first.ReadString(section, key)) << key;
+  }
+  f.close();
 }

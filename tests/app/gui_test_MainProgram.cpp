@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/DemoConfig.h"
 #include "support/ProgramProcess.h"
 
 namespace fs = std::filesystem;
@@ -50,11 +51,12 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
 
 }  // namespace
 
-TEST(ProgramRun, FreshHomeComesUpOnTheSimulatedDefaultAndClosesOnTerminate) {
+TEST(ProgramRun, FreshHomeComesUpOnTheDemoAndClosesOnTerminate) {
   TTemp home;
   const fs::path data = home.path / "Documents" / "zentavovindrel";
   const fs::path log = data / "Program.log.txt";
-  const pid_t pid = StartProgramProcess(ZENTAVOVINDREL_EXE, home.path, {}, home.path / "program-output.txt");
+  const pid_t pid =
+      StartProgramProcess(ZENTAVOVINDREL_EXE, home.path, DemoConfigArgs(data), home.path / "program-output.txt");
   ASSERT_GT(pid, 0);
 
   int status = 0;
@@ -90,16 +92,12 @@ TEST(ProgramRun, FreshHomeComesUpOnTheSimulatedDefaultAndClosesOnTerminate) {
   EXPECT_TRUE(Contains(report, "----------- Mem Status --------------"));
   std::vector<std::string> markers;
   for (auto it = std::next(empty); it != lines.end(); ++it)
-    if (it->rfind("found COM", 0) != 0 && it->rfind("StartWizard:", 0) != 0) markers.push_back(*it);
+    if (it->rfind("found COM", 0) != 0) markers.push_back(*it);
   EXPECT_EQ(markers, (std::vector<std::string>{
                          "CheckIniFile", "after ForceDirectories(ImagePath)", "vor Startparameter auswerten",
                          "vor Comport-Suche", "nach Comport-Suche", "Ende von FormCreate", "FormActivate",
-                         "nach Icon.Assign", "nach LoadFromIniFile", "vor TStarterDlg.Create(self)",
-                         "vor if OpenExistCfg", "vor TStartWizard.Create(self)", "nach TStartWizard",
+                         "nach Icon.Assign", "nach LoadFromIniFile", "vor LoadFromCfgFile", "nach LoadFromCfgFile",
                          "first value shown"}));
-  // The built-in default says what it built.
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.rfind("StartWizard: ", 0) == 0; }));
 
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -109,4 +107,30 @@ TEST(ProgramRun, FreshHomeComesUpOnTheSimulatedDefaultAndClosesOnTerminate) {
   EXPECT_NE(settings, ReadAll(templ));
   EXPECT_NE(settings.find("\nErrorPopup=1\n"), std::string::npos) << settings;
   EXPECT_NE(settings.find("\nLeft="), std::string::npos);
+}
+
+// Without a configuration the first start shows the wizard; the desktop
+// session's end closes it (its choices kept) and then the program.
+TEST(ProgramRun, FirstStartShowsTheWizardAndTerminatesFromIt) {
+  TTemp home;
+  const fs::path data = home.path / "Documents" / "zentavovindrel";
+  const fs::path log = data / "Program.log.txt";
+  const pid_t pid = StartProgramProcess(ZENTAVOVINDREL_EXE, home.path, {}, home.path / "program-output.txt");
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!Contains(Lines(log), "vor TStartWizard.Create(self)") && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_NE(waitpid(pid, &status, WNOHANG), pid) << ReadAll(home.path / "program-output.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(Contains(Lines(log), "vor TStartWizard.Create(self)")) << ReadAll(log);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the wizard is up
+  EXPECT_FALSE(Contains(Lines(log), "nach TStartWizard"));
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(home.path / "program-output.txt");
+  EXPECT_TRUE(Contains(Lines(log), "nach TStartWizard"));
+  const std::string settings = ReadAll(data / "zentavovindrel.ini");
+  EXPECT_NE(settings.find("[Wizard]"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\nSimulation=1\n"), std::string::npos) << settings;  // the template's proposal
 }

@@ -16,6 +16,7 @@
 
 #include "app/gui/MsgBoxes.h"
 #include "recording/IniFile.h"
+#include "support/DemoConfig.h"
 #include "recording/TrackFile.h"
 #include "recording/TrackList.h"
 #include "views/NexGraph.h"
@@ -38,7 +39,7 @@ protected:
     fs::create_directories(home_.path / "app");
     data_ = TFolders::DefaultDataPath("zentavovindrel");
     program_ = std::make_unique<TProgram>(TFolders(home_.path / "app", "zentavovindrel", data_),
-                                          std::vector<std::string>{});
+                                          DemoConfigArgs(data_));
     // Boxes are answered: OK, or No to questions (no configuration is saved).
     SetMessageBoxHandler([this](const std::string& text, const std::string&, int buttons) {
       Messages.push_back(text);
@@ -52,8 +53,8 @@ protected:
     });
     dismiss_.start(50);
     program_->Show();
-    // The first start builds the simulated default with its views.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("nach TStartWizard"); }, 20000));
+    // The demo's views come with the configuration.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas("nach LoadFromCfgFile"); }, 20000));
   }
   void TearDown() override {
     program_.reset();

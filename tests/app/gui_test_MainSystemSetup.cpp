@@ -15,7 +15,13 @@
 #include "app/gui/Program.h"
 #include "app/gui/SystemSetupDlg.h"
 #include "recording/IniFile.h"
+#include "support/DemoConfig.h"
+#include "recording/TrackList.h"
+#include "recording/NexTracks.h"
 #include "views/ListStringGrid.h"
+#include "views/NexDigitView.h"
+#include "views/controls/QtTextMetrics.h"
+#include "views/vfDigitView.h"
 #include "views/QtListGrid.h"
 
 using namespace cfgtest;
@@ -158,7 +164,11 @@ TEST_F(TSetupDlgFixture, RecordButtonCellsToggleAndModuleCountAddsRows) {
   EXPECT_EQ(host.Buttons[1].ListIdx, 3);
 }
 
-TEST(MainSystemSetup, CommandRenamesTheLoopAndTheSaveMenuFollowsTheModules) {
+// The command on the running demo: the loop's new name, two modules (the
+// "Save Tracks Contents" menu follows) and limits typed for the first
+// instrument, which its track takes and its digital view shows in the
+// colour of the new alarm state.
+TEST(MainSystemSetup, CommandAppliesNameModulesAndLimitsToTheRunningLoop) {
   TTempFolder home;
   setenv("HOME", home.path.c_str(), 1);
   unsetenv("XDG_DOCUMENTS_DIR");
@@ -169,19 +179,24 @@ TEST(MainSystemSetup, CommandRenamesTheLoopAndTheSaveMenuFollowsTheModules) {
     return buttons == mbOK ? int(idOK) : int(idNo);
   });
   auto program = std::make_unique<TProgram>(TFolders(home.path / "app", "zentavovindrel", data),
-                                            std::vector<std::string>{});
+                                            DemoConfigArgs(data));
   program->Show();
-  const auto logHas = [&](const std::string& line) {
-    std::ifstream in(data / "Program.log.txt");
-    for (std::string l; std::getline(in, l);)
-      if (l == line) return true;
-    return false;
-  };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return logHas("nach TStartWizard"); }, 20000));
   TMainForm& form = program->MainForm();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !form.ComSockets().empty() && form.ComSockets().front()->PollDynamicData(); }, 60000));
+  TvfDigitView* view = nullptr;
+  for (TViewForm* v : form.ViewForms())
+    if (auto* d = qobject_cast<TvfDigitView*>(v); d && d->DigitView()->Logic().ListIdx() == 0) view = d;
+  ASSERT_NE(view, nullptr);
+  TCustomDigitView& digit = view->DigitView()->Logic();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !digit.Text().empty(); }, 20000));
+  ASSERT_NE(digit.AlarmLevel(), int(asAlarmLow));
+
   QAction* command = form.findChild<QAction*>("acSystemSetup");
   ASSERT_TRUE(command && command->isEnabled());
-  bool shown = false;
+  // Typed from the top down, each limit keeps the order with its neighbours.
+  const TTrackAlarms limits = {99000, 99100, 99200, 99300};
+  bool shown = false, typed = true;
   WhenModal([&](QWidget* w) {
     auto* dlg = qobject_cast<TSystemSetupDlg*>(w);
     if (!dlg) {
@@ -192,17 +207,44 @@ TEST(MainSystemSetup, CommandRenamesTheLoopAndTheSaveMenuFollowsTheModules) {
     auto* name = dlg->findChild<QLineEdit*>("edLoopName");
     name->setText("Hall 2");
     emit name->textEdited("Hall 2");
+    for (int i = 3; i >= 0; --i) {
+      dlg->EditCell(dlg->DevicesView(), DeviceFixedColumns + i, 2);
+      auto* edit = qobject_cast<QLineEdit*>(dlg->CellEditor());
+      if (!edit) {
+        typed = false;
+        break;
+      }
+      edit->setText(QString::number(limits[i]));
+      typed = typed && dlg->CommitEditor();
+    }
     dlg->findChild<QTabWidget*>("pcSystemSetup")->setCurrentIndex(TSystemSetupDlg::tabModules);
     dlg->findChild<QSpinBox*>("seModuleCount")->setValue(2);
     dlg->Accept();
   });
   command->trigger();
   ASSERT_TRUE(shown);
-  EXPECT_EQ(form.ComSockets().at(0)->Caption, "Hall 2");
+  EXPECT_TRUE(typed);
+  TNexComSocket& line = *form.ComSockets().at(0);
+  EXPECT_EQ(line.Caption, "Hall 2");
   ASSERT_EQ(form.TrackLists().size(), 2u);
   QMenu* saveMenu = form.findChild<QAction*>("acSaveTracksContents")->menu();
   ASSERT_NE(saveMenu, nullptr);
   EXPECT_EQ(saveMenu->actions().size(), 2);
+
+  EXPECT_EQ(line.Devices(0)->Tracks()->TrackAlarms(0), limits);
+  EXPECT_NE(line.Devices(1)->Tracks()->TrackAlarms(0), limits);
+  // Every value lies below the new alarm low.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return digit.AlarmLevel() == int(asAlarmLow); }, 10000));
+  const TColor low = digit.AlarmColors()[asAlarmLow];
+  EXPECT_EQ(low, form.AlarmColor(asAlarmLow));
+  EXPECT_EQ(digit.ValueColor(), low);
+  QTest::qWait(300);  // a repaint
+  const QImage shot = view->DigitView()->ValueArea()->grab().toImage();
+  SaveArtefact(shot, "system_setup_limits_in_view");
+  int pixels = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) pixels += FromQColor(shot.pixelColor(x, y)) == low;
+  EXPECT_GT(pixels, 10) << "the value is drawn in the alarm-low colour";
   program.reset();
   SetMessageBoxHandler(nullptr);
 }

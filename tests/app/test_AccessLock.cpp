@@ -138,15 +138,24 @@ TEST(AccessLock, LevelZeroKeepsEveryRight) {
   EXPECT_THROW(lock.SetPassword(4, "x"), std::out_of_range);
 }
 
-TEST(AccessLock, GrantHoldsRightsForTheHoldOnly) {
-  TLockFixture f;
-  f.lock.SetPassword(0, "Admin");
-  f.lock.Grant(arViews);
-  EXPECT_TRUE(f.lock.CheckAccess(arViews));
-  EXPECT_EQ(f.prompts, 0);
-  f.lock.Revoke();
-  EXPECT_FALSE(f.lock.CheckAccess(arViews));  // scripted prompt cancels
-  EXPECT_EQ(f.prompts, 1);
+// A grant lasts until it is revoked, with or without a hold time: the
+// wizard's Finish builds its views without asking.
+TEST(AccessLock, GrantHoldsRightsUntilRevokedWhateverTheHold) {
+  for (const int64_t hold : {int64_t(20000), int64_t(0)}) {
+    SCOPED_TRACE(hold);
+    TLockFixture f;
+    f.lock.SetPassword(0, "Admin");
+    f.lock.Hold().SetHoldTime(hold);
+    f.lock.Grant(arViews);
+    EXPECT_TRUE(f.lock.CheckAccess(arViews));
+    EXPECT_TRUE(f.lock.CheckAccess(arViews));
+    EXPECT_EQ(f.lock.GrantedRights(), arViews);
+    EXPECT_FALSE(f.lock.CheckAccess(arPollData));  // only what was granted
+    EXPECT_EQ(f.prompts, 1);
+    f.lock.Revoke();
+    EXPECT_FALSE(f.lock.CheckAccess(arViews));  // scripted prompt cancels
+    EXPECT_EQ(f.prompts, 2);
+  }
 }
 
 TEST(AccessLock, WithoutPromptPasswordedRightsAreDenied) {

@@ -199,6 +199,7 @@ TEST_P(CliRemoteLine, ALostLineEndsBothProgramsWithStatus1) {
 
 INSTANTIATE_TEST_SUITE_P(Protocols, CliRemoteLine,
                          testing::Values(TProtocolCase{"ASCII", "9600", "QJ"}, TProtocolCase{"ZQ", "38400", "ZQ"},
+                                         TProtocolCase{"ZKV", "115200", "ZKV"},
                                          TProtocolCase{"HART", "1200", "JV"}, TProtocolCase{"YW", "38400", "YW"},
                                          TProtocolCase{"YV", "38400", "YV"}),
                          CaseName);

@@ -20,7 +20,7 @@ fail() {
 DESTDIR=$tmp/root cmake --install "$build" --prefix /usr > /dev/null
 usr=$tmp/root/usr
 [ -z "$(find "$tmp/root" -mindepth 1 -maxdepth 1 ! -name usr)" ] || fail "files outside /usr"
-for f in bin/zentavovindrel bin/vindrel-cli share/zentavovindrel/zentavovindrel.ini \
+for f in bin/zentavovindrel bin/vindrel-cli share/zentavovindrel/zentavovindrel.ini share/zentavovindrel/Demo.cfg \
          share/zentavovindrel/Help/English.LNG share/icons/hicolor/scalable/apps/zentavovindrel.svg \
          share/man/man1/vindrel-cli.1 share/bash-completion/completions/vindrel-cli; do
   [ -f "$usr/$f" ] || fail "$f not installed"
@@ -37,13 +37,13 @@ cd "$tmp/work"
 cli=$usr/bin/vindrel-cli
 "$cli" --help > help.txt
 "$cli" --version | grep -Eqx 'vindrel-cli Rev\. [0-9]+\.[0-9]+\.[0-9]+' || fail "--version: $("$cli" --version)"
-"$cli" scan --sim 1 > scan.txt || fail "scan --sim 1 failed"
+"$cli" scan --sim 1 > scan.txt 2> scan.err || fail "scan --sim 1 failed: $(cat scan.err)"
 [ "$(wc -l < scan.txt)" -eq 2 ] || fail "scan --sim 1 found not one instrument: $(cat scan.txt)"
 
-# --- the desktop program, offscreen until its first value
+# --- the desktop program on the installed demo, offscreen until its first value
 data=$HOME/Documents/zentavovindrel
 mkdir "$tmp/gui-cwd"
-(cd "$tmp/gui-cwd" && exec "$usr/bin/zentavovindrel") > gui.txt 2>&1 &
+(cd "$tmp/gui-cwd" && exec "$usr/bin/zentavovindrel" "$usr/share/zentavovindrel/Demo.cfg") > gui.txt 2>&1 &
 gui=$!
 for _ in $(seq 1200); do
   grep -qx "first value shown" "$data/Program.log.txt" 2> /dev/null && break

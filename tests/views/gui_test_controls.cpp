@@ -14,7 +14,10 @@
 #include "../app/GuiTestSupport.h"
 #include "recording/FormatProfile.h"
 #include "views/DesktopHelpViewer.h"
+#include "views/InstrumentViewSetupDlg.h"
+#include "views/SetValueViewSetupDlg.h"
 #include "views/DigitViewSetupDlg.h"
+#include "views/ScrollingImageSetupDlg.h"
 #include "views/controls/Axis.h"
 #include "views/controls/FEdit.h"
 #include "views/controls/MySpinEdit.h"
@@ -213,7 +216,9 @@ TEST(HelpViewer, EveryTopicHasItsPage) {
   const std::filesystem::path help =
       std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Help" / "English.chm";
   TDesktopHelpViewer viewer(help);
-  for (const char* topic : {"0qem", TDigitViewSetupDlg::HelpTopic}) {
+  const char* const topics[] = {"0qem", TDigitViewSetupDlg::HelpTopic, TScrollingImageSetupDlg::HelpTopic,
+                                TInstrumentViewSetupDlg::HelpTopic, TSetValueViewSetupDlg::HelpTopic};
+  for (const char* topic : topics) {
     SCOPED_TRACE(topic);
     EXPECT_EQ(viewer.ShowTopic(topic), TDesktopHelpViewer::TResult::Shown);
     ASSERT_FALSE(opened.urls.isEmpty());
@@ -225,7 +230,7 @@ TEST(HelpViewer, EveryTopicHasItsPage) {
   TDesktopHelpViewer none(dir.path / "English.chm");
   EXPECT_EQ(none.ShowTopic("4853"), TDesktopHelpViewer::TResult::Missing);
   EXPECT_EQ(none.ShowTopic(""), TDesktopHelpViewer::TResult::Missing);
-  EXPECT_EQ(opened.urls.size(), 2);
+  EXPECT_EQ(opened.urls.size(), static_cast<qsizetype>(std::size(topics)));
 }
 
 #include "gui_test_controls.moc"

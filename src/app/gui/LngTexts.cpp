@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -85,6 +86,8 @@ bool HasKey(const QString& name) { return !name.isEmpty() && !name.startsWith("q
 template <class F>
 void ForEachWidget(QWidget* w, F&& f) {
   f(w);
+  // A tab bar's buttons are Qt's own; its captions are the pages'.
+  if (qobject_cast<QTabBar*>(w)) return;
   for (QObject* child : w->children())
     if (auto* cw = qobject_cast<QWidget*>(child))
       if (!cw->isWindow()) ForEachWidget(cw, f);  // other windows apply their own texts

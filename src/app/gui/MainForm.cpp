@@ -58,9 +58,13 @@
 #include "views/ViewForm.h"
 #include "views/TrackFileDialog.h"
 #include "views/vfBarGraph.h"
+#include "views/vfDiagnostic.h"
+#include "views/vfInstrumentView.h"
+#include "views/vfSetValueView.h"
 #include "views/vfDigitView.h"
 #include "views/vfGraph.h"
 #include "views/vfListView.h"
+#include "views/vfScrollingImage.h"
 #include "views/vfVindrelView.h"
 
 namespace fs = std::filesystem;
@@ -109,6 +113,10 @@ public:
   const TIniFile* LanguageFile() const override { return form_.Lng(); }
   std::string RecordingsFolder() const override { return form_.RecordingsPath().string(); }
   void WriteLog(const std::string& line) override { form_.WriteProgramLog(line); }
+  std::vector<TNexComSocket*> Lines() const override { return form_.ComSockets(); }
+  std::string DataFolder() const override { return form_.DataPath().string(); }
+  std::string ImagesFolder() const override { return form_.ImagesPath().string(); }
+  TIniFile* SettingsFile() const override { return form_.SettingsIni(); }
   std::string ConfinedFileName(const std::string& stored) const override {
     if (stored.empty() || IsInsideFolder(StoredPath(stored), form_.DataPath())) return stored;
     return (form_.RecordingsPath() / StoredPath(stored).filename()).string();
@@ -309,9 +317,10 @@ void TMainForm::CreateActions() {
   Command("acListView", [this] { NewView(TViewKind::RecordList); });
   Command("acBarGraph", [this] { NewView(TViewKind::BarGraph); });
   Command("acVindrelList", [this] { NewView(TViewKind::BusList); });
-  for (const char* kind : {"acInstrumentView",
-                           "acSetValueView", "acTemperatureProfileView", "acVideoView"})
-    Command(kind, nullptr)->setEnabled(false);
+  Command("acTemperatureProfileView", [this] { NewView(TViewKind::ThermoProfile); });
+  Command("acInstrumentView", [this] { NewView(TViewKind::Instrument); });
+  Command("acSetValueView", [this] { NewView(TViewKind::SetValue); });
+  Command("acVideoView", nullptr)->setEnabled(false);
   Command("acFixViews", [this] { FixViews(); })->setCheckable(true);
   QAction* toolbar = Command("acShowToolbar", [this] { ShowToolbar(); });
   toolbar->setCheckable(true);
@@ -338,8 +347,7 @@ void TMainForm::CreateActions() {
   });
   Command("acContents", [this] { ShowHelpContents(); });
   Command("acAbout", [this] { ShowAbout(); });
-  // The diagnostic view does not exist yet.
-  Command("mDiagnostic", nullptr)->setEnabled(false);
+  Command("mDiagnostic", [this] { ShowDiagnostic(); });
 }
 
 void TMainForm::CreateMenus() {
@@ -396,7 +404,7 @@ void TMainForm::CreateMenus() {
     display->addAction(Action(kind));
   QAction* profile = display->addAction("Temperature Profile");
   profile->setObjectName("mTemperatureProfile");
-  profile->setEnabled(false);
+  profile->setEnabled(Action("acTemperatureProfileView")->isEnabled());
   connect(Action("acTemperatureProfileView"), &QAction::changed, profile,
           [profile, a = Action("acTemperatureProfileView")] { profile->setEnabled(a->isEnabled()); });
   connect(profile, &QAction::triggered, Action("acTemperatureProfileView"), &QAction::trigger);
@@ -570,7 +578,7 @@ void TMainForm::FirstActivate() {
 
   if (!loaded) {
     WriteProgramLog("vor TStartWizard.Create(self)");
-    BuildSimulatedDefault();
+    RunStartWizard();
     WriteProgramLog("nach TStartWizard");
   } else if (FirstLine()) {
     StartConfigScan();
@@ -589,36 +597,6 @@ TMainForm::TLoadResult TMainForm::LoadCfgFile() {
   if (!FirstLine()) StartRestoredRecordings();
   SyncStatButtons();
   return result;
-}
-
-void TMainForm::BuildSimulatedDefault() {
-  WriteProgramLog("StartWizard: not available; a simulated loop of " + std::to_string(DefaultSimulatedSensors) +
-                  " QJ instruments with the default views is built");
-  if (!FirstLine()) CreateLoop(1);
-  TNexComSocket* line = FirstLine();
-  line->SetOpen(false);
-  if (FindProtocolEntry("ASCII", nullptr)) line->SetProtocolName("ASCII");
-  SelectCommSimulation(true);
-  line->SimulatedFamily = "QJ";
-  // The wizard's "Scan 9600 Baud only": the rate the simulated instruments
-  // answer at, so the scan does not try the others first. The devices take
-  // the rate when they are made.
-  line->BaudRateFixed = true;
-  line->SetBaudRate(br9600);
-  const int n = DefaultSimulatedSensors;
-  line->SetDeviceCount(0);
-  line->SetDeviceCount(n);
-  for (int i = 0; i < n; ++i) line->Devices(i)->SetDevAddrNo(n == 1 ? 0 : i + 1);
-  line->Caption = line->DisplayName();
-  line->CustomizeTrackList();
-  if (TTrackList* list = line->TrackList()) SetDefaultAlarmLimits(*list, ShortDateHasSlash());
-  // The wizard's last page makes the views once the instruments are found.
-  ScanReadyCallback = [this] {
-    ScanReadyCallback = nullptr;
-    CreateDefaultViews();
-    config_->SetConfigChanged(false);
-  };
-  StartScan(smScanDefined, true);
 }
 
 // ============================================================== configuration
@@ -911,6 +889,9 @@ TConfigView* TMainForm::CreateView(TViewKind kind, const std::string& name) {
     case TViewKind::RecordList: view = new TvfListView(Q(name), viewHost_.get()); break;
     case TViewKind::BarGraph: view = new TvfBarGraph(Q(name), viewHost_.get()); break;
     case TViewKind::BusList: view = new TvfVindrelView(Q(name), viewHost_.get()); break;
+    case TViewKind::ThermoProfile: view = new TvfScrollingImage(Q(name), viewHost_.get()); break;
+    case TViewKind::Instrument: view = new TvfInstrumentView(Q(name), viewHost_.get()); break;
+    case TViewKind::SetValue: view = new TvfSetValueView(Q(name), viewHost_.get()); break;
     default: return nullptr;  // the other kinds do not exist yet
   }
   area_->addSubWindow(view);
@@ -928,15 +909,27 @@ TViewForm* TMainForm::CreateNewView(TViewKind kind) {
   if (kind == TViewKind::Digital) view = TvfDigitView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (kind == TViewKind::BarGraph) view = TvfBarGraph::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (kind == TViewKind::BusList) view = TvfVindrelView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  if (kind == TViewKind::Instrument)
+    view = TvfInstrumentView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  if (kind == TViewKind::SetValue) view = TvfSetValueView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (kind == TViewKind::Graph) {
     const double now = DateTimeNow();
     view = TvfGraph::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight(), lists_.empty() ? nullptr : lists_[0].get(),
                                now, now + 1.0 / 1440);
   }
   if (kind == TViewKind::RecordList) view = TvfListView::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  if (kind == TViewKind::ThermoProfile)
+    view = TvfScrollingImage::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
   if (!view) return nullptr;
   view->SetSetupChanged(true);
   return AddView(view);
+}
+
+// Without access check, and without a place in configurations.
+TViewForm* TMainForm::ShowDiagnostic() {
+  TViewForm* view = TvfDiagnostic::CreateNew(area_, viewHost_.get(), ToolBarAreaHeight());
+  view->SetSettingsFile(settingsIni_.get());
+  return view;
 }
 
 void TMainForm::GiveViewsTheirFrames() {
@@ -1130,6 +1123,10 @@ void TMainForm::CreateNewConfig() {
                   "Confirmation") != idYes)
     return;
   ClearConfig();
+  RunStartWizard();
+}
+
+void TMainForm::RunStartWizard() {
   TStartWizard wizard(*this, this);
   if (wizard.exec() == QDialog::Accepted && wizard.LaunchSystemSetup()) SystemSetup();
 }
@@ -1279,7 +1276,10 @@ std::vector<std::pair<std::string, TViewForm*>> ViewList(const QList<TViewForm*>
 
 void TMainForm::BuildViewSetupMenu() {
   viewSetupMenu_->clear();
-  const auto entries = ViewList(ViewForms());
+  // A window without properties (the diagnostic) has nothing to set up.
+  QList<TViewForm*> views = ViewForms();
+  views.removeIf([](TViewForm* v) { return !v->ViewPropertiesItem()->isVisible(); });
+  const auto entries = ViewList(views);
   for (size_t i = 0; i < entries.size(); ++i) {
     QAction* item = viewSetupMenu_->addAction(Q(entries[i].first));
     item->setObjectName(Q("mViewSetup" + std::to_string(i)));

@@ -120,6 +120,8 @@ public:
   void ShowPublishing();
   TMqttPublishing* Publishing() const { return publishing_.get(); }
   TViewForm* NewView(TViewKind kind);
+  // "Diagnostic" of the Help menu (shown with "/DIAG").
+  TViewForm* ShowDiagnostic();
   void FixViews();
   void ShowToolbar();
   // "Load Recorded Tracks": a graph over a recording, owning its list.
@@ -157,11 +159,9 @@ public:
   bool Scanning() const { return scanning_; }
   void BuildSensorSetupMenu();
   void ApplyLanguage();
-  // What a start without a configuration builds: a simulated loop of QJ
-  // instruments with its track list and, once it is scanned, the default
-  // views.
-  void BuildSimulatedDefault();
-  static constexpr int DefaultSimulatedSensors = 3;
+  // The start-up wizard on the first line; "Launch System Setup now" runs
+  // the system setup after Finish.
+  void RunStartWizard();
 
   // ---- TConfigHost
   TWindowBounds Bounds() const override;

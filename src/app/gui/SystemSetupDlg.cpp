@@ -34,6 +34,14 @@ const char* const ColorStatusNames[5] = {"Low Alarm:", "Low Warning:", "", "High
 
 QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
+// A caption with its language key.
+template <class W>
+W* Named(W* w, const QString& name) {
+  w->setObjectName(name);
+  return w;
+}
+QLabel* Caption(const QString& name, const char* text) { return Named(new QLabel(text), name); }
+
 void PaintColorButton(QPushButton* b, uint32_t color) {
   b->setStyleSheet(QString("background-color: %1; border: 1px solid gray; min-height: 18px")
                        .arg(ToQColor(static_cast<TColor>(color)).name()));
@@ -100,15 +108,15 @@ TSystemSetupDlg::TSystemSetupDlg(TNexComSocket& line, TConfigHost& host, TAccess
 TSystemSetupDlg::~TSystemSetupDlg() = default;
 
 void TSystemSetupDlg::BuildConnection(QWidget* page) {
-  auto* com = new QGroupBox("COM Settings");
+  auto* com = Named(new QGroupBox("COM Settings"), "gbCom");
   auto* comForm = new QFormLayout(com);
+  // The number is no text of a language: no key.
   auto* number = new QLabel(QString::number(line_.ComNumber()));
-  number->setObjectName("lblComNumber");
-  comForm->addRow("COM Number:", number);
+  comForm->addRow(Caption("lblComNumber", "COM Number:"), number);
   loopName_ = new QLineEdit(Qs(edits_.LoopName));
   loopName_->setObjectName("edLoopName");
   connect(loopName_, &QLineEdit::textEdited, this, [this] { changed_ = true; });
-  comForm->addRow("Loop Name:", loopName_);
+  comForm->addRow(Caption("lblLoopName", "Loop Name:"), loopName_);
   busGap_ = new QSpinBox;
   busGap_->setObjectName("seBusGap");
   busGap_->setRange(-1, 1000);
@@ -116,13 +124,12 @@ void TSystemSetupDlg::BuildConnection(QWidget* page) {
   busGap_->setSuffix(" ms");
   busGap_->setValue(edits_.BusGap);
   connect(busGap_, &QSpinBox::valueChanged, this, [this] { changed_ = true; });
-  comForm->addRow("Bus Gap:", busGap_);
+  comForm->addRow(Caption("lblBusGap", "Bus Gap:"), busGap_);
 
-  auto* colors = new QGroupBox("Central Alarm Colors");
+  auto* colors = Named(new QGroupBox("Central Alarm Colors"), "gbAlarmColors");
   auto* colorForm = new QFormLayout(colors);
   for (int s : {0, 1, 3, 4}) {
-    auto* b = new QPushButton;
-    b->setObjectName(QString("btnAlarmColor%1").arg(s));
+    auto* b = new QPushButton;  // shows the colour, no text
     PaintColorButton(b, edits_.AlarmColors[s]);
     connect(b, &QPushButton::clicked, this, [this, b, s] {
       const QColor c = QColorDialog::getColor(ToQColor(static_cast<TColor>(edits_.AlarmColors[s])), this);
@@ -132,7 +139,7 @@ void TSystemSetupDlg::BuildConnection(QWidget* page) {
       changed_ = true;
     });
     colorButtons_[s] = b;
-    colorForm->addRow(ColorStatusNames[s], b);
+    colorForm->addRow(Caption(QString("lblAlarmColor%1").arg(s), ColorStatusNames[s]), b);
   }
 
   devices_ = std::make_unique<TListStringGrid>();
@@ -141,7 +148,7 @@ void TSystemSetupDlg::BuildConnection(QWidget* page) {
   devices_->SetFixedRows(DeviceHeadRows);
   devices_->SetRowCount(std::max<int>(DeviceHeadRows + 2, DeviceHeadRows + static_cast<int>(plan_.Rows.size())));
   FillDevices();
-  auto* devicesBox = new QGroupBox("Devices");
+  auto* devicesBox = Named(new QGroupBox("Devices"), "gbDevices");
   devicesView_ = new TQtListGrid(*devices_, devicesBox);
   devicesView_->setObjectName("sgDevices");
   devicesView_->OnCellClicked = [this](int c, int r) { EditCell(devicesView_, c, r); };
@@ -214,8 +221,8 @@ void TSystemSetupDlg::BuildModules(QWidget* page) {
   modulesView_->setObjectName("sgModules");
   modulesView_->OnCellClicked = [this](int c, int r) { EditCell(modulesView_, c, r); };
   auto* form = new QFormLayout;
-  form->addRow("Number of Statistic Modules:", moduleCount_);
-  auto* box = new QGroupBox("Modules");
+  form->addRow(Caption("lblModuleCount", "Number of Statistic Modules:"), moduleCount_);
+  auto* box = Named(new QGroupBox("Modules"), "gbModules");
   (new QVBoxLayout(box))->addWidget(modulesView_);
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(form);
@@ -273,7 +280,7 @@ void TSystemSetupDlg::BuildPasswords(QWidget* page) {
       holdTime_->setValue(edits_.HoldSeconds);
       connect(holdTime_, &QDoubleSpinBox::valueChanged, this, [this] { changed_ = true; });
       auto* form = new QFormLayout;
-      form->addRow("Password Hold Time:", holdTime_);
+      form->addRow(Caption("lblHoldTime", "Password Hold Time:"), holdTime_);
       v->addLayout(form);
     } else {
       const std::array<bool, 7> boxes = RightBoxes(edits_.OperatorRights[level - 1]);

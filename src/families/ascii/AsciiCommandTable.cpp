@@ -7,6 +7,7 @@
 
 #include "bus/NexCustomDevice.h"
 #include "recording/NexTracks.h"
+#include "serial/NexComport.h"
 
 namespace {
 
@@ -32,14 +33,14 @@ double number(const TAsciiValue& v) {
 
 void parseReal(const TAsciiCommand& c, std::string& text, TAsciiParseContext& ctx) {
   double v;
-  if (AsciiParseNumber(head(text, c.W), v)) ctx.Record.SetNumber(c.Field, v);
+  if (AsciiParseNumber(head(text, c.W), v)) ctx.Record.SetNumber(c.Field, v, ctx.ElementOf(c));
   AsciiTake(text, static_cast<size_t>(c.W) + 1);
 }
 
 void parsePointReal(const TAsciiCommand& c, std::string& text, TAsciiParseContext& ctx) {
   const std::string_view part = head(text, c.W);
   double v;
-  if (part.find('.') != std::string_view::npos && AsciiParseNumber(part, v)) ctx.Record.SetNumber(c.Field, v);
+  if (part.find('.') != std::string_view::npos && AsciiParseNumber(part, v)) ctx.Record.SetNumber(c.Field, v, ctx.ElementOf(c));
   AsciiTake(text, static_cast<size_t>(c.W) + 1);
 }
 
@@ -56,7 +57,7 @@ void parseTemperature(const TAsciiCommand& c, std::string& text, TAsciiParseCont
     else  // "---" and text that is no reading at all: no value
       noValue = part.starts_with("---");
   }
-  ctx.Record.SetNumber(c.Field, v);
+  ctx.Record.SetNumber(c.Field, v, ctx.ElementOf(c));
   if (noValue)
     ctx.Post = TAsciiPost::DevMalFunctionDynData;
   else if (ctx.Post == TAsciiPost::None)
@@ -67,7 +68,7 @@ void parseTemperature(const TAsciiCommand& c, std::string& text, TAsciiParseCont
 
 void parseInteger(const TAsciiCommand& c, std::string& text, TAsciiParseContext& ctx) {
   int64_t v;
-  if (AsciiParseInteger(head(text, c.W), v)) ctx.Record.SetNumber(c.Field, static_cast<double>(v));
+  if (AsciiParseInteger(head(text, c.W), v)) ctx.Record.SetNumber(c.Field, static_cast<double>(v), ctx.ElementOf(c));
   AsciiTake(text, static_cast<size_t>(c.W) + 1);
 }
 
@@ -81,17 +82,17 @@ void parseBusAddress(const TAsciiCommand& c, std::string& text, TAsciiParseConte
 }
 
 void parseTextFixed(const TAsciiCommand& c, std::string& text, TAsciiParseContext& ctx) {
-  ctx.Record.SetText(c.Field, head(text, c.W));
+  ctx.Record.SetText(c.Field, head(text, c.W), ctx.ElementOf(c));
   AsciiTake(text, static_cast<size_t>(c.W) + 1);
 }
 
 void parseTextFixedRest(const TAsciiCommand& c, std::string& text, TAsciiParseContext& ctx) {
-  ctx.Record.SetText(c.Field, head(text, c.W));
+  ctx.Record.SetText(c.Field, head(text, c.W), ctx.ElementOf(c));
   text.clear();
 }
 
 void parseTextRest(const TAsciiCommand& c, std::string& text, TAsciiParseContext& ctx) {
-  ctx.Record.SetText(c.Field, head(text, 255));
+  ctx.Record.SetText(c.Field, head(text, 255), ctx.ElementOf(c));
   text.clear();
 }
 
@@ -112,7 +113,7 @@ void parseErrorBits(const TAsciiCommand& c, std::string& text, TAsciiParseContex
 
 void parseLetterPair(const TAsciiCommand& c, std::string& text, TAsciiParseContext& ctx) {
   const std::string_view pair = AsciiLetterPair(c.W);
-  ctx.Record.SetNumber(c.Field, !text.empty() && text.front() == pair[1] ? 1.0 : 0.0);
+  ctx.Record.SetNumber(c.Field, !text.empty() && text.front() == pair[1] ? 1.0 : 0.0, ctx.ElementOf(c));
   AsciiTake(text, 2);
 }
 
@@ -128,7 +129,7 @@ void parseTempUnit(const TAsciiCommand& c, std::string& text, TAsciiParseContext
 void parseCharMap(const TAsciiCommand& c, std::string& text, TAsciiParseContext& ctx) {
   if (!text.empty()) {
     const size_t ordinal = c.Chars.find(text.front());
-    if (ordinal != std::string_view::npos) ctx.Record.SetNumber(c.Field, static_cast<double>(ordinal));
+    if (ordinal != std::string_view::npos) ctx.Record.SetNumber(c.Field, static_cast<double>(ordinal), ctx.ElementOf(c));
   }
   AsciiTake(text, 1);
 }
@@ -166,6 +167,20 @@ void parseMemDump(const TAsciiCommand& c, std::string& text, TAsciiParseContext&
   }
   ctx.Record.SetMemDump(c.Field, static_cast<uint32_t>(address), bytes);
   text.clear();
+}
+
+void parseBaudRate(const TAsciiCommand& c, std::string& text, TAsciiParseContext& ctx) {
+  int64_t v;
+  if (AsciiParseInteger(head(text, c.W), v)) {
+    for (int i = 0; i < BaudrateCount; ++i) {
+      if (BaudrateValue(static_cast<TBaudrate>(i)) == static_cast<uint64_t>(v)) {
+        ctx.Record.SetNumber(c.Field, static_cast<double>(v));
+        ctx.BaudIndex = i;
+        break;
+      }
+    }
+  }
+  AsciiTake(text, static_cast<size_t>(c.W) + 1);
 }
 
 // ---- format halves
@@ -216,15 +231,22 @@ std::optional<std::string> formatHexWords(const TAsciiCommand&, const TAsciiValu
   return s;
 }
 
+std::optional<std::string> formatBaudRate(const TAsciiCommand& c, const TAsciiValue& v) {
+  const long long rate = std::llround(number(v));
+  if (rate <= 0) return std::nullopt;
+  return AsciiFormatInteger(rate, c.W);
+}
+
 // ---- answer halves (simulated instruments)
 
-std::optional<std::string> answerFormat(const TAsciiCommand& c, const TAsciiRecord& r, const TAsciiAnswerContext&) {
-  return c.Conv->Format(c, AsciiFieldValue(r, c.Field));
+std::optional<std::string> answerFormat(const TAsciiCommand& c, const TAsciiRecord& r,
+                                        const TAsciiAnswerContext& ctx) {
+  return c.Conv->Format(c, AsciiEntryValue(r, c, ctx.Head));
 }
 
 std::optional<std::string> answerTemperature(const TAsciiCommand& c, const TAsciiRecord& r,
                                              const TAsciiAnswerContext& ctx) {
-  double v = r.Number(c.Field);
+  double v = r.Number(c.Field, c.PerHead ? ctx.Head : 0);
   if (ctx.Fahrenheit) v = ConvertedTemperature(v, true);
   const int width = c.W + ctx.TemperatureExtra;
   if (auto text = AsciiFormatReal(v, width, c.D)) return text;
@@ -234,10 +256,11 @@ std::optional<std::string> answerTemperature(const TAsciiCommand& c, const TAsci
   return mark;
 }
 
-std::optional<std::string> answerText(const TAsciiCommand& c, const TAsciiRecord& r, const TAsciiAnswerContext&) {
+std::optional<std::string> answerText(const TAsciiCommand& c, const TAsciiRecord& r,
+                                      const TAsciiAnswerContext& ctx) {
   // A text from a setup file may hold control characters; a CR or LF would
   // end the answer early.
-  std::string text = r.Text(c.Field);
+  std::string text = r.Text(c.Field, c.PerHead ? ctx.Head : 0);
   for (char& ch : text)
     if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
   return text;
@@ -272,6 +295,9 @@ const TAsciiConverter TAsciiConv::ServiceFlag{parseServiceFlag, nullptr, nullptr
 const TAsciiConverter TAsciiConv::SensorInit{parseSensorInit, formatLetterPair, nullptr};
 const TAsciiConverter TAsciiConv::HexWords{parseHexWords, formatHexWords, answerFormat};
 const TAsciiConverter TAsciiConv::MemDump{parseMemDump, nullptr, nullptr};
+const TAsciiConverter TAsciiConv::BaudRate{parseBaudRate, formatBaudRate, answerFormat};
+
+int TAsciiParseContext::ElementOf(const TAsciiCommand& cmd) const { return cmd.PerHead ? Head : 0; }
 
 // ---------------------------------------------------------------- table
 
@@ -386,4 +412,10 @@ TAsciiValue AsciiFieldValue(const TAsciiRecord& record, const TAsciiField& field
   if (field.Type == TAsciiType::Str) return record.Text(field, element);
   if (field.Count > 1) return record.Numbers(field);
   return record.Number(field, element);
+}
+
+TAsciiValue AsciiEntryValue(const TAsciiRecord& record, const TAsciiCommand& cmd, int head) {
+  if (!cmd.PerHead) return AsciiFieldValue(record, cmd.Field);
+  if (cmd.Field.Type == TAsciiType::Str) return record.Text(cmd.Field, head);
+  return record.Number(cmd.Field, head);
 }

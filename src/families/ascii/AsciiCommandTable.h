@@ -26,6 +26,8 @@ using TAsciiValue = std::variant<double, std::string, std::vector<double>>;
 // The notification a decoded frame asks for (the frame's post-processing).
 enum class TAsciiPost : uint8_t { None, NewDynamicData, DevMalFunctionDynData, DevMalFunctionOn, DevMalFunctionOff };
 
+struct TAsciiCommand;
+
 // What the parse half of a converter works on. Converters only touch the
 // record; what the device must do beyond it is noted here and done by the
 // device once the record is released.
@@ -41,15 +43,22 @@ struct TAsciiParseContext {
   std::optional<uint32_t> ErrorBits;    // ... its error bits
   std::optional<int> BaudIndex;         // ... the line rate it now answers at (TBaudrate)
   bool SensorInit = false;              // ... that its sensor was initialised
+
+  // Multi-head instruments: the index of the head the current item names
+  // (per-head entries store at this element; -1, a head the instrument
+  // does not have: nothing is stored), and how the log names it.
+  int Head = 0;
+  std::string HeadLabel;
+  // The element a converter of entry cmd stores at.
+  int ElementOf(const TAsciiCommand& cmd) const;
 };
 
 // How a simulated instrument renders its fields.
 struct TAsciiAnswerContext {
   int TemperatureExtra = 0;
   bool Fahrenheit = false;  // temperatures are kept in °C and sent in °F
+  int Head = 0;             // the head a per-head entry answers for
 };
-
-struct TAsciiCommand;
 
 struct TAsciiConverter {
   void (*Parse)(const TAsciiCommand& cmd, std::string& text, TAsciiParseContext& ctx);
@@ -71,6 +80,9 @@ struct TAsciiCommand {
   std::string_view Chars = {};
   // The program reads the entry but never writes it.
   bool ReadOnly = false;
+  // The field is an array with one element per head of a multi-head
+  // instrument; the command names the head.
+  bool PerHead = false;
 
   bool HasField() const { return Field.Valid() && Conv; }
   bool Writable() const { return HasField() && Conv->Format && !ReadOnly; }
@@ -117,6 +129,9 @@ struct TAsciiConv {
   // Characters 2..5 a hexadecimal address, then 2-digit hexadecimal bytes
   // at positions 7, 10, 13, ... (at most 16). Read only.
   static const TAsciiConverter MemDump;
+  // W digits, a rate of the baud table in bits per second; the device
+  // follows it.
+  static const TAsciiConverter BaudRate;
 };
 
 class TAsciiCommandTable {
@@ -162,3 +177,5 @@ void AsciiTake(std::string& text, size_t n);
 std::string_view AsciiLetterPair(int w);
 // The value of a field as the format half of its converter takes it.
 TAsciiValue AsciiFieldValue(const TAsciiRecord& record, const TAsciiField& field, int element = 0);
+// The value entry cmd answers with: a per-head entry's element of the head.
+TAsciiValue AsciiEntryValue(const TAsciiRecord& record, const TAsciiCommand& cmd, int head);

@@ -47,21 +47,24 @@ std::optional<std::string> TAsciiSimulation::Answer(const std::string& written, 
 std::string TAsciiSimulation::answerCommand(const std::string& command) {
   std::string answer;
   if (Special(command, answer)) return answer;
+  int head = 0;
+  std::string headText;
   if (!command.empty() && command.front() == '?') {
-    const int i = Table.FindCode(command.substr(1));
-    return i > 0 ? QueryAnswer(i) : "*";
+    const int i = entryFor(command.substr(1), head, headText);
+    return i > 0 ? QueryAnswer(i, head, headText) : "*";
   }
   const size_t eq = command.find('=');
   if (eq != std::string::npos) {
-    const int i = Table.FindCode(command.substr(0, eq));
+    const int i = entryFor(command.substr(0, eq), head, headText);
     if (i <= 0 || !Table[i].Writable()) return "*";
     std::string value = command.substr(eq + 1);
     TAsciiRecord next = State;
     TAsciiParseContext ctx(next);
+    ctx.Head = head;
     Table[i].Conv->Parse(Table[i], value, ctx);
-    if (!answerable(i, next)) return "*";
+    if (!answerable(i, next, head)) return "*";
     State = std::move(next);
-    return QueryAnswer(i);
+    return QueryAnswer(i, head, headText);
   }
   const int i = Table.FindCode(command);
   if (i <= 0 || Table[i].HasField()) return "*";
@@ -69,9 +72,18 @@ std::string TAsciiSimulation::answerCommand(const std::string& command) {
   return "!" + command;
 }
 
-bool TAsciiSimulation::answerable(int index, const TAsciiRecord& record) const {
+int TAsciiSimulation::entryFor(std::string code, int& head, std::string& headText) const {
+  head = TakeHead(code, headText);
+  const int i = Table.FindCode(code);
+  if (i <= 0 || head < 0 || Table[i].PerHead == headText.empty()) return 0;
+  return i;
+}
+
+bool TAsciiSimulation::answerable(int index, const TAsciiRecord& record, int head) const {
   const TAsciiCommand& e = Table[index];
-  return !e.HasField() || !e.Conv->Answer || e.Conv->Answer(e, record, AnswerContext(record));
+  TAsciiAnswerContext ctx = AnswerContext(record);
+  ctx.Head = head;
+  return !e.HasField() || !e.Conv->Answer || e.Conv->Answer(e, record, ctx);
 }
 
 bool TAsciiSimulation::setNumberLocked(const TAsciiField& f, double value, int element) {
@@ -83,12 +95,14 @@ bool TAsciiSimulation::setNumberLocked(const TAsciiField& f, double value, int e
   return true;
 }
 
-std::string TAsciiSimulation::QueryAnswer(int index) {
+std::string TAsciiSimulation::QueryAnswer(int index, int head, const std::string& headText) {
   const TAsciiCommand& e = Table[index];
   if (!e.HasField() || !e.Conv->Answer) return "*";
   Advance(index);
-  const auto text = e.Conv->Answer(e, State, AnswerContext(State));
-  return text ? "!" + std::string(e.Code) + *text : "*";
+  TAsciiAnswerContext ctx = AnswerContext(State);
+  ctx.Head = head;
+  const auto text = e.Conv->Answer(e, State, ctx);
+  return text ? "!" + headText + std::string(e.Code) + *text : "*";
 }
 
 double TAsciiSimulation::Walk(double value, double step, double lo, double hi) {

@@ -65,9 +65,13 @@ protected:
   virtual bool Special(const std::string& /*command*/, std::string& /*answer*/) { return false; }
   // A query of entry `index` is about to be answered.
   virtual void Advance(int /*index*/) {}
+  // Multi-head instruments: takes the head address off the front of a
+  // command's code into headText and gives the head's index (-1: no such
+  // head). Without an address: 0.
+  virtual int TakeHead(std::string& /*code*/, std::string& /*headText*/) const { return 0; }
 
-  // "!" CODE and the field, or "*".
-  std::string QueryAnswer(int index);
+  // "!" [head] CODE and the field, or "*".
+  std::string QueryAnswer(int index, int head = 0, const std::string& headText = {});
   // A step of the random walk: value moved by up to ±step, kept in [lo, hi].
   double Walk(double value, double step, double lo, double hi);
   // The items the burst string format in `format` lists, separated by
@@ -82,7 +86,10 @@ protected:
 private:
   std::string answerCommand(const std::string& command);
   // True when entry index can answer its field as record holds it.
-  bool answerable(int index, const TAsciiRecord& record) const;
+  bool answerable(int index, const TAsciiRecord& record, int head = 0) const;
+  // The entry of code, when the head address fits it (given exactly for a
+  // per-head entry); 0 otherwise.
+  int entryFor(std::string code, int& head, std::string& headText) const;
   bool setNumberLocked(const TAsciiField& f, double value, int element = 0);
   void restoreLocked();
 

@@ -1,5 +1,6 @@
 #include "families/ascii/AsciiTableDevice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -86,7 +87,11 @@ void TAsciiTableDevice::SetDevBaudRate(int baudIndex) {
     std::lock_guard<std::mutex> lock(RecordLock);
     Record.SetNumber(info_.BaudRateField, bps);
   }
-  if (Simulation()) Simulation()->SetBaudRate(bps);
+  if (Simulation()) {
+    // The simulated instrument reports the rate it answers at.
+    Simulation()->SetNumber(info_.BaudRateField, bps);
+    Simulation()->SetBaudRate(bps);
+  }
 }
 
 // ---------------------------------------------------------------- record
@@ -178,10 +183,10 @@ int TAsciiTableDevice::FindCommand(const TAsciiField& field) {
   return index;
 }
 
-void TAsciiTableDevice::ReadCommand(int index) {
+void TAsciiTableDevice::ReadCommand(int index, int head) {
   if (index <= 0 || index >= Table().Count()) return;
   const TAsciiCommand& e = Table()[index];
-  const std::string code(e.Code);
+  const std::string code = (e.PerHead ? HeadCode(head) : std::string()) + std::string(e.Code);
   logCatalogued(4, TAsciiLogText::ReadCommand, "ReadCommand: " + code.substr(0, 20) + " " + std::string(e.Name));
   if (ComSocket()) ComSocket()->SendCommand(this, code, BuildAnswerPrefix(code), BuildReadFrame(code));
   logCatalogued(4, TAsciiLogText::ReadReady, "ReadCommand:" + code + " ready");
@@ -191,10 +196,10 @@ void TAsciiTableDevice::WriteCommand(const TAsciiField& field, const TAsciiValue
   WriteCommandAt(FindCommand(field), value);
 }
 
-void TAsciiTableDevice::WriteCommandAt(int index, const TAsciiValue& value) {
+void TAsciiTableDevice::WriteCommandAt(int index, const TAsciiValue& value, int head) {
   if (index < 0 || index >= Table().Count()) return;
   const TAsciiCommand& e = Table()[index];
-  const std::string code(e.Code);
+  const std::string code = (e.PerHead ? HeadCode(head) : std::string()) + std::string(e.Code);
   logCatalogued(4, TAsciiLogText::WriteCommand, "WriteCommand:" + code + " " + std::string(e.Name));
   SetupChanged = true;
   if (index > 0 && e.Writable()) {
@@ -227,7 +232,7 @@ void TAsciiTableDevice::SendAction(const std::string& code) {
 
 void TAsciiTableDevice::ReadField(const TAsciiField& field) { ReadFieldAt(FindCommand(field)); }
 
-void TAsciiTableDevice::ReadFieldAt(int index) {
+void TAsciiTableDevice::ReadFieldAt(int index, int head) {
   if (ComSocket() && ComSocket()->RemoteSimulation) return;
   bool send = false;
   {
@@ -235,9 +240,10 @@ void TAsciiTableDevice::ReadFieldAt(int index) {
     send = readSetActive_ && index > 0 && index < Table().Count() && !readSet_[static_cast<size_t>(index)];
   }
   if (send) {
-    ReadCommand(index);
+    ReadCommand(index, head);
+    const bool complete = !Table()[index].PerHead || IsLastHead(head);
     std::lock_guard<std::mutex> lock(RecordLock);
-    readSet_.set(static_cast<size_t>(index));
+    if (complete) readSet_.set(static_cast<size_t>(index));
   }
   DoProgress();
 }
@@ -292,7 +298,10 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
 
   // The address field is the leading run of digits; the marker follows it.
   size_t digits = 0;
-  while (digits + 1 < text.size() && isDigit(text[digits])) ++digits;
+  if (info_.FixedAddressField)
+    digits = DevAddrNo() > 0 ? std::min<size_t>(3, text.size()) : 0;
+  else
+    while (digits + 1 < text.size() && isDigit(text[digits])) ++digits;
   RewriteFrame(text, digits, frame.Cmd);
   const char marker = digits < text.size() ? text[digits] : '\0';
   const char next = digits + 1 < text.size() ? text[digits + 1] : '\0';
@@ -369,6 +378,7 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
     frame.Result = 0;
     bool complete = true;
     while (!items.empty()) {
+      ItemHead(items, ctx);
       const int i = info_.ExactCodes ? Table().FindCode(std::string_view(items).substr(0, items[0] == 'X' ? 2 : 1))
                                      : Table().Match(items);
       if (i < 0) {
@@ -379,7 +389,7 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
       }
       const TAsciiCommand& e = Table()[i];
       items.erase(0, e.Code.size());
-      if (log) note(TAsciiLogText::EntryName, std::string(e.Name));
+      if (log) note(TAsciiLogText::EntryName, ctx.HeadLabel + std::string(e.Name));
       if (e.HasField()) {
         try {
           e.Conv->Parse(e, items, ctx);

@@ -85,6 +85,10 @@ struct TAsciiFamilyInfo {
   // invalid field is not mirrored.
   TAsciiField AddressField{};
   TAsciiField BaudRateField{};
+  // The bus address of a frame is exactly its first three characters when
+  // the device has one, and absent at address 0 (false: the leading run of
+  // digits). Digits after it belong to the first item.
+  bool FixedAddressField = false;
 };
 
 class TAsciiTableDevice : public TCustomASCIIdevice {
@@ -113,18 +117,20 @@ public:
   // ---- commands
   // The entry of a field (the last one found is remembered); 0 when none.
   int FindCommand(const TAsciiField& field);
-  // Sends the query of entry index and waits until its answer is decoded.
-  void ReadCommand(int index);
+  // Sends the query of entry index and waits until its answer is decoded;
+  // a per-head entry asks the head with index `head`.
+  void ReadCommand(int index, int head = 0);
   // Sends the set frame of the field's entry with value (nothing when the
   // value cannot be formatted). The field changes when the echo arrives.
   void WriteCommand(const TAsciiField& field, const TAsciiValue& value);
-  void WriteCommandAt(int index, const TAsciiValue& value);
+  void WriteCommandAt(int index, const TAsciiValue& value, int head = 0);
   // Sends a set frame without value (an action) expecting "!" + code.
   void SendAction(const std::string& code);
   // Cached read: the query goes out once per initialisation. A device that
   // has not begun an initialisation sends nothing.
   void ReadField(const TAsciiField& field);
-  void ReadFieldAt(int index);
+  // A per-head entry counts as read once its last head has been read.
+  void ReadFieldAt(int index, int head = 0);
   // Reads a dynamic value at most every RefreshMs of the family.
   void ReadDynamicField(const TAsciiField& field);
   // The field is read again by the next cached read.
@@ -188,6 +194,15 @@ protected:
   virtual std::vector<float> DynamicValuesOf(const TAsciiRecord& record) const = 0;
   // The instrument reported an initialised sensor.
   virtual void SensorInitDecoded() {}
+  // Multi-head instruments. Before each item of a frame is decoded: takes
+  // the head's address off the front of items and sets ctx.Head (and
+  // ctx.HeadLabel). Record locked.
+  virtual void ItemHead(std::string& /*items*/, TAsciiParseContext& /*ctx*/) {}
+  // What precedes the code of a per-head entry for the head with this
+  // index. Record not locked.
+  virtual std::string HeadCode(int /*head*/) const { return {}; }
+  // True when head is the last one a per-head read asks. Record not locked.
+  virtual bool IsLastHead(int /*head*/) const { return true; }
   // May rewrite a received frame (cut at CR LF) before it is decoded;
   // addressDigits: the length of its address field, command: what the
   // frame answers. Record not locked.

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +30,15 @@ void TCustomDeviceDialog::SetDevice(TNexCustomDevice& device) {
   device_ = &device;
   deviceRef_ = device.weak_from_this();
   LoadFromDevice();
+}
+
+bool TCustomDeviceDialog::RunFrom(TCustomDeviceDialog& from) {
+  if (!from.Device()) return false;
+  SetIniFile(from.IniFile());
+  SetLngFile(from.LngFile());
+  SetHelpFile(from.HelpFile());
+  SetDevice(*from.Device());
+  return exec() == QDialog::Accepted;
 }
 
 void TCustomDeviceDialog::FollowDynamicData() {
@@ -116,4 +126,15 @@ QLabel* TCustomDeviceDialog::ValueLabel() {
   auto* w = new QLabel;
   w->setTextFormat(Qt::PlainText);
   return w;
+}
+
+QGroupBox* TCustomDeviceDialog::ValueGroup(const char* key,
+                                           std::initializer_list<std::pair<const char*, QLabel**>> rows) const {
+  QGroupBox* g = Group(key);
+  auto* f = new QFormLayout(g);
+  for (const auto& [labelKey, value] : rows) {
+    *value = ValueLabel();
+    f->addRow(Label(labelKey), *value);
+  }
+  return g;
 }

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 #include <string>
 
@@ -40,6 +42,10 @@ public:
   virtual void RefreshDynamic() {}
   // Stores the device and calls LoadFromDevice.
   virtual void SetDevice(TNexCustomDevice& device);
+  // Opens this dialog from another: it takes that dialog's settings,
+  // language and help file and its device, and is shown modally. True when
+  // it was closed with OK; false at once when from has no device.
+  bool RunFrom(TCustomDeviceDialog& from);
 
   TNexCustomDevice* Device() const { return device_; }
   // The family help file; Help opens a topic of it as an HTML page.
@@ -66,6 +72,9 @@ protected:
   QComboBox* Combo(const char* key) const;
   // A label for what the instrument reports: shown as plain text.
   static QLabel* ValueLabel();
+  // The group key with a row per label key and a value label beside it,
+  // each stored where its pair points.
+  QGroupBox* ValueGroup(const char* key, std::initializer_list<std::pair<const char*, QLabel**>> rows) const;
 
   const TDialogTexts& Texts;
 

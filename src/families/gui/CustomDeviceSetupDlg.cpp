@@ -1,8 +1,11 @@
 #include "families/gui/CustomDeviceSetupDlg.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <filesystem>
 
 #include "app/gui/LngTexts.h"
@@ -56,6 +59,37 @@ TCustomDeviceSetupDlg::TCustomDeviceSetupDlg(const TDialogTexts& texts, std::str
 void TCustomDeviceSetupDlg::SetSetupFileKind(std::string filter, std::string extension) {
   filter_ = std::move(filter);
   extension_ = std::move(extension);
+}
+
+QTabWidget* TCustomDeviceSetupDlg::LayOutPages(QWidget* constants, QWidget* live,
+                                               std::initializer_list<std::pair<const char*, QWidget*>> pages) {
+  auto* top = new QHBoxLayout;
+  top->addWidget(constants);
+  top->addWidget(live);
+  auto* tabs = new QTabWidget;
+  // Every page's tab in sight.
+  tabs->setUsesScrollButtons(false);
+  for (const auto& [key, page] : pages) {
+    page->setObjectName(key);
+    tabs->addTab(page, Text(key));
+  }
+  auto* main = new QVBoxLayout(this);
+  // Rows appear with the choices: the dialog grows rather than squeeze them.
+  main->setSizeConstraint(QLayout::SetMinimumSize);
+  main->addLayout(top);
+  main->addWidget(tabs);
+  main->addLayout(Buttons());
+  return tabs;
+}
+
+void TCustomDeviceSetupDlg::SetSetupDevice(TNexCustomDevice& device, QComboBox* pollingAddresses) {
+  const bool blocked = pollingAddresses->blockSignals(true);
+  pollingAddresses->clear();
+  for (int a : PollingAddresses(device)) pollingAddresses->addItem(QString::number(a), a);
+  pollingAddresses->blockSignals(blocked);
+  setWindowTitle(Q(DeviceDialogCaption(Text(Texts.Section).toStdString(), device)));
+  TCustomDeviceDialog::SetDevice(device);
+  FollowDynamicData();
 }
 
 void TCustomDeviceSetupDlg::IniFileChanged() {

@@ -9,6 +9,7 @@
 #include "families/gui/CustomDeviceDialog.h"
 
 class QHBoxLayout;
+class QTabWidget;
 
 class TCustomDeviceSetupDlg : public TCustomDeviceDialog {
   Q_OBJECT
@@ -32,6 +33,14 @@ protected:
   // For a dialog that serves families with files of their own: the kind of
   // file its device takes, told once the device is known.
   void SetSetupFileKind(std::string filter, std::string extension);
+  // The dialog's layout: constants and live values side by side, the pages
+  // below (each named and captioned by its key), the buttons at the foot.
+  QTabWidget* LayOutPages(QWidget* constants, QWidget* live,
+                          std::initializer_list<std::pair<const char*, QWidget*>> pages);
+  // What SetDevice does in a setup dialog: the polling addresses the device
+  // may take into pollingAddresses, the caption, the dialog filled from the
+  // device (LoadFromDevice) and its live values followed.
+  void SetSetupDevice(TNexCustomDevice& device, QComboBox* pollingAddresses);
   // The family writes the dialog's setup to fileName / reads it from there
   // into the dialog: false for a file that is no setup file of the family.
   virtual bool WriteSetupFile(const std::string& fileName) = 0;

@@ -7,12 +7,14 @@
 #include "families/yvyw/YVYWSetupDlg.h"
 #include "families/yvyw/YVYWmaintenanceDlg.h"
 #include "families/zq/ZQMaintenanceDlg.h"
+#include "families/zq/ZQSetupDlg.h"
 
 void RegisterFamilyDialogs() {
   TDeviceDialogs::Register("QJ", TDeviceDialogKind::Setup, &ShowDeviceDialog<TQJSetupDlg>);
   TDeviceDialogs::Register("QJ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TQJMaintenanceDlg>);
   TDeviceDialogs::Register("JV", TDeviceDialogKind::Setup, &ShowDeviceDialog<TJVSetupDlg>);
   TDeviceDialogs::Register("JV", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TJVfixCurrentDlg>);
+  TDeviceDialogs::Register("ZQ", TDeviceDialogKind::Setup, &ShowDeviceDialog<TZQSetupDlg>);
   TDeviceDialogs::Register("ZQ", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TZQMaintenanceDlg>);
   for (const char* code : {"YW", "XW", "YV", "XV"}) {
     TDeviceDialogs::Register(code, TDeviceDialogKind::Setup, &ShowDeviceDialog<TYVYWSetupDlg>);

@@ -14,7 +14,7 @@
 
 #include "bus/DeviceSetupFile.h"
 #include "bus/NexComSocket.h"
-#include "families/gui/SetupDialogParts.h"
+#include "families/gui/SetupDlgParts.h"
 #include "families/jv/JVEmissTransmDlg.h"
 #include "families/jv/JVdevice.h"
 #include "families/jv/JVdialogTexts.h"
@@ -37,13 +37,6 @@ TFEdit* NewEdit(const char* name, int decimals) {
   e->setMinimumWidth(80);
   e->setMaximumWidth(100);
   return e;
-}
-
-// A value shown without the bounds of what was shown before.
-void Show(TFEdit* e, double v) {
-  e->SetMin(-Wide);
-  e->SetMax(Wide);
-  e->SetValue(v);
 }
 
 void Select(QComboBox* c, int item) { c->setCurrentIndex(item < c->count() ? item : 0); }
@@ -335,16 +328,16 @@ void TJVSetupDlg::ShowFields(const TJVSetupFields& f) {
                              {holdTime_, f.HoldTime}, {holdTrigger_, f.HoldTrigger}, {hysteresis_, f.HoldHysteresis},
                              {upperRange_, f.UpperRange}, {lowerRange_, f.LowerRange},
                              {alarmUpper_, f.AlarmUpper}, {alarmLower_, f.AlarmLower}})
-    Show(edit, value);
+    ShowUnlimited(edit, value);
   Select(failSafe_, f.FailSafeItem);
   Select(ambient_, f.AmbientItem);
   Select(holdMode_, f.HoldItem);
   Select(alarmMode_, f.AlarmItem);
-  SetFieldLimits(emissivity_, FactorLimits);
-  SetFieldLimits(transmissivity_, FactorLimits);
-  SetFieldLimits(averageTime_, TimeLimits);
-  SetFieldLimits(holdTime_, TimeLimits);
-  SetFieldLimits(hysteresis_, {0, Wide});
+  LimitField(emissivity_, FactorLimits);
+  LimitField(transmissivity_, FactorLimits);
+  LimitField(averageTime_, TimeLimits);
+  LimitField(holdTime_, TimeLimits);
+  LimitField(hysteresis_, {0, Wide});
   ApplyRangeLimits();
   ApplyAlarmLimits(true);
   loading_ = was;
@@ -390,16 +383,12 @@ void TJVSetupDlg::ApplyRangeLimits() {
   const bool was = loading_;
   loading_ = true;
   const TValueLimits sensor{FromDevice(identity_.PVlowerLimit), FromDevice(identity_.PVupperLimit)};
-  SetFieldLimits(holdTrigger_, sensor);
+  LimitField(holdTrigger_, sensor);
   // An ambient temperature the instrument does not use is kept as it is:
   // moving it into bounds would write it.
-  SetFieldLimits(ambientValue_, ambient_->currentIndex() == 1 ? sensor : TValueLimits{-Wide, Wide});
-  const double span = DifferenceInUnit(identity_.PVminSpan, setup_.UnitCode, unit_);
-  for (int pass = 0; pass < 2; ++pass) {
-    const TRangeLimits r = RangeLimits(sensor.Min, sensor.Max, span, lowerRange_->Value(), upperRange_->Value());
-    SetFieldLimits(lowerRange_, r.Lower);
-    SetFieldLimits(upperRange_, r.Upper);
-  }
+  LimitField(ambientValue_, ambient_->currentIndex() == 1 ? sensor : TValueLimits{-Wide, Wide});
+  LimitRangeFields(lowerRange_, upperRange_, sensor.Min, sensor.Max,
+                   DifferenceInUnit(identity_.PVminSpan, setup_.UnitCode, unit_));
   loading_ = was;
 }
 
@@ -410,11 +399,11 @@ void TJVSetupDlg::ApplyAlarmLimits(bool moveValues) {
   const TJVAlarmLimits l =
       JVAlarmLimitsOf(alarmMode_->currentIndex(), unit_, sensor, alarmUpper_->Value(), alarmLower_->Value());
   if (moveValues) {
-    Show(alarmUpper_, l.UpperValue);
-    Show(alarmLower_, l.LowerValue);
+    ShowUnlimited(alarmUpper_, l.UpperValue);
+    ShowUnlimited(alarmLower_, l.LowerValue);
   }
-  SetFieldLimits(alarmUpper_, l.Upper);
-  SetFieldLimits(alarmLower_, l.Lower);
+  LimitField(alarmUpper_, l.Upper);
+  LimitField(alarmLower_, l.Lower);
   loading_ = was;
 }
 
@@ -471,11 +460,7 @@ void TJVSetupDlg::ApplyToDevice() {
 void TJVSetupDlg::OpenApproximation(bool emissivity) {
   if (!jv_) return;
   TEmissTransmDlg dialog(emissivity ? TEmissTransmDlg::Emissivity : TEmissTransmDlg::Transmissivity, this);
-  dialog.SetIniFile(IniFile());
-  dialog.SetLngFile(LngFile());
-  dialog.SetHelpFile(HelpFile());
-  dialog.SetDevice(*jv_);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (!dialog.RunFrom(*this)) return;
   TFEdit* field = emissivity ? emissivity_ : transmissivity_;
   field->SetValue(emissivity ? jv_->Emissivity() : jv_->Transmissivity());
 }

@@ -19,7 +19,7 @@
 #include <cmath>
 
 #include "families/DeviceDialogRules.h"
-#include "families/gui/SetupDialogParts.h"
+#include "families/gui/SetupDlgParts.h"
 #include "families/qj/QJEmissTransmDlg.h"
 #include "families/qj/QJdevice.h"
 #include "families/qj/QJdialogTexts.h"
@@ -97,22 +97,11 @@ double CellNumber(const QTableWidget* t, int row, int column) {
 TQJSetupDlg::TQJSetupDlg(QWidget* parent)
     : TCustomDeviceSetupDlg(QJSetupDlgTexts, "QJ Setup File|*.dsqj", ".dsqj", QJSetupHelpTopic, parent),
       record_(R::Sizes) {
-  auto* top = new QHBoxLayout;
-  top->addWidget(BuildConstants());
-  top->addWidget(BuildSensorData());
-  pages_ = new QTabWidget;
-  pages_->addTab(BuildSignalPage(), Text("PageSignal"));
-  pages_->widget(0)->setObjectName("PageSignal");
-  pages_->addTab(BuildOutputPage(), Text("PageOutput"));
-  pages_->widget(1)->setObjectName("PageOutput");
-  pages_->addTab(BuildAdvancedPage(), Text("PageAdvanced"));
-  pages_->widget(2)->setObjectName("PageAdvanced");
-  auto* main = new QVBoxLayout(this);
-  // Rows appear with the choices: the dialog grows rather than squeeze them.
-  main->setSizeConstraint(QLayout::SetMinimumSize);
-  main->addLayout(top);
-  main->addWidget(pages_);
-  main->addLayout(Buttons());
+  QWidget* constants = BuildConstants();
+  QWidget* live = BuildSensorData();
+  pages_ = LayOutPages(constants, live,
+                       {{"PageSignal", BuildSignalPage()}, {"PageOutput", BuildOutputPage()},
+                        {"PageAdvanced", BuildAdvancedPage()}});
 
   blink_ = new QTimer(this);
   blink_->setInterval(JumperBlinkMs);
@@ -125,26 +114,14 @@ TQJSetupDlg::TQJSetupDlg(QWidget* parent)
 }
 
 QWidget* TQJSetupDlg::BuildConstants() {
-  QGroupBox* g = Group("GroupConstants");
-  auto* f = new QFormLayout(g);
-  for (auto [key, label] : {std::pair{"LabelSerialNumber", &serial_}, {"LabelDeviceType", &type_},
-                            {"LabelUpperLimit", &upperLimit_}, {"LabelLowerLimit", &lowerLimit_},
-                            {"LabelMinSpan", &minSpan_}, {"LabelFirmwareRev", &firmware_}}) {
-    *label = ValueLabel();
-    f->addRow(Label(key), *label);
-  }
-  return g;
+  return ValueGroup("GroupConstants", {{"LabelSerialNumber", &serial_}, {"LabelDeviceType", &type_},
+                    {"LabelUpperLimit", &upperLimit_}, {"LabelLowerLimit", &lowerLimit_},
+                    {"LabelMinSpan", &minSpan_}, {"LabelFirmwareRev", &firmware_}});
 }
 
 QWidget* TQJSetupDlg::BuildSensorData() {
-  QGroupBox* g = Group("GroupSensorData");
-  auto* f = new QFormLayout(g);
-  for (auto [key, label] : {std::pair{"LabelTempTarget", &tempTarget_}, {"LabelHeadTemp", &headTemp_},
-                            {"LabelBoxTemp", &boxTemp_}, {"LabelPercent", &percent_}, {"LabelTrigger", &trigger_}}) {
-    *label = ValueLabel();
-    f->addRow(Label(key), *label);
-  }
-  return g;
+  return ValueGroup("GroupSensorData", {{"LabelTempTarget", &tempTarget_}, {"LabelHeadTemp", &headTemp_},
+                    {"LabelBoxTemp", &boxTemp_}, {"LabelPercent", &percent_}, {"LabelTrigger", &trigger_}});
 }
 
 QWidget* TQJSetupDlg::BuildSignalPage() {
@@ -153,9 +130,9 @@ QWidget* TQJSetupDlg::BuildSignalPage() {
 
   emissMode_ = Combo("ComboEmissMode");
   f->addRow(Label("LabelEmissMode"), emissMode_);
-  emissivity_ = NumberEdit("EditEmissivity", 3);
+  emissivity_ = NewField("EditEmissivity", 3);
   QPushButton* apEmissivity = Button("ButtonApEmissivity");
-  emissivityRow_ = DialogRow({Label("LabelEmissivity"), emissivity_, apEmissivity});
+  emissivityRow_ = FieldRow({Label("LabelEmissivity"), emissivity_, apEmissivity});
   f->addRow(emissivityRow_);
   extInput_ = new QWidget;
   auto* ext = new QVBoxLayout(extInput_);
@@ -172,36 +149,36 @@ QWidget* TQJSetupDlg::BuildSignalPage() {
   table_->setMinimumHeight(table_->verticalHeader()->length() + table_->horizontalHeader()->height() + 4);
   f->addRow(table_);
 
-  transmissivity_ = NumberEdit("EditTransmissivity", 3);
+  transmissivity_ = NewField("EditTransmissivity", 3);
   QPushButton* apTransmissivity = Button("ButtonApTransmissivity");
-  f->addRow(DialogRow({Label("LabelTransmissivity"), transmissivity_, apTransmissivity}));
+  f->addRow(FieldRow({Label("LabelTransmissivity"), transmissivity_, apTransmissivity}));
 
   ambControl_ = Combo("ComboAmbControl");
   f->addRow(Label("LabelAmbControl"), ambControl_);
-  tempAmbient_ = NumberEdit("EditTempAmbient", 1);
-  ambientRow_ = DialogRow({Label("LabelTempAmbient"), tempAmbient_});
+  tempAmbient_ = NewField("EditTempAmbient", 1);
+  ambientRow_ = FieldRow({Label("LabelTempAmbient"), tempAmbient_});
   f->addRow(ambientRow_);
   analog0_ = ValueLabel();
   analog5_ = ValueLabel();
-  analogRow_ = DialogRow({Label("LabelAnalog0"), analog0_, Label("LabelAnalog5"), analog5_});
+  analogRow_ = FieldRow({Label("LabelAnalog0"), analog0_, Label("LabelAnalog5"), analog5_});
   f->addRow(analogRow_);
 
   postProc_ = Combo("ComboPostProc");
   f->addRow(Label("LabelPostProc"), postProc_);
-  time_ = NumberEdit("EditTime", 3);
+  time_ = NewField("EditTime", 3);
   timeLabel_ = new QLabel;
-  timeRow_ = DialogRow({timeLabel_, time_});
+  timeRow_ = FieldRow({timeLabel_, time_});
   f->addRow(timeRow_);
-  hysteresis_ = NumberEdit("EditHysteresis", 1);
-  threshold_ = NumberEdit("EditThreshold", 1);
-  hysteresisRow_ = DialogRow({Label("LabelHysteresis"), hysteresis_, Label("LabelThreshold"), threshold_});
+  hysteresis_ = NewField("EditHysteresis", 1);
+  threshold_ = NewField("EditThreshold", 1);
+  hysteresisRow_ = FieldRow({Label("LabelHysteresis"), hysteresis_, Label("LabelThreshold"), threshold_});
   f->addRow(hysteresisRow_);
-  advTime_ = NumberEdit("EditAdvTime", 1);
-  advTimeRow_ = DialogRow({Label("LabelAdvTime"), advTime_});
+  advTime_ = NewField("EditAdvTime", 1);
+  advTimeRow_ = FieldRow({Label("LabelAdvTime"), advTime_});
   f->addRow(advTimeRow_);
 
   triggerMode_ = Combo("ComboTriggerMode");
-  triggerRow_ = DialogRow({Label("LabelTriggerMode"), triggerMode_});
+  triggerRow_ = FieldRow({Label("LabelTriggerMode"), triggerMode_});
   f->addRow(triggerRow_);
 
   for (QComboBox* c : {emissMode_, ambControl_, postProc_}) {
@@ -225,21 +202,21 @@ QWidget* TQJSetupDlg::BuildOutputPage() {
   auto* page = new QWidget;
   auto* v = new QVBoxLayout(page);
   unitChoice_ = Combo("ComboUnit");
-  v->addWidget(DialogRow({Label("LabelUnit"), unitChoice_}));
+  v->addWidget(FieldRow({Label("LabelUnit"), unitChoice_}));
 
   QGroupBox* target = Group("GroupTargetOutput");
   auto* t = new QFormLayout(target);
   outputMode_ = Combo("ComboOutputMode");
   t->addRow(outputMode_);
-  upperRange_ = NumberEdit("EditUpperRange", 1);
-  lowerRange_ = NumberEdit("EditLowerRange", 1);
+  upperRange_ = NewField("EditUpperRange", 1);
+  lowerRange_ = NewField("EditLowerRange", 1);
   upperRangeUnit_ = new QLabel;
   lowerRangeUnit_ = new QLabel;
   rangeRows_ = new QWidget;
   auto* ranges = new QFormLayout(rangeRows_);
   ranges->setContentsMargins(0, 0, 0, 0);
-  ranges->addRow(Label("LabelUpperRange"), DialogRow({upperRange_, upperRangeUnit_}));
-  ranges->addRow(Label("LabelLowerRange"), DialogRow({lowerRange_, lowerRangeUnit_}));
+  ranges->addRow(Label("LabelUpperRange"), FieldRow({upperRange_, upperRangeUnit_}));
+  ranges->addRow(Label("LabelLowerRange"), FieldRow({lowerRange_, lowerRangeUnit_}));
   t->addRow(rangeRows_);
   jumper_ = new QLabel;
   t->addRow(jumper_, Label("LabelJumperNote"));
@@ -250,8 +227,8 @@ QWidget* TQJSetupDlg::BuildOutputPage() {
   alarmMode_ = Combo("ComboAlarmMode");
   alarmModeLabel_ = new QLabel;
   s->addRow(alarmModeLabel_, alarmMode_);
-  alarm_ = NumberEdit("EditAlarm", 1);
-  alarmRow_ = DialogRow({Label("LabelAlarm"), alarm_});
+  alarm_ = NewField("EditAlarm", 1);
+  alarmRow_ = FieldRow({Label("LabelAlarm"), alarm_});
   s->addRow(alarmRow_);
   v->addWidget(second);
   v->addStretch();
@@ -281,7 +258,7 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
   pollAddr_->setObjectName("ComboPollAddr");
   QCheckBox* lock = Check("CheckPanelLock");
   panelLock_ = lock;
-  v->addWidget(DialogRow({Label("LabelPollAddr"), pollAddr_, lock}));
+  v->addWidget(FieldRow({Label("LabelPollAddr"), pollAddr_, lock}));
 
   QGroupBox* head = Group("GroupHead");
   auto* h = new QGridLayout(head);
@@ -303,10 +280,10 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
 
   QGroupBox* adjust = Group("GroupAdjust");
   auto* a = new QHBoxLayout(adjust);
-  gain_ = NumberEdit("EditGain", 4);
+  gain_ = NewField("EditGain", 4);
   gain_->SetMin(0.8);
   gain_->SetMax(1.2);
-  offset_ = NumberEdit("EditOffset", 0);
+  offset_ = NewField("EditOffset", 0);
   offset_->SetMin(-200);
   offset_->SetMax(200);
   QPushButton* apply = Button("ButtonApply");
@@ -322,7 +299,7 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
 
   QPushButton* factory = Button("ButtonFactoryDefault");
   connect(factory, &QPushButton::clicked, this, [this] { ShowGuarded([this] { FactoryDefault(); }); });
-  v->addWidget(DialogRow({factory}));
+  v->addWidget(FieldRow({factory}));
   v->addStretch();
   return page;
 }
@@ -331,10 +308,7 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
 
 void TQJSetupDlg::SetDevice(TNexCustomDevice& device) {
   qj_ = &dynamic_cast<TQJdevice&>(device);
-  FillPollingAddresses(pollAddr_, device);
-  setWindowTitle(Qs(DeviceDialogCaption(Text(Texts.Section).toStdString(), device)));
-  TCustomDeviceSetupDlg::SetDevice(device);
-  FollowDynamicData();
+  SetSetupDevice(device, pollAddr_);
 }
 
 void TQJSetupDlg::LoadFromDevice() {
@@ -365,23 +339,7 @@ void TQJSetupDlg::ShowIdentity() {
 
 void TQJSetupDlg::FillChoice(QComboBox* combo, const char* key, std::span<const uint8_t> codes, int leftOut,
                              int selected) {
-  const bool blocked = combo->blockSignals(true);
-  std::vector<int> wanted;
-  for (uint8_t c : codes)
-    if (c != leftOut) wanted.push_back(c);
-  std::vector<int> present;
-  for (int i = 0; i < combo->count(); ++i) present.push_back(combo->itemData(i).toInt());
-  // Rebuilt only when the items differ: this may run inside the list's own
-  // change notice.
-  if (present != wanted) {
-    const std::vector<std::string> items = DialogItems(LngFile(), Texts, key);
-    combo->clear();
-    for (size_t i = 0; i < codes.size() && i < items.size(); ++i)
-      if (codes[i] != leftOut) combo->addItem(Qs(items[i]), codes[i]);
-  }
-  const int index = combo->findData(selected);
-  combo->setCurrentIndex(index >= 0 ? index : 0);
-  combo->blockSignals(blocked);
+  FillCodedChoice(combo, DialogItems(LngFile(), Texts, key), codes, leftOut, selected);
 }
 
 int TQJSetupDlg::Code(const QComboBox* combo) const { return combo->currentData().toInt(); }
@@ -452,11 +410,8 @@ void TQJSetupDlg::SwitchUnit(int unit) {
   record_.SetNumber(R::TempUnit, unit);
   const bool was = updating_;
   updating_ = true;
-  for (TFEdit* e : {tempAmbient_, threshold_, upperRange_, lowerRange_, alarm_}) {
-    const double v = TemperatureInUnit(e->Value(), from, unit);
-    OpenFieldLimits(e);
-    e->SetValue(v);
-  }
+  for (TFEdit* e : {tempAmbient_, threshold_, upperRange_, lowerRange_, alarm_})
+    ShowUnlimited(e, TemperatureInUnit(e->Value(), from, unit));
   const double h = DifferenceInUnit(hysteresis_->Value(), from, unit);
   hysteresis_->SetMax(1e9);
   hysteresis_->SetValue(h);
@@ -477,21 +432,15 @@ void TQJSetupDlg::ApplyLimits() {
   updating_ = true;
   const double lower = record_.Number(R::LowerLimit);
   const double upper = record_.Number(R::UpperLimit);
-  const auto limit = &SetFieldLimits;
-  for (TFEdit* e : {alarm_, tempAmbient_, threshold_}) limit(e, {lower, upper});
-  limit(time_, {0.1, 999.0});
-  limit(hysteresis_, {0.1, 100.0});
-  limit(advTime_, {0.1, 999.9});
-  limit(emissivity_, {EmissivityLimits.Min, EmissivityLimits.Max});
-  limit(transmissivity_, {TransmissivityLimits.Min, TransmissivityLimits.Max});
-  limit(gain_, {0.8, 1.2});
-  limit(offset_, {-200, 200});
-  const double span = record_.Number(R::MinSpan);
-  for (int pass = 0; pass < 2; ++pass) {
-    const TRangeLimits r = RangeLimits(lower, upper, span, lowerRange_->Value(), upperRange_->Value());
-    limit(lowerRange_, r.Lower);
-    limit(upperRange_, r.Upper);
-  }
+  for (TFEdit* e : {alarm_, tempAmbient_, threshold_}) LimitField(e, {lower, upper});
+  LimitField(time_, {0.1, 999.0});
+  LimitField(hysteresis_, {0.1, 100.0});
+  LimitField(advTime_, {0.1, 999.9});
+  LimitField(emissivity_, {EmissivityLimits.Min, EmissivityLimits.Max});
+  LimitField(transmissivity_, {TransmissivityLimits.Min, TransmissivityLimits.Max});
+  LimitField(gain_, {0.8, 1.2});
+  LimitField(offset_, {-200, 200});
+  LimitRangeFields(lowerRange_, upperRange_, lower, upper, record_.Number(R::MinSpan));
   updating_ = was;
 }
 
@@ -554,11 +503,7 @@ void TQJSetupDlg::RefreshDynamic() {
   live.SetSection(TAsciiSection::Dynamic, qj_->ReadDynamic());
   live.SetSection(TAsciiSection::Setup, qj_->ReadSetup());
   const int deviceUnit = static_cast<int>(live.Number(R::TempUnit)) == UnitFahrenheit ? UnitFahrenheit : UnitCelsius;
-  auto shown = [&](const TAsciiField& f) {
-    const double v = live.Number(f);
-    // Error codes stay what they are.
-    return IsInstrumentErrorCode(v) ? v : TemperatureInUnit(v, deviceUnit, unit_);
-  };
+  auto shown = [&](const TAsciiField& f) { return LiveTemperatureInUnit(live.Number(f), deviceUnit, unit_); };
   const double target = shown(R::TempTarget);
   tempTarget_->setText(Temperature(target));
   headTemp_->setText(Temperature(shown(R::HeadAmbient)));
@@ -632,9 +577,7 @@ void TQJSetupDlg::FactoryDefault() {
 void TQJSetupDlg::OpenApproximation(bool emissivity) {
   if (!qj_) return;
   TQJEmissTransmDlg dialog(emissivity ? TQJEmissTransmDlg::Emissivity : TQJEmissTransmDlg::Transmissivity, this);
-  OpenFrom(dialog, *this);
-  dialog.SetDevice(*qj_);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (!dialog.RunFrom(*this)) return;
   TFEdit* field = emissivity ? emissivity_ : transmissivity_;
   field->SetValue(emissivity ? qj_->Emissivity() : qj_->Transmissivity());
 }
@@ -648,7 +591,7 @@ bool TQJSetupDlg::WriteSetupFile(const std::string& fileName) {
 bool TQJSetupDlg::ReadSetupFile(const std::string& fileName) {
   if (!qj_) return false;
   TAsciiRecord file = record_;
-  if (!ReadSetupBlock(*qj_, fileName, file, R::Sizes[static_cast<size_t>(TAsciiSection::Setup)])) return false;
+  if (!ReadSetupBlock(*qj_, fileName, file)) return false;
   file.SetNumber(R::VindrelAddress, pollAddr_->currentData().toInt());
   ShowSetup(file);
   return true;

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "families/DeviceDialogRules.h"
-#include "families/gui/SetupDialogParts.h"
+#include "families/gui/SetupDlgParts.h"
 #include "families/yvyw/EmissSlopeAppDlg.h"
 #include "families/yvyw/YVYWdialogTexts.h"
 #include "families/yvyw/YVYWsetupRules.h"
@@ -100,38 +100,38 @@ QWidget* TYVYWSetupDlg::BuildSignal() {
   auto* v = new QVBoxLayout(g);
   signal_ = new QFormLayout;
   v->addLayout(signal_);
-  emissivity_ = NumberEdit("EditEmissivity", 2);
+  emissivity_ = NewField("EditEmissivity", 2);
   apEmissivity_ = Button("ButtonApEmissivity");
-  signal_->addRow(Label("LabelEmissivity"), DialogRow({emissivity_, apEmissivity_}));
-  slope_ = NumberEdit("EditSlope", 3);
+  signal_->addRow(Label("LabelEmissivity"), FieldRow({emissivity_, apEmissivity_}));
+  slope_ = NewField("EditSlope", 3);
   apSlope_ = Button("ButtonApSlope");
-  signal_->addRow(Label("LabelSlope"), DialogRow({slope_, apSlope_}));
+  signal_->addRow(Label("LabelSlope"), FieldRow({slope_, apSlope_}));
   mode_ = new QComboBox;
   mode_->setObjectName("ComboMode");
   signal_->addRow(Label("LabelMode"), mode_);
-  avgTime_ = NumberEdit("EditAvgTime", 1);
-  signal_->addRow(Label("LabelAvgTime"), DialogRow({avgTime_, new QLabel("s")}));
-  holdTime_ = NumberEdit("EditHoldTime", 2);
-  signal_->addRow(Label("LabelHoldTime"), DialogRow({holdTime_, new QLabel("s")}));
-  threshold_ = NumberEdit("EditThreshold", 1);
-  signal_->addRow(Label("LabelThreshold"), DialogRow({threshold_, UnitLabel(unitLabels_)}));
-  hysteresis_ = NumberEdit("EditHysteresis", 1);
-  signal_->addRow(Label("LabelHysteresis"), DialogRow({hysteresis_, UnitLabel(differenceUnitLabels_)}));
-  decay_ = NumberEdit("EditDecay", 1);
+  avgTime_ = NewField("EditAvgTime", 1);
+  signal_->addRow(Label("LabelAvgTime"), FieldRow({avgTime_, new QLabel("s")}));
+  holdTime_ = NewField("EditHoldTime", 2);
+  signal_->addRow(Label("LabelHoldTime"), FieldRow({holdTime_, new QLabel("s")}));
+  threshold_ = NewField("EditThreshold", 1);
+  signal_->addRow(Label("LabelThreshold"), FieldRow({threshold_, UnitLabel(unitLabels_)}));
+  hysteresis_ = NewField("EditHysteresis", 1);
+  signal_->addRow(Label("LabelHysteresis"), FieldRow({hysteresis_, UnitLabel(differenceUnitLabels_)}));
+  decay_ = NewField("EditDecay", 1);
   decayUnit_ = new QLabel;
-  signal_->addRow(Label("LabelDecay"), DialogRow({decay_, decayUnit_}));
+  signal_->addRow(Label("LabelDecay"), FieldRow({decay_, decayUnit_}));
   ambControl_ = new QComboBox;
   ambControl_->setObjectName("ComboAmbControl");
   signal_->addRow(Label("LabelAmbControl"), ambControl_);
-  tempAmbient_ = NumberEdit("EditTempAmbient", 1);
-  signal_->addRow(Label("LabelTempAmbient"), DialogRow({tempAmbient_, UnitLabel(unitLabels_)}));
+  tempAmbient_ = NewField("EditTempAmbient", 1);
+  signal_->addRow(Label("LabelTempAmbient"), FieldRow({tempAmbient_, UnitLabel(unitLabels_)}));
 
   attenuationGroup_ = Group("GroupAttenuation");
   auto* a = new QFormLayout(attenuationGroup_);
-  relayAtt_ = NumberEdit("EditRelayAtt", 0);
-  a->addRow(Label("LabelRelayAtt"), DialogRow({relayAtt_, new QLabel("%")}));
-  failsafeAtt_ = NumberEdit("EditFailsafeAtt", 0);
-  a->addRow(Label("LabelFailsafeAtt"), DialogRow({failsafeAtt_, new QLabel("%")}));
+  relayAtt_ = NewField("EditRelayAtt", 0);
+  a->addRow(Label("LabelRelayAtt"), FieldRow({relayAtt_, new QLabel("%")}));
+  failsafeAtt_ = NewField("EditFailsafeAtt", 0);
+  a->addRow(Label("LabelFailsafeAtt"), FieldRow({failsafeAtt_, new QLabel("%")}));
   v->addWidget(attenuationGroup_);
   v->addStretch();
 
@@ -159,21 +159,21 @@ QWidget* TYVYWSetupDlg::BuildOutput() {
   unitChoice_->setItemData(0, UnitCelsius);
   unitChoice_->setItemData(1, UnitFahrenheit);
   output_->addRow(Label("LabelUnit"), unitChoice_);
-  upperRange_ = NumberEdit("EditUpperRange", 1);
-  output_->addRow(Label("LabelUpperRange"), DialogRow({upperRange_, UnitLabel(unitLabels_)}));
-  lowerRange_ = NumberEdit("EditLowerRange", 1);
-  output_->addRow(Label("LabelLowerRange"), DialogRow({lowerRange_, UnitLabel(unitLabels_)}));
+  upperRange_ = NewField("EditUpperRange", 1);
+  output_->addRow(Label("LabelUpperRange"), FieldRow({upperRange_, UnitLabel(unitLabels_)}));
+  lowerRange_ = NewField("EditLowerRange", 1);
+  output_->addRow(Label("LabelLowerRange"), FieldRow({lowerRange_, UnitLabel(unitLabels_)}));
   outputRange_ = Combo("ComboOutputRange");
   output_->addRow(Label("LabelOutputRange"), outputRange_);
   alarmMode_ = new QComboBox;
   alarmMode_->setObjectName("ComboAlarmMode");
   output_->addRow(Label("LabelAlarmMode"), alarmMode_);
-  upperAlarm_ = NumberEdit("EditUpperAlarm", 1);
-  output_->addRow(Label("LabelUpperAlarm"), DialogRow({upperAlarm_, UnitLabel(unitLabels_)}));
-  lowerAlarm_ = NumberEdit("EditLowerAlarm", 1);
-  output_->addRow(Label("LabelLowerAlarm"), DialogRow({lowerAlarm_, UnitLabel(unitLabels_)}));
-  deadBand_ = NumberEdit("EditDeadBand", 0);
-  output_->addRow(Label("LabelDeadBand"), DialogRow({deadBand_, UnitLabel(differenceUnitLabels_)}));
+  upperAlarm_ = NewField("EditUpperAlarm", 1);
+  output_->addRow(Label("LabelUpperAlarm"), FieldRow({upperAlarm_, UnitLabel(unitLabels_)}));
+  lowerAlarm_ = NewField("EditLowerAlarm", 1);
+  output_->addRow(Label("LabelLowerAlarm"), FieldRow({lowerAlarm_, UnitLabel(unitLabels_)}));
+  deadBand_ = NewField("EditDeadBand", 0);
+  output_->addRow(Label("LabelDeadBand"), FieldRow({deadBand_, UnitLabel(differenceUnitLabels_)}));
 
   connect(unitChoice_, &QComboBox::currentIndexChanged, this, [this] {
     if (!updating_) ShowGuarded([this] { SwitchUnit(unitChoice_->currentData().toInt()); });
@@ -204,7 +204,7 @@ QWidget* TYVYWSetupDlg::BuildMaintenance() {
   laser_->setLayoutDirection(Qt::RightToLeft);
   panelLock_ = Check("CheckPanelLock");
   panelLock_->setLayoutDirection(Qt::RightToLeft);
-  f->addRow(DialogRow({laser_, panelLock_}));
+  f->addRow(FieldRow({laser_, panelLock_}));
   return g;
 }
 
@@ -213,8 +213,6 @@ QWidget* TYVYWSetupDlg::BuildMaintenance() {
 void TYVYWSetupDlg::SetDevice(TNexCustomDevice& device) {
   device_ = &dynamic_cast<TCustomYVYWdevice&>(device);
   ratio_ = dynamic_cast<TYWdevice*>(&device) != nullptr;
-  FillPollingAddresses(pollAddr_, device);
-  setWindowTitle(Qs(DeviceDialogCaption(Text(Texts.Section).toStdString(), device)));
   SetSetupFileKind(device.DevFamily + " Setup File|*" + device.SetupFileExt, device.SetupFileExt);
   // What the other kind of instrument has stays out of sight.
   signal_->setRowVisible(slope_->parentWidget(), ratio_);
@@ -223,8 +221,7 @@ void TYVYWSetupDlg::SetDevice(TNexCustomDevice& device) {
   signal_->setRowVisible(tempAmbient_->parentWidget(), !ratio_);
   for (QWidget* w : std::initializer_list<QWidget*>{tempWideLabel_, tempWide_, attenuationLabel_, attenuation_})
     w->setVisible(ratio_);
-  TCustomDeviceSetupDlg::SetDevice(device);
-  FollowDynamicData();
+  SetSetupDevice(device, pollAddr_);
 }
 
 void TYVYWSetupDlg::LoadFromDevice() {
@@ -245,7 +242,7 @@ QString TYVYWSetupDlg::Choice(const char* key, int item) const {
   return Text(std::string(key) + "Item" + std::to_string(item));
 }
 
-int TYVYWSetupDlg::ModeCode() const { return mode_->currentIndex() >= 0 ? mode_->currentData().toInt() : -1; }
+int TYVYWSetupDlg::ModeCode() const { return SelectedCode(mode_, -1); }
 
 void TYVYWSetupDlg::ShowIdentity() {
   serial_->setText(Qs(record_.Text(R::SerialNumber)));
@@ -354,28 +351,24 @@ void TYVYWSetupDlg::ApplyLimits() {
   updating_ = true;
   const double lower = record_.Number(R::LowerLimit);
   const double upper = record_.Number(R::UpperLimit);
-  SetFieldLimits(emissivity_, {YVYWEmissSlope.Emissivity.Min, YVYWEmissSlope.Emissivity.Max});
-  SetFieldLimits(slope_, {YVYWEmissSlope.Transmissivity.Min, YVYWEmissSlope.Transmissivity.Max});
-  SetFieldLimits(avgTime_, {0.1, 999.9});
-  SetFieldLimits(holdTime_, {0.1, 299.9});
-  SetFieldLimits(threshold_, {lower, upper});
-  SetFieldLimits(hysteresis_, {DifferenceInUnit(1, UnitCelsius, unit_), upper});
-  SetFieldLimits(decay_, DifferencesIn(unit_, 1, 5555));
-  SetFieldLimits(tempAmbient_, TemperaturesIn(unit_, 1, 3000));
-  SetFieldLimits(relayAtt_, {0, 99});
-  SetFieldLimits(failsafeAtt_, {0, 99});
-  SetFieldLimits(deadBand_, {0, 99});
-  const double span = (Present(R::DeadBand) ? deadBand_->Value() : 0) + RangeMargin;
-  for (int pass = 0; pass < 2; ++pass) {
-    const TRangeLimits r = RangeLimits(lower, upper, span, lowerRange_->Value(), upperRange_->Value());
-    SetFieldLimits(lowerRange_, r.Lower);
-    SetFieldLimits(upperRange_, r.Upper);
-  }
+  LimitField(emissivity_, {YVYWEmissSlope.Emissivity.Min, YVYWEmissSlope.Emissivity.Max});
+  LimitField(slope_, {YVYWEmissSlope.Transmissivity.Min, YVYWEmissSlope.Transmissivity.Max});
+  LimitField(avgTime_, {0.1, 999.9});
+  LimitField(holdTime_, {0.1, 299.9});
+  LimitField(threshold_, {lower, upper});
+  LimitField(hysteresis_, {DifferenceInUnit(1, UnitCelsius, unit_), upper});
+  LimitField(decay_, DifferencesIn(unit_, 1, 5555));
+  LimitField(tempAmbient_, TemperaturesIn(unit_, 1, 3000));
+  LimitField(relayAtt_, {0, 99});
+  LimitField(failsafeAtt_, {0, 99});
+  LimitField(deadBand_, {0, 99});
+  LimitRangeFields(lowerRange_, upperRange_, lower, upper,
+                   (Present(R::DeadBand) ? deadBand_->Value() : 0) + RangeMargin);
   // With two setpoints the lower stays below the upper.
   const bool two = lowerAlarm_->isEnabled();
   for (int pass = 0; pass < 2; ++pass) {
-    SetFieldLimits(upperAlarm_, {two ? std::max(lower, lowerAlarm_->Value()) : lower, upper});
-    SetFieldLimits(lowerAlarm_, {lower, std::max(lower, upperAlarm_->Value())});
+    LimitField(upperAlarm_, {two ? std::max(lower, lowerAlarm_->Value()) : lower, upper});
+    LimitField(lowerAlarm_, {lower, std::max(lower, upperAlarm_->Value())});
   }
   updating_ = was;
 }
@@ -457,9 +450,7 @@ void TYVYWSetupDlg::ApplyToDevice() {
 void TYVYWSetupDlg::OpenApproximation(bool emissivity) {
   if (!device_) return;
   TEmissSlopeAppDlg dialog(emissivity ? TEmissSlopeAppDlg::Emissivity : TEmissSlopeAppDlg::Slope, this);
-  OpenFrom(dialog, *this);
-  dialog.SetDevice(*device_);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (!dialog.RunFrom(*this)) return;
   TFEdit* field = emissivity ? emissivity_ : slope_;
   field->SetDecimals(3);
   field->SetValue(device_->Number(emissivity ? R::Emissivity : R::Slope));
@@ -474,7 +465,7 @@ bool TYVYWSetupDlg::WriteSetupFile(const std::string& fileName) {
 bool TYVYWSetupDlg::ReadSetupFile(const std::string& fileName) {
   if (!device_) return false;
   TAsciiRecord file = record_;
-  if (!ReadSetupBlock(*device_, fileName, file, R::Sizes[static_cast<size_t>(TAsciiSection::Setup)])) return false;
+  if (!ReadSetupBlock(*device_, fileName, file)) return false;
   // The model limits follow the file's unit; the polling address stays.
   TAsciiRecord identity = record_;
   YVYWConvertUnit(identity, unit_, static_cast<int>(file.Number(R::TempUnit)) == UnitFahrenheit ? UnitFahrenheit : UnitCelsius);

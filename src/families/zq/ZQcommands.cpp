@@ -28,37 +28,6 @@ std::string_view head(const std::string& text, int n) {
   return std::string_view(text).substr(0, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
-double number(const TAsciiValue& v) {
-  if (const double* d = std::get_if<double>(&v)) return *d;
-  return 0.0;
-}
-
-std::optional<std::string> answerFormat(const TAsciiCommand& c, const TAsciiRecord& r, const TAsciiAnswerContext&) {
-  return c.Conv->Format(c, AsciiFieldValue(r, c.Field));
-}
-
-// ---- baud rate
-
-void parseBaudRate(const TAsciiCommand& c, std::string& text, TAsciiParseContext& ctx) {
-  int64_t v;
-  if (AsciiParseInteger(head(text, c.W), v)) {
-    for (int i = 0; i < BaudrateCount; ++i) {
-      if (BaudrateValue(static_cast<TBaudrate>(i)) == static_cast<uint64_t>(v)) {
-        ctx.Record.SetNumber(c.Field, static_cast<double>(v));
-        ctx.BaudIndex = i;
-        break;
-      }
-    }
-  }
-  AsciiTake(text, static_cast<size_t>(c.W) + 1);
-}
-
-std::optional<std::string> formatBaudRate(const TAsciiCommand& c, const TAsciiValue& v) {
-  const long long rate = std::llround(number(v));
-  if (rate <= 0) return std::nullopt;
-  return AsciiFormatInteger(rate, c.W);
-}
-
 // ---- error bits
 
 void parseErrorBits(const TAsciiCommand& c, std::string& text, TAsciiParseContext& ctx) {
@@ -139,7 +108,6 @@ std::optional<std::string> answerReported(const TAsciiCommand& c, const TAsciiRe
 
 }  // namespace
 
-const TAsciiConverter TZQConv::BaudRate{parseBaudRate, formatBaudRate, answerFormat};
 const TAsciiConverter TZQConv::ErrorBits{parseErrorBits, nullptr, answerErrorBits};
 const TAsciiConverter TZQConv::Temperature{parseTemperature, nullptr, answerTemperature};
 const TAsciiConverter TZQConv::FocusRange{parseFocusRange, nullptr, answerFocusRange};
@@ -154,7 +122,7 @@ const TAsciiCommandTable& ZQCommandTable() {
       {"AL", "AmbientControlLo", R::AmbientControlLo, &C::PointReal, 5, 1},
       {"AH", "AmbientControlHi", R::AmbientControlHi, &C::PointReal, 5, 1},
       {"A", "AmbientCorrection", R::AmbientCorrection, &C::PointReal, 5, 1},
-      {"BR", "BaudRate", R::BaudRate, &Z::BaudRate, 6, 0},
+      {"BR", "BaudRate", R::BaudRate, &C::BaudRate, 6, 0},
       {"CC", "CaliEnable", R::CaliMode, &C::ServiceFlag, 255, 0},
       {"C", "HoldThreshold", R::HoldThreshold, &C::PointReal, 5, 1},
       {"DA", "TintUpperAlarm", R::TintUpperAlarm, &C::PointReal, 5, 1},

@@ -87,8 +87,6 @@ struct TZQRecord {
 
 // The converter kinds of the family.
 struct TZQConv {
-  // W digits, a rate of the baud table; the device follows it.
-  static const TAsciiConverter BaudRate;
   // W characters as a hexadecimal number; W + 1 removed.
   static const TAsciiConverter ErrorBits;
   // Up to the next blank; the field keeps its value unless it is a number.

@@ -405,10 +405,9 @@ std::vector<uint8_t> TZQdevice::ReadSetup() {
 }
 
 std::vector<uint8_t> TZQdevice::ReadDynamic() {
-  TempTarget();
-  TempIntern();
-  Power();
-  Trigger();
+  // One read of the burst contents brings every value at once: single reads
+  // share one refresh time, so all but the first would keep old values.
+  if (ReadSetActive() && !DynamicFresh()) RequestDynamicData();
   return Section(TAsciiSection::Dynamic);
 }
 
@@ -525,9 +524,26 @@ void TZQdevice::ReadFocusAgain() {
       "ReadFocusAgain");
   worker->OnFinished = [this, self](TBlockThread*) {
     Log(5, "ZQ21: ReadFocusControlAgain Done");
-    if (OnFocusControlFinished) OnFocusControlFinished(this);
+    // A copy: the handler may unsubscribe itself.
+    const TDeviceNotify handler = OnFocusControlFinished;
+    if (handler) handler(this);
   };
   worker->Start();
+}
+
+void TZQdevice::SetModelLimits(const TAsciiRecord& from) {
+  const double lower = from.Number(R::LowerLimit);
+  const double upper = from.Number(R::UpperLimit);
+  {
+    std::lock_guard<std::mutex> lock(RecordLock);
+    for (const TAsciiField& f : {R::LowerLimit, R::UpperLimit, R::ExtLowerLimit, R::ExtUpperLimit, R::MinSpan})
+      Record.SetNumber(f, from.Number(f));
+  }
+  Notify([this, lower, upper] {
+    if (RangeMin.empty() || RangeMax.empty()) return;
+    RangeMin[0] = static_cast<float>(lower);
+    RangeMax[0] = static_cast<float>(upper);
+  });
 }
 
 // ---------------------------------------------------------------- properties

@@ -87,6 +87,10 @@ public:
   // ("ReadFocusAgain"); OnFocusControlFinished follows on the UI thread.
   void ReadFocusAgain();
   TDeviceNotify OnFocusControlFinished;
+  // The model limits (standard and extended range, span) of a dialog's copy
+  // whose setup write has just changed the unit: the instrument does not
+  // send them again. The display range of the temperature follows.
+  void SetModelLimits(const TAsciiRecord& from);
 
   // ---- published properties
   int BaudRate();
@@ -160,7 +164,7 @@ public:
   void SetBurstType(TBurstType v);
   bool CaliMode() const;
 
-  // Dynamic values, read at most every DynamicRefreshMs.
+  // Dynamic values, read at most every RefreshMs of the family.
   float TempTarget();
   float TempIntern();
   int Power();

@@ -5,6 +5,7 @@
 
 #include "families/DeviceDialogRules.h"
 #include "families/zq/ZQcommands.h"
+#include "families/zq/ZQdialogTexts.h"
 
 namespace {
 
@@ -118,18 +119,7 @@ TZQTriggerChoice ZQChooseAmbControl(const TZQTriggerUse& now, D::TAmbControl con
   return {next, std::nullopt};
 }
 
-std::string ZQTriggerWarningText(const std::string& key) {
-  if (key == "PostProcessTriggerNotAvailable")
-    return "Trigger is not available. The Trigger input is currently used as external emissivity input\\nor "
-           "external ambient control input.";
-  if (key == "ExtEmissModeNotAvailable")
-    return "External emissivity mode is not available.\\nThe Trigger input is currently used as external ambient "
-           "control input or as trigger for the hold functions.";
-  if (key == "ExtAmbientCtrlNotAvailable")
-    return "External ambient control is not available.\\nThe Trigger input is currently used as external "
-           "emissivity input or as trigger for the hold functions.";
-  return {};
-}
+std::string ZQTriggerWarningText(const std::string& key) { return DialogBuiltInText(ZQMessageTexts, key); }
 
 // ---------------------------------------------------------------- alarm output
 

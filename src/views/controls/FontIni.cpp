@@ -3,12 +3,17 @@
 #include "recording/IniFile.h"
 
 TFontRecord ReadFontFromIni(const TIniFile& ini, const std::string& section, const std::string& prefix) {
-  const TFontRecord def;
-  TFontRecord f;
+  return ReadFontFromIni(ini, section, prefix, TFontRecord());
+}
+
+TFontRecord ReadFontFromIni(const TIniFile& ini, const std::string& section, const std::string& prefix,
+                            const TFontRecord& def) {
+  TFontRecord f = def;
+  f.PixelHeight = 0;
   f.Charset = ini.ReadInteger(section, prefix + "Charset", def.Charset);
   f.Name = ini.ReadString(section, prefix + "Name", def.Name);
   f.Color = ini.ReadInteger(section, prefix + "Color", def.Color);
-  f.Size = ini.ReadInteger(section, prefix + "Size", def.Size);
+  f.Size = ini.ReadInteger(section, prefix + "Size", def.PointSize());
   f.Style = ini.ReadInteger(section, prefix + "Style", def.Style) & 0x0F;
   return f;
 }

@@ -30,6 +30,8 @@ inline std::string AsciiAnswerFault(const TAsciiCommand& e, std::string_view ans
   if (text.find_first_not_of("0123456789.-") != std::string_view::npos) return "not a number";
   double v;
   if (!AsciiParseNumber(text.substr(0, width), v)) return "its field is no number";
-  if (e.D > 0 && text.substr(0, width).find('.') == std::string_view::npos) return "no point inside its field";
+  const bool integer = c == &TAsciiConv::Integer || c == &TAsciiConv::BusAddress;
+  if (e.D > 0 && !integer && text.substr(0, width).find('.') == std::string_view::npos)
+    return "no point inside its field";
   return {};
 }

@@ -316,6 +316,23 @@ TEST_F(ZQLineTest, PolledValuesReachTheDevice) {
   d.OnDynamicData = nullptr;
 }
 
+// What the dialogs show comes from one read of the burst contents: reading
+// the values one by one gave only the first, as they share one refresh time.
+TEST_F(ZQLineTest, ReadingTheLiveValuesBringsEachOfThem) {
+  Ready();
+  TZQdevice& d = ZQ();
+  Serve(d.Family().RefreshMs + 50);
+  const size_t from = wire.frames.size();
+  TAsciiRecord r(TZQRecord::Sizes);
+  r.SetSection(TAsciiSection::Dynamic, d.ReadDynamic());
+  EXPECT_EQ(wire.Texts(from), std::vector<std::string>{"?X$"});
+  EXPECT_GE(r.Number(TZQRecord::TempTarget), 450.0);
+  EXPECT_GE(r.Number(TZQRecord::TempIntern), 20.0);
+  EXPECT_LE(r.Number(TZQRecord::TempIntern), 45.0);
+  d.ReadDynamic();
+  EXPECT_EQ(wire.frames.size(), from + 1) << "fresh values are not read again";
+}
+
 TEST_F(ZQLineTest, TheBurstTypeChangesOnlyInServiceModeAndRawWordsReachTheTracks) {
   Ready();
   TZQdevice& d = ZQ();
