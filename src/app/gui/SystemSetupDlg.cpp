@@ -362,7 +362,12 @@ void TSystemSetupDlg::EditCell(TQtListGrid* view, int c, int r) {
     if (!devices && c == mcInterval) edit->setInputMask("90:00:00;_");
     edit->setText(Qs(view->Grid().Cell(c, r)));
     edit->setGeometry(cell);
-    connect(edit, &QLineEdit::editingFinished, this, [this] { CommitEditor(); });
+    // A committed editor lives on until it is deleted and ends its editing
+    // again when the next cell's editor takes the focus: only the open one
+    // commits.
+    connect(edit, &QLineEdit::editingFinished, &editorContext_, [this, edit] {
+      if (editor_ == edit) CommitEditor();
+    });
     editor_ = edit;
   }
   editorView_ = view;
