@@ -16,6 +16,10 @@
 #include "families/qj/QJcommands.h"
 #include "families/qj/QJdevice.h"
 #include "families/qj/QJsimulation.h"
+#include "families/wq/WQcommands.h"
+#include "families/wq/WQsimulation.h"
+#include "families/yd/YDcommands.h"
+#include "families/yd/YDsimulation.h"
 #include "families/yvyw/YVYWcommands.h"
 #include "families/yvyw/YVYWsimulation.h"
 #include "families/zkv/ZKVcommands.h"
@@ -117,6 +121,41 @@ void zkvFrames() {
   seed("fuzz_zkv_frame", "error_bits", std::string(1, '\x07') + "!EC0800\r\n");
   seed("fuzz_zkv_frame", "set_head_address", std::string(1, '\x10') + "3HA=9\r");
   seed("fuzz_zkv_frame", "set_table_entry", std::string(1, '\x10') + "2SV=0250.0\r");
+}
+
+// Mode byte: see fuzz_wqyd_frame.cpp.
+void wqydFrames() {
+  for (const bool old : {true, false}) {
+    TWQSimulation sim;
+    sim.Seed(1);
+    sim.SetNumber(TWQRecord::RevisionCode, old ? 1.06 : 1.07);
+    const TAsciiCommandTable& t = old ? WQOldFirmwareCommandTable() : WQCommandTable();
+    const char mode = old ? '\2' : '\0';
+    const std::string tag = old ? "wq106_" : "wq107_";
+    for (int i = 1; i < t.Count(); ++i) {
+      if (!t[i].HasField()) continue;
+      const std::string q = "?" + std::string(t[i].Code);
+      seed("fuzz_wqyd_frame", tag + std::to_string(i), std::string(1, mode) + *sim.Answer(q + "\r", 0));
+      seed("fuzz_wqyd_frame", tag + "sim_" + std::to_string(i), std::string(1, static_cast<char>(mode | 8)) + q);
+    }
+    seed("fuzz_wqyd_frame", tag + "burst", std::string(1, static_cast<char>(mode | 4)) + *sim.Answer("?X$\r", 0));
+  }
+  seed("fuzz_wqyd_frame", "wq_laser_none", std::string(1, '\0') + "!XLN\r\n");
+  seed("fuzz_wqyd_frame", "wq_set_offset", std::string(1, '\x0A') + "DO=-05");
+  TYDSimulation yd;
+  yd.Seed(1);
+  const TAsciiCommandTable& t = YDCommandTable();
+  for (int i = 1; i < t.Count(); ++i) {
+    if (!t[i].HasField()) continue;
+    const std::string q = "?" + std::string(t[i].Code);
+    seed("fuzz_wqyd_frame", "yd_" + std::to_string(i), std::string(1, '\1') + *yd.Answer(q + "\r", 0));
+  }
+  seed("fuzz_wqyd_frame", "yd_burst", std::string(1, '\5') + *yd.Answer("?X$\r", 0));
+  seed("fuzz_wqyd_frame", "yd_marks", std::string(1, '\5') + "!T--- I>>>\r\n");
+  seed("fuzz_wqyd_frame", "yd_error_bits", std::string(1, '\1') + "!EC0115\r\n");
+  seed("fuzz_wqyd_frame", "yd_ignored", std::string(1, '\1') + "!~0A1F 0B2E\r\n");
+  seed("fuzz_wqyd_frame", "yd_unsolicited", std::string(1, '\1') + "&0A1F\r\n");
+  seed("fuzz_wqyd_frame", "yd_sim_sets", std::string(1, '\x09') + "XD=0002.5");
 }
 
 void hartFrames() {
@@ -275,6 +314,7 @@ int main(int argc, char** argv) {
   qjFrames();
   yvywFrames();
   zkvFrames();
+  wqydFrames();
   hartFrames();
   iniFiles();
   trackFiles();

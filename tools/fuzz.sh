@@ -67,6 +67,7 @@ done
 # (seeds and what the run added) replayed by a coverage build.
 declare -A decoders=(
   [fuzz_qj_frame]="families/ascii/AsciiTableDevice.cpp families/ascii/AsciiCommandTable.cpp"
+  [fuzz_wqyd_frame]="families/wq/WQcommands.cpp families/yd/YDcommands.cpp families/yd/YDdevice.cpp"
   [fuzz_hart_frame]="families/jv/JVcodec.cpp families/jv/CustomJVdevice.cpp"
   [fuzz_sim_answers]="families/ascii/AsciiSimulation.cpp families/qj/QJsimulation.cpp families/jv/JVsimulation.cpp"
   [fuzz_ini]="recording/IniFile.cpp"

@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -62,13 +61,16 @@ double SimulationCpuSeconds() {
 double LimitMs(TTestBus& bus) {
   TNexComSocket& s = bus.Socket();
   const double ct = s.CharTime();
-  const double answerDelay = 2 * std::lround(ct + 1);  // modem lines up, then the first byte
+  const double answerDelay = 2 * (ct + 1);  // modem lines up, then the first byte
   double sum = 0;
   for (int i = 0; i < s.DeviceCount(); ++i) {
     TTestDevice& d = bus.Device(i);
-    const size_t request = d.BuildReadFrame("V").size();
-    const size_t answer = (d.BuildAnswerPrefix("V") + "1001;20.5\r\n").size();
-    sum += (request + answer) * ct + answerDelay + std::max(s.EffectiveBusGap(), d.MinBusFreeTime.load());
+    // The answer as the instrument gives it now (its value counts up).
+    const std::string request = d.BuildReadFrame("V");
+    std::string answer;
+    int delay = 0;
+    d.SimulateAnswer(request, answer, static_cast<int>(s.BaudRateBps()), delay);
+    sum += (request.size() + answer.size()) * ct + answerDelay + std::max(s.EffectiveBusGap(), d.MinBusFreeTime.load());
   }
   return sum / s.DeviceCount();
 }

@@ -1,6 +1,7 @@
 #include "bus/DispatchThread.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
@@ -71,13 +72,20 @@ void TDispatchThread::RefreshLine() {
   line.CompleteCheck = &s.FrameCompleteCheck;
 }
 
+void TDispatchThread::SetBusFreeStart(uint32_t ms) {
+  const int32_t ahead = std::max(static_cast<int32_t>(ms - TimeGetTime()), 0);
+  const auto since = std::chrono::steady_clock::now() + std::chrono::milliseconds(ahead);
+  Socket->BusFreeSinceNs = std::chrono::duration_cast<std::chrono::nanoseconds>(since.time_since_epoch()).count();
+  Socket->BusFreeStartTime = ms;
+}
+
 void TDispatchThread::BusTaken(uint32_t freeFrom) {
-  Socket->BusFreeStartTime = freeFrom;
+  SetBusFreeStart(freeFrom);
   Socket->BusFree.Reset();
 }
 
 void TDispatchThread::BusFreed(uint32_t now) {
-  Socket->BusFreeStartTime = now;
+  SetBusFreeStart(now);
   Socket->BusFree.Set();
 }
 
@@ -150,7 +158,7 @@ void TDispatchThread::SendComplete() {
   std::lock_guard<TPadlock> lock(Lock);
   Socket->SetDriverLine(false);
   const uint32_t now = TimeGetTime();
-  Socket->BusFreeStartTime = now;
+  SetBusFreeStart(now);
   Socket->BusFree.Set();
   Log(7, "BusFree=true");
   Socket->TxEmptyTime = now;
@@ -212,6 +220,15 @@ void TDispatchThread::Execute() {
     CommOps.TransmitCommChar(ComHandle, 13);
     Terminate = false;
   }
+  // This thread does the line's I/O in its own waits where the port lets it:
+  // what arrives wakes it directly, not through the port's I/O thread.
+  struct TServing {
+    THandle handle;
+    bool on;
+    ~TServing() {
+      if (on) CommOps.ServeInWaits(handle, false);
+    }
+  } serving{ComHandle, CommOps.ServeInWaits(ComHandle, true)};
   Ready.Set();
   while (!Terminate && !lostError_ && !Terminated()) {
     Log(7, "WaitForMultipleObjects");

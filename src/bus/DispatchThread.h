@@ -63,6 +63,9 @@ private:
 
   // The framing gets the line's settings as they stand now.
   void RefreshLine();
+  // BusFreeStartTime := ms (which lies ahead while a frame is received),
+  // with its finer twin.
+  void SetBusFreeStart(uint32_t ms);
   void SendComplete();
   void OnLineEvent();
   void CompleteFrame();

@@ -245,10 +245,15 @@ bool TNexComSocket::SendCommand(TNexCustomDevice* Device, const std::string& Cmd
   if (LineLost()) RaiseTransferError(Device, LineLostText());
   std::shared_ptr<TTransferThread> t = GetTransferThread();
   if (!t) return false;
-  t->StartTransfer(Device, Cmd, CheckStr, SendFrame);
-  if (LogAbove(9)) WriteLog("SendCommand: Transfer left");
-  // On the UI thread the wait keeps serving the calls the transfer makes.
-  WaitForAny({&t->TransferReady, &t->FinishedEvent()}, INFINITE_WAIT);
+  if (isUiThread()) {
+    t->StartTransfer(Device, Cmd, CheckStr, SendFrame);
+    if (LogAbove(9)) WriteLog("SendCommand: Transfer left");
+    // The wait keeps serving the calls the transfer makes.
+    WaitForAny({&t->TransferReady, &t->FinishedEvent()}, INFINITE_WAIT);
+  } else {
+    // A worker waits anyway: it runs the transfer itself.
+    t->RunTransfer(Device, Cmd, CheckStr, SendFrame);
+  }
   if (LogAbove(9)) WriteLog("SendCommand: Transfer Ready");
   if (LogAbove(8)) WriteLog("AccessControl=false");
   if (t->GateTaken.exchange(false)) AccessControl.Access(false);

@@ -113,6 +113,9 @@ public:
   TGatekeeper BlockAccessCtrl;
   std::atomic<int> UnitCodeToApply{0};
   std::atomic<uint32_t> BusFreeStartTime{0};
+  // The same on the steady clock in nanoseconds: the gap before a request is
+  // timed from it, so that it is never a fraction of a millisecond short.
+  std::atomic<int64_t> BusFreeSinceNs{0};
   // When TxEmpty and FrameStarted were last set: a transfer that slept
   // through those signals times its next stage from them.
   std::atomic<uint32_t> TxEmptyTime{0};

@@ -1,11 +1,14 @@
 #include "bus/TransferThread.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "bus/DispatchThread.h"
 #include "bus/NexComSocket.h"
 #include "bus/NexCustomDevice.h"
 #include "serial/UiDispatcher.h"
+
+using namespace std::chrono;
 
 namespace {
 
@@ -32,8 +35,8 @@ std::shared_ptr<TTransferThread> TTransferThread::Launch(TNexComSocket* socket) 
   return t;
 }
 
-void TTransferThread::StartTransfer(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
-                                    const std::string& SendFrame) {
+void TTransferThread::Prepare(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
+                              const std::string& SendFrame) {
   {
     std::lock_guard<TPadlock> lock(Lock);
     RequesterID = GetCurrentThreadId();
@@ -60,11 +63,24 @@ void TTransferThread::StartTransfer(TNexCustomDevice* Device, const std::string&
       Socket->WriteLog("Recogn:" + Device->FrameToText(CheckStr));
     }
   }
+}
+
+void TTransferThread::StartTransfer(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
+                                    const std::string& SendFrame) {
+  Prepare(Device, Cmd, CheckStr, SendFrame);
   StartTransferEvent.Set();
+}
+
+void TTransferThread::RunTransfer(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
+                                  const std::string& SendFrame) {
+  Prepare(Device, Cmd, CheckStr, SendFrame);
+  DoTransfer();
 }
 
 void TTransferThread::Kill() {
   if (Socket->LogAbove(8)) Socket->WriteLog("Kill Transfer");
+  Terminate();
+  quit_.Set();
   TNexThread::Kill();
 }
 
@@ -100,7 +116,7 @@ bool TTransferThread::Stopped() const { return abandon_ || Terminated(); }
 void TTransferThread::Execute() {
   while (!Terminated()) {
     if (Socket->LogAbove(8)) Socket->WriteLog("StartTransfer.WaitFor");
-    if (WaitFor(StartTransferEvent, INFINITE_WAIT) == TWaitResult::Signaled) {
+    if (WaitForAny({&StartTransferEvent, &quit_}, INFINITE_WAIT) == 0 && !Terminated()) {
       StartTransferEvent.Reset();
       DoTransfer();
       if (Socket->LogAbove(8)) Socket->WriteLog("After DoTransfer");
@@ -213,13 +229,19 @@ void TTransferThread::StateStep() {
       const uint32_t minGap = std::max(s.EffectiveBusGap(), dev ? dev->MinBusFreeTime.load() : s.MinBusFreeTime.load());
       while (WaitFor(s.BusFree, s.MaxBusyTime) == TWaitResult::Signaled) {
         const uint32_t start = s.BusFreeStartTime;
-        // The start lies ahead while a frame is being received.
-        const int32_t gap = static_cast<int32_t>(TimeGetTime() - start);
+        // Timed on the finer clock; the start lies ahead while a frame is
+        // being received.
+        const steady_clock::time_point freeSince{nanoseconds(s.BusFreeSinceNs.load())};
+        const steady_clock::time_point until = freeSince + milliseconds(minGap);
+        const steady_clock::time_point now = steady_clock::now();
         if (s.LogAbove(9))
           s.WriteLog("BusFreeStartTime:" + std::to_string(static_cast<int32_t>(start - s.LogStartTime())) +
-                     " CurrentGap:" + std::to_string(gap) + " MinBusFreeTime:" + std::to_string(minGap));
-        if (gap >= 0 && static_cast<uint32_t>(gap) >= minGap) break;
-        if (WaitForAny({&KillEvent}, gap < 0 ? std::max(minGap, 1u) : minGap - static_cast<uint32_t>(gap)) == 0) {
+                     " CurrentGap:" + std::to_string(static_cast<int32_t>(TimeGetTime() - start)) +
+                     " MinBusFreeTime:" + std::to_string(minGap));
+        if (now >= until) break;
+        // A start ahead: wait a gap, then look again.
+        const steady_clock::time_point wakeAt = freeSince > now ? now + milliseconds(std::max(minGap, 1u)) : until;
+        if (WaitForAnyUntil({&KillEvent}, wakeAt) == 0) {
           WaitResult = TWaitResult::Abandoned;
           break;
         }

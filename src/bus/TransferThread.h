@@ -25,6 +25,11 @@ public:
   // Hands a transfer to the thread (called by the requesting thread).
   void StartTransfer(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
                      const std::string& SendFrame);
+  // Runs the transfer on the calling thread, a worker that may block: the
+  // same transfer, without waking this thread for it and the caller again
+  // at its end. An abort of the caller's transfers reaches it as before.
+  void RunTransfer(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
+                   const std::string& SendFrame);
   void Kill() override;
   // Abandons the running transfer if requesterId started it (the requester
   // was stopped); the thread stays in the pool.
@@ -55,6 +60,9 @@ protected:
   void DoTerminate() override;
 
 private:
+  // Takes a transfer's inputs for the requesting thread.
+  void Prepare(TNexCustomDevice* Device, const std::string& Cmd, const std::string& CheckStr,
+               const std::string& SendFrame);
   void DoTransfer();
   void RunTries(int maxTries);
   void StateStep();
@@ -79,6 +87,9 @@ private:
   std::string checkStr_;
   TFrameMsg* frameMsg_ = nullptr;  // guarded by Lock
   std::atomic<bool> abandon_{false};  // set with KillEvent by AbandonFor
-  bool finalAnswer_ = false;
-  uint32_t sentAt_ = 0;  // when this try's frame was handed to the line (transfer thread only)  // the device took the answer as final (transfer thread only)
+  // Ends the idle wait when the thread is killed: an abort meant for a
+  // transfer that a requester runs itself (KillEvent) must not wake it.
+  TWin32Event quit_{"", true, false};
+  bool finalAnswer_ = false;  // the device took the answer as final (transferring thread only)
+  uint32_t sentAt_ = 0;       // when this try's frame was handed to the line (transferring thread only)
 };

@@ -35,9 +35,14 @@ const TCliFamily& FamilyFor(const TCliOptions& o) {
   const TCliFamily* f = FindCliFamily(o.Protocol);
   if (!f) throw ECliUsage("unknown protocol or family '" + o.Protocol + "'; known are " + CliFamilyChoices());
   const bool remote = o.Command == TCliCommand::Simulate;
-  if (const int count = remote ? o.Devices : o.SimCount; count > f->MaxInstruments)
-    throw ECliUsage(std::string(remote ? "--devices " : "--sim ") + std::to_string(count) + ": a " + f->ProtocolName +
-                    " line holds at most " + std::to_string(f->MaxInstruments) + " instruments");
+  if (const int count = remote ? o.Devices : o.SimCount; count > f->MaxInstruments) {
+    const std::string option = std::string(remote ? "--devices " : "--sim ") + std::to_string(count);
+    // A family alone on its line says so by its own name.
+    if (f->MaxInstruments == 1)
+      throw ECliUsage(option + ": a " + f->Code + " instrument is alone on its line, at address 0");
+    throw ECliUsage(option + ": a " + f->ProtocolName + " line holds at most " + std::to_string(f->MaxInstruments) +
+                    " instruments");
+  }
   return *f;
 }
 

@@ -10,6 +10,10 @@
 #include "families/jv/JVdevice.h"
 #include "families/qj/QJdevice.h"
 #include "families/qj/QJsimulation.h"
+#include "families/wq/WQdevice.h"
+#include "families/wq/WQsimulation.h"
+#include "families/yd/YDdevice.h"
+#include "families/yd/YDsimulation.h"
 #include "families/yvyw/YVYWsimulation.h"
 #include "families/yvyw/YVdevice.h"
 #include "families/yvyw/YWdevice.h"
@@ -67,6 +71,23 @@ const std::vector<TCliFamily>& Table() {
       {"XW", "ASCII", 32, &TXWdevice::PutInstruments, &SetYVYWSimulationBaud, &YVYWFirmware},
       {"YV", "ASCII", 32, &TYVdevice::PutInstruments, &SetYVYWSimulationBaud, &YVYWFirmware},
       {"XV", "ASCII", 32, &TXVdevice::PutInstruments, &SetYVYWSimulationBaud, &YVYWFirmware},
+      {"WQ", "ASCII", 32, &TWQDevice::PutInstruments,
+       [](TNexCustomDevice& d, uint32_t baud) {
+         if (auto* wq = dynamic_cast<TWQDevice*>(&d)) wq->WQSimulation()->SetBaudRate(static_cast<int>(baud));
+       },
+       [](TNexCustomDevice& d) {
+         auto* wq = dynamic_cast<TWQDevice*>(&d);
+         return wq ? RevisionText(wq->RevisionCode()) : std::string();
+       }},
+      // A YD instrument is always alone on its line, at address 0.
+      {"YD", "ASCII", 1, &TYDdevice::PutInstruments,
+       [](TNexCustomDevice& d, uint32_t baud) {
+         if (auto* yd = dynamic_cast<TYDdevice*>(&d)) yd->YDSimulation()->SetBaudRate(static_cast<int>(baud));
+       },
+       [](TNexCustomDevice& d) {
+         auto* yd = dynamic_cast<TYDdevice*>(&d);
+         return yd ? RevisionText(yd->RevisionCode()) : std::string();
+       }},
       // Polling addresses 0..15. A HART transmitter answers at any rate of
       // its modem line.
       {"JV", "HART", 16, &TJVdevice::PutInstruments, [](TNexCustomDevice&, uint32_t) {},

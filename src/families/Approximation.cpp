@@ -79,6 +79,17 @@ std::string TApproximation::StatusText(const TApproximationTexts& texts) const {
   }
 }
 
+std::string TApproximation::FixedStatusText() const {
+  if (end_ == TApproximationEnd::Aborted) return FixedApproximationAbortedText(limits_.Min, limits_.Max);
+  return StatusText({"Temperature in Tolerance!", "", "", "Maximum Tries are passed!", FixedInstrumentErrorText});
+}
+
+std::string FixedApproximationAbortedText(double minimum, double maximum) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Aborted ! (Limits: %1.2f to %1.2f)", minimum, maximum);
+  return text;
+}
+
 // ---------------------------------------------------------------- the worker
 
 TApproximationThread::TApproximationThread(TNexComSocket* socket, TApproximation approximation, TApproximationIo io,

@@ -32,6 +32,10 @@ enum class TApproximationEnd {
   Failed,       // a transfer failed
 };
 
+// «Aborted ! (Limits: 0.10 to 1.15)», the fixed text of a value at its limit.
+std::string FixedApproximationAbortedText(double minimum, double maximum);
+inline constexpr const char* FixedInstrumentErrorText = "The instrument reads an error code.";
+
 // How a family steps. The defaults are those of the instruments that need
 // time to settle and read in tenths of a degree.
 struct TApproximationRules {
@@ -85,6 +89,9 @@ public:
   // What the status line shows once it ended; empty while it runs and for
   // a failed transfer (whose error text is shown instead).
   std::string StatusText(const TApproximationTexts& texts) const;
+  // The same in the fixed English texts of the families whose dialogs do
+  // not take them from the language file.
+  std::string FixedStatusText() const;
 
 private:
   double reference_, head_, tolerance_, value_;

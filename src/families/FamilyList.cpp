@@ -4,6 +4,8 @@
 
 #include "families/jv/JVdevice.h"
 #include "families/qj/QJdevice.h"
+#include "families/wq/WQdevice.h"
+#include "families/yd/YDdevice.h"
 #include "families/yvyw/YVdevice.h"
 #include "families/yvyw/YWdevice.h"
 #include "families/zkv/ZKVdevice.h"
@@ -20,6 +22,8 @@ const std::vector<TFamilyEntry>& FamilyList() {
       {"XW", &TXWdevice::Register},
       {"YV", &TYVdevice::Register},
       {"XV", &TXVdevice::Register},
+      {"WQ", &TWQDevice::Register},
+      {"YD", &TYDdevice::Register},
   };
   return list;
 }

@@ -169,6 +169,11 @@ struct TCommOperations {
   bool (*SetCommState)(THandle h, const TDCB* dcb);
   bool (*GetCommTimeouts)(THandle h, TCommTimeouts* timeouts);
   bool (*SetCommTimeouts)(THandle h, const TCommTimeouts* timeouts);
+  // The calling thread does the port's I/O inside its own waits from now on
+  // (on) or no longer: what arrives on the line then wakes it directly. One
+  // thread at a time. False where the port has no such service (the
+  // simulated line times its own events), which changes nothing.
+  bool (*ServeInWaits)(THandle h, bool on);
 };
 
 // The process-wide table the port logic calls through.

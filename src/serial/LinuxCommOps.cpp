@@ -46,6 +46,7 @@
 #include "serial/LinuxTermios.h"
 #include "serial/SerialPortMap.h"
 #include "serial/ThreadAccess.h"
+#include "serial/ThreadParker.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ struct TWaitRequest {
   TOverlapped* ov;
 };
 
-class TLinuxLine {
+class TLinuxLine : public TWaitService {
 public:
   TLinuxLine(int fd, bool tty) : fd_(fd), tty_(tty), pseudo_(tty && pseudoTerminal(fd)) {}
   ~TLinuxLine() {
@@ -165,7 +166,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
       }
-      wake();
+      wakeIoThread();
       io_.join();
     }
     if (wakeFd_ >= 0) close(wakeFd_);
@@ -194,11 +195,20 @@ public:
   bool GetTimeouts(TCommTimeouts* t);
   bool SetTimeouts(const TCommTimeouts* t);
   bool Properties(TCommProp* prop);
+  // The calling thread serves the line in its waits from now on, or no
+  // longer; meanwhile the I/O thread leaves the device alone.
+  bool ServeInWaits(bool on);
+
+  void Prepare(pollfd& fd, std::optional<TimePoint>& due) override;
+  void Serve(short revents) override;
 
 private:
   bool usable();
   void wake();
   void run();
+  void prepare(pollfd& fd, std::optional<TimePoint>& due);
+  void serve(short revents);
+  void wakeIoThread();
   void serviceLine(short revents, TimePoint now);
   void serviceTimers(TimePoint now);
   std::optional<TimePoint> nextDeadline() const;
@@ -233,6 +243,8 @@ private:
 
   std::mutex mutex_;  // guards everything below
   bool quit_ = false;
+  // The thread that serves the line in its waits (none: the I/O thread).
+  TThreadParker* server_ = nullptr;
   bool closed_ = false;
   int lostErr_ = 0;
   TDCB dcb_;
@@ -297,6 +309,12 @@ int TLinuxLine::Start() {
 void TLinuxLine::Close() {
   std::unique_lock<std::mutex> lock(mutex_);
   closed_ = true;
+  // What is left to do (the drain below) is the I/O thread's.
+  if (server_) {
+    server_->Wake();
+    server_ = nullptr;
+    wakeIoThread();
+  }
   abortRead();
   abortWrites();
   endWait(ERROR_OPERATION_ABORTED_CODE);
@@ -311,7 +329,7 @@ void TLinuxLine::Close() {
   quit_ = true;
   lock.unlock();
   if (io_.joinable()) {
-    wake();
+    wakeIoThread();
     io_.join();
   }
   if (tty_) ioctlErr(fd_, TIOCNXCL, nullptr);
@@ -326,9 +344,17 @@ bool TLinuxLine::usable() {
   return true;
 }
 
-void TLinuxLine::wake() {
+void TLinuxLine::wakeIoThread() {
   const uint64_t one = 1;
   [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
+}
+
+// Whoever serves the line looks at it again (under mutex_).
+void TLinuxLine::wake() {
+  if (server_)
+    server_->Wake();
+  else
+    wakeIoThread();
 }
 
 void TLinuxLine::complete(TOverlapped* ov, uint32_t status, uint32_t transferred) {
@@ -355,23 +381,19 @@ void TLinuxLine::lose(int err) {
 void TLinuxLine::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!quit_) {
-    pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {fd_, 0, 0}};
-    nfds_t count = 1;
-    if (!lostErr_) {
-      if (input_.size() < inCap_) fds[1].events |= POLLIN;
-      if (!writes_.empty() && !outputHeld()) fds[1].events |= POLLOUT;
-      count = 2;  // hang-ups are reported even without events asked for
-    }
+    pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, 0, 0}};
+    std::optional<TimePoint> deadline;
+    // While another thread serves the line, this one only waits to be woken.
+    if (!server_) prepare(fds[1], deadline);
     timespec limit{};
-    timespec* limitPtr = nullptr;
-    if (const auto deadline = nextDeadline()) {
-      const auto left = std::max(Clock::duration::zero(), *deadline - Clock::now());
-      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    if (deadline) {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::max(Clock::duration::zero(), *deadline - Clock::now()))
+                          .count();
       limit = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-      limitPtr = &limit;
     }
     lock.unlock();
-    const int ready = ppoll(fds, count, limitPtr, nullptr);
+    const int ready = ppoll(fds, 2, deadline ? &limit : nullptr, nullptr);
     const int pollErr = ready < 0 ? errno : 0;
     lock.lock();
     if (quit_) break;
@@ -379,11 +401,57 @@ void TLinuxLine::run() {
       uint64_t value;
       [[maybe_unused]] ssize_t n = ::read(wakeFd_, &value, sizeof value);
     }
+    if (server_) continue;
     if (pollErr && pollErr != EINTR) lose(pollErr);
-    const TimePoint now = Clock::now();
-    if (ready > 0 && count == 2 && fds[1].revents && !lostErr_) serviceLine(fds[1].revents, now);
-    if (!lostErr_) serviceTimers(now);
+    serve(ready > 0 ? fds[1].revents : 0);
   }
+}
+
+void TLinuxLine::prepare(pollfd& fd, std::optional<TimePoint>& due) {
+  fd = {-1, 0, 0};
+  due.reset();
+  if (lostErr_ || closed_) return;
+  fd.fd = fd_;  // hang-ups are reported even without events asked for
+  if (input_.size() < inCap_) fd.events |= POLLIN;
+  if (!writes_.empty() && !outputHeld()) fd.events |= POLLOUT;
+  due = nextDeadline();
+}
+
+void TLinuxLine::serve(short revents) {
+  const TimePoint now = Clock::now();
+  if (revents && !lostErr_) serviceLine(revents, now);
+  if (!lostErr_) serviceTimers(now);
+}
+
+void TLinuxLine::Prepare(pollfd& fd, std::optional<TimePoint>& due) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  prepare(fd, due);
+  // A thread that no longer serves the line (closed meanwhile) has nothing
+  // to poll.
+  if (server_ != &TThreadParker::Current()) {
+    fd = {-1, 0, 0};
+    due.reset();
+  }
+}
+
+void TLinuxLine::Serve(short revents) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (server_ == &TThreadParker::Current() && !closed_) serve(revents);
+}
+
+bool TLinuxLine::ServeInWaits(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  TThreadParker* self = &TThreadParker::Current();
+  if (on) {
+    if (!usable()) return false;
+    if (server_ && server_ != self) return fail(EBUSY);
+    server_ = self;
+  } else if (server_ == self) {
+    server_ = nullptr;
+  }
+  // The I/O thread takes the device up again, or leaves it.
+  wakeIoThread();
+  return succeed();
 }
 
 void TLinuxLine::serviceLine(short revents, TimePoint now) {
@@ -1089,6 +1157,20 @@ bool opGetCommState(THandle h, TDCB* dcb) { return onLine(h, &TLinuxLine::GetSta
 bool opSetCommState(THandle h, const TDCB* dcb) { return onLine(h, &TLinuxLine::SetState, dcb); }
 bool opGetCommTimeouts(THandle h, TCommTimeouts* t) { return onLine(h, &TLinuxLine::GetTimeouts, t); }
 bool opSetCommTimeouts(THandle h, const TCommTimeouts* t) { return onLine(h, &TLinuxLine::SetTimeouts, t); }
+bool opServeInWaits(THandle h, bool on) {
+  // Let go whatever becomes of the line (closed already: not found).
+  if (!on) TThreadParker::Current().SetService(nullptr);
+  const auto line = findLine(h);
+  if (!line) return fail(EBADF);
+  if (!line->ServeInWaits(on)) return false;
+  // The parker keeps the line alive for as long as the thread serves it.
+  if (!TThreadParker::Current().SetService(on ? line : nullptr)) {
+    const int err = errno;
+    line->ServeInWaits(false);
+    return fail(err);
+  }
+  return succeed();
+}
 
 }  // namespace
 
@@ -1099,6 +1181,7 @@ const TCommOperations& PlatformCommOps() {
       opEscapeCommFunction, opPurgeComm,         opSetCommBreak,      opClearCommBreak,   opClearCommError,
       opGetCommConfig,      opSetCommConfig,     opGetCommMask,       opSetCommMask,      opGetCommProperties,
       opGetCommModemStatus, opGetCommState,      opSetCommState,      opGetCommTimeouts,  opSetCommTimeouts,
+      opServeInWaits,
   };
   return table;
 }

@@ -1,6 +1,7 @@
 #include "serial/NexCommSimulation.h"
 
 #include <pthread.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -46,6 +47,10 @@ TSimRegistry& registry() {
 TSimSlot& slotOf(int port) {
   if (port < 1 || port > CommSimPortCount) throw ECommSimulationError(InvalidHandleText);
   return registry().slots[port];
+}
+
+std::chrono::steady_clock::duration durationOf(double ms) {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double, std::milli>(ms));
 }
 
 // Like the platform's, the last error belongs to the calling thread.
@@ -189,6 +194,11 @@ const TCommOperations& simulatedOps() {
         obj->SetCommTimeouts(*timeouts);
         return true;
       },
+      // ServeInWaits: the port's own thread plays the line.
+      [](THandle, bool) {
+        lastError = ErrorInvalidParameter;
+        return false;
+      },
   };
   return ops;
 }
@@ -270,13 +280,16 @@ void TCommSimObj::Execute() {
   // Named so that the simulated instruments' share of the load can be told
   // apart from the program's own (top -H, benchmarks).
   pthread_setname_np(pthread_self(), "comm-sim");
+  // Its steps are a fast line's character times: the kernel may not add its
+  // usual 50 µs of slack to them.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
   while (!Terminated()) {
-    uint32_t wait;
+    std::optional<Clock::time_point> wakeAt;
     {
       std::lock_guard<TPadlock> lock(Lock);
-      wait = WaitMs();
+      wakeAt = WakeAt();
     }
-    switch (WaitForAny({&reschedule_, &writeRequest_, &KillEvent}, wait)) {
+    switch (WaitForAnyUntil({&reschedule_, &writeRequest_, &KillEvent}, wakeAt)) {
       case 0: break;
       case 1: OnWriteRequest(); break;
       case 2: Log("Simulation.Execute:KillEvent"); break;
@@ -330,25 +343,43 @@ void TCommSimObj::OnWriteRequest() {
   answerLength_ = static_cast<uint32_t>(std::clamp(call.length, 0, CommSimBufferSize));
   AnswerDelay = std::max(call.delay, 0);
   answerPending_ = false;
+  // Sent already: the instrument's turnaround runs from the end of the request.
+  if (State == TCommSimState::ModemOn && !due_) {
+    if (answerLength_ < 1) {
+      State = TCommSimState::Idle;
+    } else {
+      due_ = sentAt_;
+      ScheduleNext(TurnaroundMs());
+    }
+  }
 }
 
 // ---- the answer cycle
 
-uint32_t TCommSimObj::WaitMs() const {
-  if (!active_ || answerPending_ || !due_) return INFINITE_WAIT;
+std::optional<TCommSimObj::Clock::time_point> TCommSimObj::WakeAt() const {
+  if (!active_ || !due_ || (answerPending_ && State != TCommSimState::TxEmpty)) return std::nullopt;
   // The thread sleeps through a quiet step to the one after it.
-  const Clock::time_point wake = QuietStep() ? *due_ + std::chrono::milliseconds(CharWaitMs()) : *due_;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
-  return left <= 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(left, INFINITE_WAIT - 1));
+  return QuietStep() ? *due_ + durationOf(CharWaitMs()) : *due_;
 }
 
-void TCommSimObj::Schedule(uint32_t ms) { due_ = Clock::now() + std::chrono::milliseconds(ms); }
+void TCommSimObj::Schedule(double ms) { due_ = Clock::now() + durationOf(ms); }
 
-uint32_t TCommSimObj::CharWaitMs() const { return static_cast<uint32_t>(std::lround(CharTime + 1)); }
+void TCommSimObj::ScheduleNext(double ms) {
+  // The wire keeps its time however late this thread ran the step; only
+  // a step far behind is given half its time, so that its events stay apart.
+  const Clock::time_point now = Clock::now();
+  const Clock::time_point onTime = due_ ? *due_ + durationOf(ms) : now + durationOf(ms);
+  due_ = std::max(onTime, now + durationOf(ms / 2));
+}
+
+double TCommSimObj::CharWaitMs() const { return CharTime + 1; }
+
+double TCommSimObj::TurnaroundMs() const { return (eventMask_ & (EV_DSR | EV_RLSD)) ? AnswerDelay : CharWaitMs(); }
 
 bool TCommSimObj::Due() const {
-  // No state runs before the answer of the frame being sent is known.
-  return active_ && !answerPending_ && due_ && Clock::now() >= *due_;
+  // The frame is sent whether or not its answer is known yet; nothing after
+  // that runs before it is.
+  return active_ && due_ && Clock::now() >= *due_ && (!answerPending_ || State == TCommSimState::TxEmpty);
 }
 
 void TCommSimObj::RunDueStates() {
@@ -369,12 +400,17 @@ void TCommSimObj::RunState() {
       CompleteWrite(ERROR_SUCCESS_CODE);
       writeCount_ = 0;
       Signal(TCommSimState::TxEmpty);
-      if (answerLength_ < 1) {
+      if (answerPending_) {
+        // Timed when the answer is known.
+        State = TCommSimState::ModemOn;
+        sentAt_ = *due_;
+        due_.reset();
+      } else if (answerLength_ < 1) {
         State = TCommSimState::Idle;
         due_.reset();
       } else {
         State = TCommSimState::ModemOn;
-        Schedule((eventMask_ & (EV_DSR | EV_RLSD)) ? static_cast<uint32_t>(AnswerDelay) : CharWaitMs());
+        ScheduleNext(TurnaroundMs());
       }
       break;
     case TCommSimState::ModemOn:
@@ -382,9 +418,9 @@ void TCommSimObj::RunState() {
       // when someone looks at the lines), times the bytes from when it was
       // due, so that they keep their time.
       if (QuietStep())
-        due_ = *due_ + std::chrono::milliseconds(CharWaitMs());
+        due_ = *due_ + durationOf(CharWaitMs());
       else
-        Schedule(CharWaitMs());
+        ScheduleNext(CharWaitMs());
       modemStatus_ = MS_DSR_ON | MS_RLSD_ON;
       Signal(TCommSimState::ModemOn);
       answerPos_ = 0;
@@ -394,7 +430,7 @@ void TCommSimObj::RunState() {
       if (CharTime >= 5) {
         Append(&answer_[answerPos_++], 1);
         Signal(TCommSimState::RxChar);
-        Schedule(CharWaitMs());
+        ScheduleNext(CharWaitMs());
         if (answerPos_ >= answerLength_) State = TCommSimState::FrameEnd;
       } else {
         // From answerPos_: the rate may have been raised in the middle.
@@ -403,7 +439,8 @@ void TCommSimObj::RunState() {
         answerPos_ = answerLength_;
         Signal(TCommSimState::RxChar);
         State = TCommSimState::FrameEnd;
-        Schedule(static_cast<uint32_t>(std::lround(rest * CharTime + 1)));
+        // The answer ends when its last byte is in.
+        ScheduleNext(rest * CharTime);
       }
       break;
     case TCommSimState::FrameEnd:
@@ -514,7 +551,8 @@ bool TCommSimObj::WriteFile(const void* buffer, uint32_t count, uint32_t* writte
   answerPending_ = true;
   answerLength_ = 0;
   State = TCommSimState::TxEmpty;
-  Schedule(static_cast<uint32_t>(std::lround(writeCount_ * CharTime + 1)));
+  // Sent when its last byte has left.
+  Schedule(writeCount_ * CharTime);
   writeRequest_.Set();
   lastError = ERROR_IO_PENDING_CODE;
   return false;

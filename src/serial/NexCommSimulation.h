@@ -105,9 +105,12 @@ protected:
 private:
   using Clock = std::chrono::steady_clock;
 
-  // All below run under Lock.
-  uint32_t WaitMs() const;
-  void Schedule(uint32_t ms);
+  // All below run under Lock. Stages are timed to the wire on a clock finer
+  // than a millisecond: a fast line's stages last fractions of one.
+  std::optional<Clock::time_point> WakeAt() const;
+  void Schedule(double ms);
+  // The step after the one that was due, ms after it.
+  void ScheduleNext(double ms);
   bool Due() const;
   void RunDueStates();
   // The modem lines rising while the mask leaves out their line events: the
@@ -123,7 +126,10 @@ private:
   void CompleteRead(uint32_t count, uint32_t status);
   void CompleteWrite(uint32_t status);
   void CompleteEventWait();
-  uint32_t CharWaitMs() const;
+  // The instrument's wait before the modem lines and before the first byte.
+  double CharWaitMs() const;
+  // From the end of the request to the modem lines rising.
+  double TurnaroundMs() const;
   void CheckActive() const;
   // A request to a port stopped by KillCommSimulations fails as on a device
   // that has gone (EIO), so that its line still closes.
@@ -179,6 +185,8 @@ private:
   // The frame last written still waits for its answer; counts the frames so
   // that an answer to an older one is dropped.
   bool answerPending_ = false;
+  // When the frame was sent, while its answer is still being asked for.
+  Clock::time_point sentAt_;
   uint64_t writeSeq_ = 0;
   bool active_ = true;
   // Wakes the thread to compute its wait again (a read scheduled its

@@ -153,10 +153,16 @@ int firstSignalled(std::initializer_list<TWin32Event*> events) {
 }  // namespace
 
 int WaitForAny(std::initializer_list<TWin32Event*> events, uint32_t timeoutMs) {
+  if (timeoutMs == INFINITE_WAIT) return WaitForAnyUntil(events, std::nullopt);
+  return WaitForAnyUntil(events, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs));
+}
+
+int WaitForAnyUntil(std::initializer_list<TWin32Event*> events,
+                    std::optional<std::chrono::steady_clock::time_point> deadline) {
   // An event that is set already needs no sleep.
   if (const int i = firstSignalled(events); i >= 0) return i;
   const bool serveUi = isUiThread();
-  if (timeoutMs == 0) {
+  if (deadline && std::chrono::steady_clock::now() >= *deadline) {
     if (serveUi) serviceCalls();
     return firstSignalled(events);
   }
@@ -170,7 +176,6 @@ int WaitForAny(std::initializer_list<TWin32Event*> events, uint32_t timeoutMs) {
     links = heapLinks.data();
   }
   TThreadParker& parker = TThreadParker::Current();
-  const uint64_t deadline = monotonicMs() + timeoutMs;
   int result = -1;
   size_t entered = 0;
   parker.Arm();
@@ -183,13 +188,8 @@ int WaitForAny(std::initializer_list<TWin32Event*> events, uint32_t timeoutMs) {
     ++entered;
   }
   while (result < 0) {
-    uint32_t waitMs = INFINITE_WAIT;
-    if (timeoutMs != INFINITE_WAIT) {
-      const uint64_t now = monotonicMs();
-      if (now >= deadline) break;
-      waitMs = static_cast<uint32_t>(std::min<uint64_t>(deadline - now, 1u << 30));
-    }
-    parker.Park(waitMs);
+    if (deadline && std::chrono::steady_clock::now() >= *deadline) break;
+    parker.Park(deadline);
     // Armed again before looking: a set from here on ends the next park.
     parker.Arm();
     result = firstSignalled(events);

@@ -2,6 +2,7 @@
 // Worker threads, events, locks and the thread registry of a bus master.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -102,6 +104,9 @@ private:
 // the event, -1 on time-out, -2 on error. On the UI thread the wait keeps
 // serving calls queued by workers.
 int WaitForAny(std::initializer_list<TWin32Event*> events, uint32_t timeoutMs);
+// The same with a deadline finer than a millisecond (none: no limit).
+int WaitForAnyUntil(std::initializer_list<TWin32Event*> events,
+                    std::optional<std::chrono::steady_clock::time_point> deadline);
 
 // Hand-over gate: one holder at a time, a release hands the gate straight to
 // the longest waiting thread (a releaser that comes back at once queues

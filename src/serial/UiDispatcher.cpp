@@ -124,7 +124,7 @@ void runOnUiThread(const std::function<void()>& fn) {
   // Sequentially consistent with the store and the parker's exchange: the
   // re-arming here and the "done" there must not pass each other.
   while (!call.done.load(std::memory_order_seq_cst)) {
-    call.parker->Park(INFINITE_WAIT);
+    call.parker->Park(std::nullopt);
     call.parker->Arm();
   }
   if (call.error) std::rethrow_exception(call.error);

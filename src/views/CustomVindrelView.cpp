@@ -128,7 +128,9 @@ void TCustomVindrelView::SetGroupMask(std::vector<int> mask) {
   const bool stats = FList && FList->IsStatistics();
   for (int c = FixedCols(); c < ColCount(); ++c) {
     const int g = stats ? (c - FixedCols()) / 3 : c - FixedCols();
-    const bool shown = std::find(FGroupMask.begin(), FGroupMask.end(), g) != FGroupMask.end();
+    // An empty mask (every new list's) shows every group, as the setup
+    // dialog reads it; the dialog never clears them all.
+    const bool shown = FGroupMask.empty() || std::find(FGroupMask.begin(), FGroupMask.end(), g) != FGroupMask.end();
     SetFixedWidth(c, shown ? 0 : HiddenWidth);
   }
   Spread();

@@ -1046,6 +1046,25 @@ TEST_F(MainProgram, TheFoundTreeListsTheHeadsOfAMultiHeadFamily) {
   wizard.reject();
 }
 
+// The simulated box answers with three heads, all registered.
+TEST_F(MainProgram, TheFoundTreeListsTheHeadsOfAZKVBox) {
+  TMainForm& f = StartAndActivate();
+  TStartWizard wizard(f);
+  wizard.show();
+  wizard.ContinueButton()->click();
+  CheckRadio(wizard, "Simulate");
+  wizard.findChild<QComboBox*>("cbBaudRate")->setCurrentIndex(5);  // 115200 only: the box
+  wizard.ContinueButton()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.Page() == wpFound; }, 60000));
+  QTreeWidget* tree = wizard.FoundTree();
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(wizard.FoundPictures(), QStringList{"ZKV: 1"});
+  QTreeWidgetItem* box = tree->topLevelItem(0);
+  ASSERT_EQ(box->childCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(box->child(i)->text(0), QString("Head %1").arg(i + 1));
+  wizard.reject();
+}
+
 TEST_F(MainProgram, LoadConfigOpensTheFileChosen) {
   TMainForm& f = StartAndActivate();
   const std::string empty = "[Main]\nIniID=Vindrel Cfg File\n";

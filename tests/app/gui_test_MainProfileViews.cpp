@@ -17,6 +17,7 @@
 #include "bus/NexCustomDevice.h"
 #include "recording/IniFile.h"
 #include "recording/TrackList.h"
+#include "support/DemoConfig.h"
 #include "views/CustomScrollingImage.h"
 #include "views/Diagnostic.h"
 #include "views/ListStringGrid.h"
@@ -38,8 +39,9 @@ protected:
     setenv("XDG_DATA_DIRS", (home_.path / "share").c_str(), 1);
     fs::create_directories(home_.path / "app");
     data_ = TFolders::DefaultDataPath("zentavovindrel");
-    program_ = std::make_unique<TProgram>(TFolders(home_.path / "app", "zentavovindrel", data_),
-                                          std::vector<std::string>{"/DIAG"});
+    std::vector<std::string> args = DemoConfigArgs(data_);
+    args.push_back("/DIAG");
+    program_ = std::make_unique<TProgram>(TFolders(home_.path / "app", "zentavovindrel", data_), std::move(args));
     SetMessageBoxHandler([](const std::string&, const std::string&, int buttons) {
       return buttons == mbOK ? int(idOK) : int(idNo);
     });
@@ -49,7 +51,7 @@ protected:
     });
     dismiss_.start(50);
     program_->Show();
-    // The first start builds the simulated default (three instruments) and polls.
+    // The demo: three simulated instruments, polled.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !Form().ComSockets().empty() && Form().ComSockets().front()->PollDynamicData(); }, 60000));
   }

@@ -102,6 +102,17 @@ TEST(Polling, StopWhileWaitingForAnAnswerAbandonsItSilently) {
   EXPECT_TRUE(log.exceptions.empty());
   EXPECT_TRUE(log.transferErrors.empty());
   EXPECT_TRUE(log.statusMessages.empty());
+
+  // The abort applied to that transfer alone: the line still carries one
+  // from the UI thread (the pooled transfer thread) and from the poll again.
+  TTestInstruments::Place({5});
+  bus.Device(0).AnswerTimeOut = 500;
+  EXPECT_NO_THROW(bus.Device(0).Query("V"));
+  const size_t answered = TTestInstruments::Requests().size();
+  bus.Socket().SetPollDynamicData(true);
+  EXPECT_TRUE(WaitUntil([&] { return TTestInstruments::Requests().size() > answered + 2; }));
+  bus.Socket().SetPollDynamicData(false);
+  EXPECT_EQ(bus.Device(0).CommErrorCount, 0);
 }
 
 TEST(Polling, WithoutDevicesOrAnswersPollingIdles) {

@@ -91,19 +91,30 @@ struct TGapCase {
 const TGapCase gapCases[] = {{1, 1, 1}, {20, 1, 20}, {100, 1, 100}, {20, 50, 50}};
 
 // Five polls per case: each request waits out the effective gap from the end
-// of the answer before it, and not much longer.
-void ExpectGaps(TNexComSocket& socket, TTestDevice& device) {
+// of the answer before it, and not much longer. An instrument on a
+// pseudo-terminal also tells, to the microsecond, when it began each answer
+// and when the next request reached it: never less than the gap.
+void ExpectGaps(TNexComSocket& socket, TTestDevice& device, TPtyInstrument* instrument = nullptr) {
   for (const TGapCase& c : gapCases) {
     SCOPED_TRACE("line gap " + std::to_string(c.lineGap) + ", device " + std::to_string(c.deviceGap));
     std::filesystem::remove(socket.LogFileName());
     socket.BusGap = c.lineGap;
     device.MinBusFreeTime = c.deviceGap;
+    const size_t before = instrument ? instrument->RequestCount() : 0;
     for (int i = 0; i < 5; ++i) device.Query("V");
     const std::vector<int> silences = Silences(socket.LogFileName());
     ASSERT_GE(silences.size(), 4u);
     for (int silence : silences) {
       EXPECT_GE(silence, c.expected);
       EXPECT_LT(silence, c.expected + 15);
+    }
+    if (!instrument) continue;
+    const auto requests = instrument->Requests();
+    ASSERT_EQ(requests.size(), before + 5);
+    for (size_t i = before + 1; i < requests.size(); ++i) {
+      ASSERT_TRUE(requests[i - 1].AnsweredAt);
+      const auto silence = duration_cast<microseconds>(requests[i].At - *requests[i - 1].AnsweredAt).count();
+      EXPECT_GE(silence, c.expected * 1000) << "request " << i - before;
     }
   }
 }
@@ -333,7 +344,7 @@ TEST_F(PtyTransfer, RequestsKeepTheBusGapFromTheEndOfTheLastFrame) {
   instrument.SetAnswerDelayMs(0);
   socket.SetLogLevel(10);
   socket.SetOpen(true);
-  ExpectGaps(socket, Device());
+  ExpectGaps(socket, Device(), &instrument);
 }
 
 TEST_F(PtyTransfer, AFrameEndingDuringTheGapStartsItAgain) {

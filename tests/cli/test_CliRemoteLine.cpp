@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdlib>
@@ -22,6 +23,7 @@ struct TProtocolCase {
   std::string Protocol;
   std::string Baud;
   std::string Family;
+  int Instruments = 3;  // the most a line of the family holds, up to 3
 };
 
 std::string CaseName(const testing::TestParamInfo<TProtocolCase>& info) { return info.param.Protocol; }
@@ -99,15 +101,16 @@ protected:
 };
 
 TEST_P(CliRemoteLine, ScanFindsTheSimulatedInstruments) {
-  auto sim = StartSimulator(3);
-  // Address 3 stays silent: the search goes past the last instrument.
-  const TCliRun scan = RunCliProgram(Master("scan", {"--max-addr", "3"}));
+  const int n = GetParam().Instruments;
+  auto sim = StartSimulator(n);
+  // The address after the last stays silent: the search goes past it.
+  const TCliRun scan = RunCliProgram(Master("scan", {"--max-addr", std::to_string(n)}));
   ASSERT_EQ(scan.Status, 0) << scan.Err;
   const auto lines = SplitLines(scan.Out);
-  ASSERT_EQ(lines.size(), 4u) << scan.Out;
+  ASSERT_EQ(lines.size(), static_cast<size_t>(n) + 1) << scan.Out;
   EXPECT_EQ(lines[0].rfind("Family", 0), 0u) << lines[0];
   std::vector<std::string> serials;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < n; ++i) {
     const auto cells = SplitColumns(lines[i + 1]);
     ASSERT_EQ(cells.size(), 5u) << lines[i + 1];
     EXPECT_EQ(cells[0], GetParam().Family);
@@ -115,15 +118,16 @@ TEST_P(CliRemoteLine, ScanFindsTheSimulatedInstruments) {
     serials.push_back(cells[3]);
     EXPECT_FALSE(cells[4].empty());
   }
-  EXPECT_NE(serials[0], serials[1]);
-  EXPECT_NE(serials[1], serials[2]);
+  for (size_t i = 1; i < serials.size(); ++i) EXPECT_NE(serials[i - 1], serials[i]);
   StopSimulator(*sim);
 }
 
 TEST_P(CliRemoteLine, PolledCsvAndRecordingHoldTheSameSamples) {
-  auto sim = StartSimulator(2);
+  const int n = std::min(GetParam().Instruments, 2);
+  auto sim = StartSimulator(n);
   const std::string file = dir_ / "poll.trk";
-  const TCliRun poll = RunCliProgram(Master("poll", {"--max-addr", "1", "--csv", "--record", file, "--count", "12"}));
+  const TCliRun poll =
+      RunCliProgram(Master("poll", {"--max-addr", std::to_string(n - 1), "--csv", "--record", file, "--count", "12"}));
   ASSERT_EQ(poll.Status, 0) << poll.Err;
   const auto lines = SplitLines(poll.Out);
   ASSERT_EQ(lines.size(), 13u) << poll.Out;
@@ -134,7 +138,7 @@ TEST_P(CliRemoteLine, PolledCsvAndRecordingHoldTheSameSamples) {
 
   TTrackFile trk(file);
   const auto records = LoadRecording(trk);
-  ASSERT_EQ(trk.Sets.size(), 2u);
+  ASSERT_EQ(trk.Sets.size(), static_cast<size_t>(n));
   ASSERT_EQ(records.size(), 12u);
   int perSet[2] = {0, 0};
   for (size_t r = 0; r < records.size(); ++r) {
@@ -154,11 +158,11 @@ TEST_P(CliRemoteLine, PolledCsvAndRecordingHoldTheSameSamples) {
       EXPECT_EQ(printed, rec.Values[k]) << "value " << k;
     }
   }
-  // Both instruments were polled, and the set headers got their counts.
-  EXPECT_GT(perSet[0], 0);
-  EXPECT_GT(perSet[1], 0);
-  EXPECT_EQ(trk.Sets[0].Count, perSet[0]);
-  EXPECT_EQ(trk.Sets[1].Count, perSet[1]);
+  // Every instrument was polled, and the set headers got their counts.
+  for (int i = 0; i < n; ++i) {
+    EXPECT_GT(perSet[i], 0) << i;
+    EXPECT_EQ(trk.Sets[static_cast<size_t>(i)].Count, perSet[i]) << i;
+  }
   StopSimulator(*sim);
 }
 
@@ -201,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Protocols, CliRemoteLine,
                          testing::Values(TProtocolCase{"ASCII", "9600", "QJ"}, TProtocolCase{"ZQ", "38400", "ZQ"},
                                          TProtocolCase{"ZKV", "115200", "ZKV"},
                                          TProtocolCase{"HART", "1200", "JV"}, TProtocolCase{"YW", "38400", "YW"},
-                                         TProtocolCase{"YV", "38400", "YV"}),
+                                         TProtocolCase{"YV", "38400", "YV"}, TProtocolCase{"WQ", "9600", "WQ"},
+                                         TProtocolCase{"YD", "9600", "YD", 1}),
                          CaseName);
 
 }  // namespace

@@ -22,6 +22,8 @@ usr=$tmp/root/usr
 [ -z "$(find "$tmp/root" -mindepth 1 -maxdepth 1 ! -name usr)" ] || fail "files outside /usr"
 for f in bin/zentavovindrel bin/vindrel-cli share/zentavovindrel/zentavovindrel.ini share/zentavovindrel/Demo.cfg \
          share/zentavovindrel/Help/English.LNG share/icons/hicolor/scalable/apps/zentavovindrel.svg \
+         share/zentavovindrel/Help/QJ_English/html/qj_e4lkg.htm share/zentavovindrel/Help/JV_English/html/jv_e4lkg.htm \
+         share/zentavovindrel/Help/ZQ_English/html/zq_e4lkg.htm \
          share/man/man1/vindrel-cli.1 share/bash-completion/completions/vindrel-cli; do
   [ -f "$usr/$f" ] || fail "$f not installed"
 done

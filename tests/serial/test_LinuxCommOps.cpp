@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "PtyPair.h"
 #include "serial/CommOps.h"
@@ -441,4 +443,76 @@ TEST_F(LinuxLine, CloseEndsPendingRequests) {
   // The port can be opened again at once.
   h = CommOps.CreateFileA(ComPortName(Port).c_str());
   EXPECT_NE(h, INVALID_HANDLE);
+}
+
+// A thread that serves the line in its waits does the line's I/O there: the
+// I/O thread leaves the device alone meanwhile, requests of other threads
+// complete while the serving thread waits (and only then), and the I/O thread
+// takes the line up again when it stops serving or the line is closed.
+TEST_F(LinuxLine, AThreadServesTheLineInItsWaits) {
+  TWin32Event attached("", true, false), busy("", true, false), isBusy("", true, false), resume("", true, false),
+      detached("", true, false);
+  std::promise<void> freed;
+  std::atomic<bool> servedOk{false}, stopOk{false};
+  std::thread server([&] {
+    servedOk = CommOps.ServeInWaits(h, true);
+    attached.Set();
+    WaitForAny({&busy}, GuardMs);  // serving the line meanwhile
+    isBusy.Set();
+    freed.get_future().wait();  // busy: nobody serves the line
+    stopOk = CommOps.ServeInWaits(h, false);
+    detached.Set();
+    WaitForAny({&resume}, GuardMs);
+  });
+  ASSERT_TRUE(attached.WaitFor(GuardMs));
+  ASSERT_TRUE(servedOk);
+  EXPECT_FALSE(CommOps.ServeInWaits(h, true)) << "one serving thread at a time";
+  EXPECT_EQ(CommOps.GetLastError(), static_cast<uint32_t>(EBUSY));
+
+  // Both ways while the serving thread waits.
+  pty.WriteMaster("abc");
+  EXPECT_EQ(ReadPort(3), "abc");
+  ASSERT_TRUE(CommOps.SetCommMask(h, EV_TXEMPTY));
+  WritePort("out");
+  EXPECT_EQ(WaitEvents(EV_TXEMPTY), EV_TXEMPTY);
+  EXPECT_EQ(pty.ReadMaster(3), "out");
+
+  // While it is busy, what arrives waits in the device.
+  busy.Set();
+  ASSERT_TRUE(isBusy.WaitFor(GuardMs));
+  SetTimeouts(0, 0, 0);
+  char buf[4];
+  uint32_t got = 0;
+  TRequest read;
+  ASSERT_FALSE(CommOps.ReadFile(h, buf, 3, &got, &read.ov));
+  pty.WriteMaster("xyz");
+  EXPECT_FALSE(read.Wait(150));
+  // Once it has stopped serving, the I/O thread delivers it.
+  freed.set_value();
+  ASSERT_TRUE(detached.WaitFor(GuardMs));
+  EXPECT_TRUE(stopOk);
+  ASSERT_TRUE(read.Wait());
+  ASSERT_TRUE(CommOps.GetOverlappedResult(h, &read.ov, &got, false));
+  EXPECT_EQ(std::string(buf, got), "xyz");
+  resume.Set();
+  server.join();
+
+  // A line closed while a thread serves it closes; the thread lets go of it.
+  attached.Reset();
+  resume.Reset();
+  std::thread again([&] {
+    servedOk = CommOps.ServeInWaits(h, true);
+    attached.Set();
+    WaitForAny({&resume}, GuardMs);
+    stopOk = CommOps.ServeInWaits(h, false);
+  });
+  ASSERT_TRUE(attached.WaitFor(GuardMs));
+  ASSERT_TRUE(servedOk);
+  WritePort("bye");
+  EXPECT_EQ(pty.ReadMaster(3), "bye");
+  EXPECT_TRUE(CommOps.CloseHandle(h));
+  h = INVALID_HANDLE;
+  resume.Set();
+  again.join();
+  EXPECT_FALSE(stopOk) << "the line is closed";
 }

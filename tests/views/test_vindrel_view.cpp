@@ -198,6 +198,24 @@ TEST_F(VindrelViewTest, IniRoundTrip) {
   EXPECT_EQ(copy.FixedWidth(copy.FixedCols()), TListStringGrid::HiddenWidth);
 }
 
+// A new list's empty mask shows every group, also once it is stored and read.
+TEST_F(VindrelViewTest, AnEmptyGroupMaskShowsEveryGroupAfterLoading) {
+  TTempDir dir;
+  TIniFile ini(dir.File("list.cfg"));
+  view.SetTrackList(list.get());
+  view.WriteToIni(ini, "vfVindrelView");
+  EXPECT_EQ(ini.ReadString("vfVindrelView", "GroupMask"), "");
+  TManualTimer t2;
+  TCustomVindrelView copy{t2, &sources, &metrics, &host};
+  copy.ReadFromIni(ini, "vfVindrelView");
+  ASSERT_EQ(copy.TrackList(), list.get());
+  ASSERT_GT(copy.ColCount(), copy.FixedCols());
+  for (int c = copy.FixedCols(); c < copy.ColCount(); ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_NE(copy.FixedWidth(c), TListStringGrid::HiddenWidth);
+  }
+}
+
 // The setup dialog's rules: identity columns hidden and shown again, the
 // device and parameter selections (never all cleared), a list of no bus
 // master refused.

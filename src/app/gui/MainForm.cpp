@@ -28,6 +28,7 @@
 #include "app/DefaultConfig.h"
 #include "app/Histories.h"
 #include "app/MainCommands.h"
+#include "app/ProgramRestart.h"
 #include "app/gui/AboutDlg.h"
 #include "app/gui/ClosingBox.h"
 #include "app/gui/FileHistDlg.h"
@@ -181,6 +182,8 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
   // Read now, applied below at its place: the template must go to the
   // settings file that "/I:" names.
   cmd_ = ParseCommandLine(args, configPath_);
+  TProgramRestart::Install({(folders_.AppPath() / folders_.ExeBase()).string(), args, folders_.AppPath().string()},
+                           [this] { ShutDownForRestart(); });
   iniFileName_ = cmd_.IniFile ? fs::path(*cmd_.IniFile) : dataPath_ / (folders_.ExeBase() + ".ini");
   const std::string templateName = Lower(folders_.ExeBase()) + ".ini";
   templateIni_ = folders_.FindResource(templateName).value_or(folders_.AppPath() / templateName);
@@ -252,6 +255,7 @@ TMainForm::TMainForm(TFolders folders, std::vector<std::string> args, QWidget* p
 }
 
 TMainForm::~TMainForm() {
+  TProgramRestart::Uninstall();
   TDeviceDialogs::SetMissingDialogReport(nullptr);
   // Its last messages go out while the lists still run (bounded).
   publishing_.reset();
@@ -1536,6 +1540,14 @@ void TMainForm::closeEvent(QCloseEvent* e) {
                },
                [this] { ClearConfig(); }, [this] { SaveSettings(); }});
   e->accept();
+}
+
+// A restart closes as the operator's close does, but asks nothing and saves
+// neither the settings nor the configuration.
+void TMainForm::ShutDownForRestart() {
+  closing_ = true;
+  for (const auto& line : lines_) line->SetPollDynamicData(false);
+  ClearConfig();
 }
 
 #include "MainForm.moc"

@@ -232,6 +232,7 @@ private:
   // Opens and applies a language file (empty or unreadable: the built-in texts).
   void UseLanguage(const std::string& fileName);
   void SaveSettings();
+  void ShutDownForRestart();
 
   void OpenFirstLine();
   void StartScan(TScanMode mode, bool findLimits);

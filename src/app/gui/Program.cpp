@@ -7,15 +7,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "app/Language.h"
+#include "app/WizardPlan.h"
 #include "app/gui/CloseOutsideBoxes.h"
 #include "app/gui/LngTexts.h"
 #include "app/gui/MainForm.h"
 #include "app/gui/QtUiDispatcher.h"
 #include "bus/NexCustomDevice.h"
 #include "families/FamilyList.h"
+#include "families/zkv/ZKVdevice.h"
 #include "families/gui/FamilyDialogs.h"
 #include "recording/FormatProfile.h"
 #include "serial/NexCommSimulation.h"
@@ -33,7 +36,21 @@ void OnTerminate(int) {
 
 }  // namespace
 
-void RegisterProgramFamilies() { RegisterFamilies(); }
+void RegisterProgramFamilies() {
+  RegisterFamilies();
+  // A box lists its heads in the wizard's found devices: those it has
+  // registered, the ones missing from its answering list as lost.
+  RegisterDeviceHeads("ZKV", [](const TNexCustomDevice& d) {
+    std::vector<bool> answering;
+    const auto* box = dynamic_cast<const TZKVdevice*>(&d);
+    if (!box) return answering;
+    const std::vector<int> heads = box->Heads();
+    std::vector<int> registered = box->RegisteredHeads();
+    if (registered.empty()) registered = heads;
+    for (const int head : registered) answering.push_back(std::find(heads.begin(), heads.end(), head) != heads.end());
+    return answering;
+  });
+}
 
 TProgram::TProgram(TFolders folders, std::vector<std::string> args) {
   // Before any worker runs: they format numbers and times too.

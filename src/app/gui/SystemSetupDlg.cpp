@@ -362,11 +362,10 @@ void TSystemSetupDlg::EditCell(TQtListGrid* view, int c, int r) {
     if (!devices && c == mcInterval) edit->setInputMask("90:00:00;_");
     edit->setText(Qs(view->Grid().Cell(c, r)));
     edit->setGeometry(cell);
-    // A committed editor lives on until it is deleted and ends its editing
-    // again when the next cell's editor takes the focus: only the open one
-    // commits.
+    // Only while it is the editor: a committed one still loses the focus to
+    // the next and would otherwise commit that one at once.
     connect(edit, &QLineEdit::editingFinished, &editorContext_, [this, edit] {
-      if (editor_ == edit) CommitEditor();
+      if (edit == editor_) CommitEditor();
     });
     editor_ = edit;
   }

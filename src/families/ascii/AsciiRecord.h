@@ -66,6 +66,14 @@ constexpr TAsciiField AsciiArray(TAsciiField element, uint8_t count, uint16_t el
   return element;
 }
 
+// Element `element` of an array field, as a field of its own.
+constexpr TAsciiField AsciiElement(TAsciiField array, int element) {
+  array.Offset = static_cast<uint16_t>(array.Offset + element * array.Stride);
+  array.Count = 1;
+  array.Stride = 0;
+  return array;
+}
+
 // Section sizes in bytes, by TAsciiSection.
 using TAsciiSectionSizes = std::array<size_t, AsciiSectionCount>;
 

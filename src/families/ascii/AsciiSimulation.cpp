@@ -45,6 +45,7 @@ std::optional<std::string> TAsciiSimulation::Answer(const std::string& written, 
 }
 
 std::string TAsciiSimulation::answerCommand(const std::string& command) {
+  const TAsciiCommandTable& table = TableOf(State);
   std::string answer;
   if (Special(command, answer)) return answer;
   int head = 0;
@@ -56,31 +57,32 @@ std::string TAsciiSimulation::answerCommand(const std::string& command) {
   const size_t eq = command.find('=');
   if (eq != std::string::npos) {
     const int i = entryFor(command.substr(0, eq), head, headText);
-    if (i <= 0 || !Table[i].Writable()) return "*";
+    if (i <= 0 || !table[i].Writable()) return "*";
     std::string value = command.substr(eq + 1);
     TAsciiRecord next = State;
     TAsciiParseContext ctx(next);
     ctx.Head = head;
-    Table[i].Conv->Parse(Table[i], value, ctx);
+    table[i].Conv->Parse(table[i], value, ctx);
     if (!answerable(i, next, head)) return "*";
     State = std::move(next);
     return QueryAnswer(i, head, headText);
   }
-  const int i = Table.FindCode(command);
-  if (i <= 0 || Table[i].HasField()) return "*";
+  const int i = table.FindCode(command);
+  if (i <= 0 || table[i].HasField()) return "*";
   if (command == "XF") restoreLocked();
   return "!" + command;
 }
 
 int TAsciiSimulation::entryFor(std::string code, int& head, std::string& headText) const {
   head = TakeHead(code, headText);
-  const int i = Table.FindCode(code);
-  if (i <= 0 || head < 0 || Table[i].PerHead == headText.empty()) return 0;
+  const TAsciiCommandTable& table = TableOf(State);
+  const int i = table.FindCode(code);
+  if (i <= 0 || head < 0 || table[i].PerHead == headText.empty()) return 0;
   return i;
 }
 
 bool TAsciiSimulation::answerable(int index, const TAsciiRecord& record, int head) const {
-  const TAsciiCommand& e = Table[index];
+  const TAsciiCommand& e = TableOf(record)[index];
   TAsciiAnswerContext ctx = AnswerContext(record);
   ctx.Head = head;
   return !e.HasField() || !e.Conv->Answer || e.Conv->Answer(e, record, ctx);
@@ -96,7 +98,7 @@ bool TAsciiSimulation::setNumberLocked(const TAsciiField& f, double value, int e
 }
 
 std::string TAsciiSimulation::QueryAnswer(int index, int head, const std::string& headText) {
-  const TAsciiCommand& e = Table[index];
+  const TAsciiCommand& e = TableOf(State)[index];
   if (!e.HasField() || !e.Conv->Answer) return "*";
   Advance(index);
   TAsciiAnswerContext ctx = AnswerContext(State);
@@ -113,11 +115,12 @@ double TAsciiSimulation::Walk(double value, double step, double lo, double hi) {
 std::string TAsciiSimulation::BurstItems(const TAsciiField& formatField) const {
   const TAsciiAnswerContext ctx = AnswerContext(State);
   std::string format = State.Text(formatField);
+  const TAsciiCommandTable& table = TableOf(State);
   std::string items;
   while (!format.empty()) {
-    const int i = Table.Match(format);
+    const int i = table.Match(format);
     if (i <= 0) break;
-    const TAsciiCommand& e = Table[i];
+    const TAsciiCommand& e = table[i];
     format.erase(0, e.Code.size());
     const auto text = e.HasField() && e.Conv->Answer ? e.Conv->Answer(e, State, ctx) : std::nullopt;
     if (!text) break;

@@ -69,6 +69,9 @@ protected:
   // command's code into headText and gives the head's index (-1: no such
   // head). Without an address: 0.
   virtual int TakeHead(std::string& /*code*/, std::string& /*headText*/) const { return 0; }
+  // The table the instrument answers with in this state (a firmware's
+  // variant of the family's); the indexes are those of Table.
+  virtual const TAsciiCommandTable& TableOf(const TAsciiRecord& /*record*/) const { return Table; }
 
   // "!" [head] CODE and the field, or "*".
   std::string QueryAnswer(int index, int head = 0, const std::string& headText = {});

@@ -32,7 +32,7 @@ constexpr TAsciiSection FileBlocks[SetupBlockCount] = {TAsciiSection::Identity, 
 }  // namespace
 
 TAsciiTableDevice::TAsciiTableDevice(TNexComSocket* socket, int dynamicValueCount, const TAsciiFamilyInfo& info)
-    : TCustomASCIIdevice(socket, dynamicValueCount), Record(info.Sizes), info_(info) {
+    : TCustomASCIIdevice(socket, dynamicValueCount), Record(info.Sizes), info_(info), table_(info.Table) {
   DevFamily = info.Code;
   HelpPrefix = info.Code;
   SetupHeader.Ident = SetupFileIdent(info.Code);
@@ -183,6 +183,20 @@ int TAsciiTableDevice::FindCommand(const TAsciiField& field) {
   return index;
 }
 
+std::pair<int, int> TAsciiTableDevice::FindHeadCommand(const TAsciiField& field) {
+  const int index = FindCommand(field);
+  if (index > 0 || field.Count != 1) return {index, 0};
+  for (int i = 1; i < Table().Count(); ++i) {
+    const TAsciiField& f = Table()[i].Field;
+    if (!Table()[i].PerHead || f.Count < 2 || f.Stride == 0 || f.Section != field.Section || f.Type != field.Type ||
+        f.Size != field.Size || field.Offset < f.Offset || (field.Offset - f.Offset) % f.Stride != 0)
+      continue;
+    const int element = (field.Offset - f.Offset) / f.Stride;
+    if (element < f.Count) return {i, element};
+  }
+  return {0, 0};
+}
+
 void TAsciiTableDevice::ReadCommand(int index, int head) {
   if (index <= 0 || index >= Table().Count()) return;
   const TAsciiCommand& e = Table()[index];
@@ -193,7 +207,8 @@ void TAsciiTableDevice::ReadCommand(int index, int head) {
 }
 
 void TAsciiTableDevice::WriteCommand(const TAsciiField& field, const TAsciiValue& value) {
-  WriteCommandAt(FindCommand(field), value);
+  const auto [index, head] = FindHeadCommand(field);
+  WriteCommandAt(index, value, head);
 }
 
 void TAsciiTableDevice::WriteCommandAt(int index, const TAsciiValue& value, int head) {
@@ -230,7 +245,10 @@ void TAsciiTableDevice::SendAction(const std::string& code) {
   if (ComSocket()) ComSocket()->SendCommand(this, code, BuildAnswerPrefix(code), BuildWriteFrame(code, ""));
 }
 
-void TAsciiTableDevice::ReadField(const TAsciiField& field) { ReadFieldAt(FindCommand(field)); }
+void TAsciiTableDevice::ReadField(const TAsciiField& field) {
+  const auto [index, head] = FindHeadCommand(field);
+  ReadFieldAt(index, head);
+}
 
 void TAsciiTableDevice::ReadFieldAt(int index, int head) {
   if (ComSocket() && ComSocket()->RemoteSimulation) return;
@@ -309,6 +327,10 @@ bool TAsciiTableDevice::ProcessFrame(TFrameMsg& frame) {
     // An answer: a refusal that comes again after it is told again.
     std::lock_guard<std::mutex> lock(RecordLock);
     shownError_.reset();
+  }
+  if (!info_.IgnoredMarkers.empty() && marker != '\0') {
+    const char shown = marker == '!' ? next : marker;
+    if (shown != '\0' && info_.IgnoredMarkers.find(shown) != std::string_view::npos) return true;
   }
   for (const auto& burst : info_.WordBursts) {
     if (marker == '!' && next == burst.Marker) return decodeWordBurst(burst, text.substr(digits + 2), frame);
@@ -500,6 +522,45 @@ void TAsciiTableDevice::reportError(const std::string& message) {
   Notify([lng, message, caption = info_.ErrorCaption] {
     TDeviceDialogs::ShowMessage(TDeviceMessage{lng, "", "#", "", caption, message});
   });
+}
+
+// ---------------------------------------------------------------- model limits
+
+void TAsciiTableDevice::ReadTempDataAgain() {
+  Log(5, LogText("ReadTempDataAgain"));
+  auto self = std::static_pointer_cast<TAsciiTableDevice>(weak_from_this().lock());
+  TNexComSocket* socket = ComSocket();
+  if (!self || !socket) {
+    readTempDataAgainStep();
+    readTempDataAgainDone();
+    return;
+  }
+  auto worker = TBlockThread::Create<TBlockThread>(
+      true, socket,
+      [self] {
+        self->readTempDataAgainStep();
+        return true;
+      },
+      std::string("ReadTempDataAgain"));
+  worker->OnFinished = [self](TBlockThread*) { self->readTempDataAgainDone(); };
+  worker->Start();
+}
+
+void TAsciiTableDevice::readTempDataAgainStep() {
+  Log(5, LogText("Read_TempDataAgain"));
+  for (const TAsciiField& f : {info_.UpperLimitField, info_.LowerLimitField, info_.MinSpanField})
+    if (f.Valid()) ForgetRead(f);
+  if (info_.UpperLimitField.Valid()) ReadField(info_.UpperLimitField);
+  if (info_.LowerLimitField.Valid()) ReadField(info_.LowerLimitField);
+  if (info_.MinSpanField.Valid()) {
+    std::lock_guard<std::mutex> lock(RecordLock);
+    Record.SetNumber(info_.MinSpanField, 20.0);
+  }
+}
+
+void TAsciiTableDevice::readTempDataAgainDone() {
+  Log(5, LogText("ReadTempDataAgainDone"));
+  if (OnReadTempDataAgainFinished) OnReadTempDataAgainFinished(this);
 }
 
 // ---------------------------------------------------------------- simulation

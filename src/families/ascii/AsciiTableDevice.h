@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "families/ascii/AsciiCommandTable.h"
@@ -89,6 +90,14 @@ struct TAsciiFamilyInfo {
   // the device has one, and absent at address 0 (false: the leading run of
   // digits). Digits after it belong to the first item.
   bool FixedAddressField = false;
+  // The model limits and the span that ReadTempDataAgain reads again (the
+  // instrument reports them in its current unit).
+  TAsciiField UpperLimitField{};
+  TAsciiField LowerLimitField{};
+  TAsciiField MinSpanField{};
+  // Markers of frames the family ignores: the marker alone or after "!"
+  // (frame result 2, nothing decoded).
+  std::string_view IgnoredMarkers = "";
 };
 
 class TAsciiTableDevice : public TCustomASCIIdevice {
@@ -97,7 +106,8 @@ public:
   ~TAsciiTableDevice() override;
 
   const TAsciiFamilyInfo& Family() const { return info_; }
-  const TAsciiCommandTable& Table() const { return *info_.Table; }
+  // The device's command table: the family's, or one its firmware needs.
+  const TAsciiCommandTable& Table() const { return *table_.load(); }
 
   // ---- device operations
   bool ProcessFrame(TFrameMsg& frame) override;
@@ -117,6 +127,10 @@ public:
   // ---- commands
   // The entry of a field (the last one found is remembered); 0 when none.
   int FindCommand(const TAsciiField& field);
+  // The entry of a field and the head it asks: one element of a per-head
+  // entry's field (AsciiElement) is that head's value, so the typed helpers
+  // below read and write one head through it.
+  std::pair<int, int> FindHeadCommand(const TAsciiField& field);
   // Sends the query of entry index and waits until its answer is decoded;
   // a per-head entry asks the head with index `head`.
   void ReadCommand(int index, int head = 0);
@@ -163,6 +177,14 @@ public:
   // ---- the simulated instrument (null for a family without one)
   TAsciiSimulation* Simulation() const { return simulation_.get(); }
 
+  // ---- the model limits after a change of the unit
+  // Reads the family's UpperLimitField and LowerLimitField again on a block
+  // worker "ReadTempDataAgain" and sets MinSpanField to 20; then
+  // OnReadTempDataAgainFinished runs on the user-interface thread, also
+  // after a failed read (which is reported as workers' failures are).
+  void ReadTempDataAgain();
+  std::function<void(TNexCustomDevice*)> OnReadTempDataAgainFinished;
+
   // ---- errors reported by the instrument ("*" answers)
   std::atomic<bool> AllowShowErrorMessages{true};
   std::string LastErrorMessage() const;
@@ -208,6 +230,10 @@ protected:
   // frame answers. Record not locked.
   virtual void RewriteFrame(std::string& /*text*/, size_t /*addressDigits*/, const std::string& /*command*/) {}
 
+  // From now on the device decodes and sends with this table (firmware
+  // variants of the family's; it must live as long as the device).
+  void UseTable(const TAsciiCommandTable& table) { table_ = &table; }
+
   // Begins the read set of an initialisation / forgets it.
   void StartReadSet();
   void ClearReadSet();
@@ -234,7 +260,11 @@ private:
   bool decodeWordBurst(const TAsciiWordBurst& burst, const std::string& text, TFrameMsg& frame);
   void reportError(const std::string& message);
 
+  void readTempDataAgainStep();
+  void readTempDataAgainDone();
+
   const TAsciiFamilyInfo& info_;
+  std::atomic<const TAsciiCommandTable*> table_;
   std::atomic<int> lastCommand_{0};
   std::bitset<256> readSet_;       // guarded by RecordLock
   bool readSetActive_ = false;     // guarded by RecordLock

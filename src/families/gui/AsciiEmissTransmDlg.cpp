@@ -186,3 +186,16 @@ void TAsciiEmissTransmDlg::done(int result) {
   Restore(result == QDialog::Accepted);
   TCustomDeviceDialog::done(result);
 }
+
+std::string FixedApproximationEnded(const TIniFile*, const TApproximation& approximation) {
+  return approximation.FixedStatusText();
+}
+
+std::string FixedRefusedByInternal(const TIniFile*, bool instrumentError) {
+  return instrumentError ? FixedInstrumentErrorText
+                         : "The object temperature must differ from the internal temperature!";
+}
+
+std::string FixedRefusedByHead(const TIniFile*, bool instrumentError) {
+  return instrumentError ? FixedInstrumentErrorText : "The object temperature must differ from the head temperature!";
+}

@@ -41,6 +41,13 @@ struct TAsciiEmissTransmFamily {
   const char* SecondValueKey = "Transmissivity";
 };
 
+// Fixed English texts for families whose dialogs do not read them from the
+// language file: the end of an approximation, and why it cannot start when
+// the reference is the internal or the head temperature.
+std::string FixedApproximationEnded(const TIniFile* lng, const TApproximation& approximation);
+std::string FixedRefusedByInternal(const TIniFile* lng, bool instrumentError);
+std::string FixedRefusedByHead(const TIniFile* lng, bool instrumentError);
+
 class TAsciiEmissTransmDlg : public TCustomDeviceDialog {
   Q_OBJECT
 public:

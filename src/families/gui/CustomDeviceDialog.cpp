@@ -32,14 +32,16 @@ void TCustomDeviceDialog::SetDevice(TNexCustomDevice& device) {
   LoadFromDevice();
 }
 
-bool TCustomDeviceDialog::RunFrom(TCustomDeviceDialog& from) {
+bool TCustomDeviceDialog::OpenFrom(TCustomDeviceDialog& from) {
   if (!from.Device()) return false;
   SetIniFile(from.IniFile());
   SetLngFile(from.LngFile());
   SetHelpFile(from.HelpFile());
   SetDevice(*from.Device());
-  return exec() == QDialog::Accepted;
+  return true;
 }
+
+bool TCustomDeviceDialog::RunFrom(TCustomDeviceDialog& from) { return OpenFrom(from) && exec() == QDialog::Accepted; }
 
 void TCustomDeviceDialog::FollowDynamicData() {
   if (!device_) return;

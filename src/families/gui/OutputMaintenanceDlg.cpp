@@ -14,16 +14,20 @@
 
 namespace {
 
-constexpr double UnderRangeCurrent = 2.0;
-constexpr double OverRangeCurrent = 21.0;
-
-// The instruments take the current with two decimals.
-double Rounded(double mA) { return std::round(mA * 100.0) / 100.0; }
+// The instruments take the output with the field's decimals.
+double Rounded(double v, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(v * scale) / scale;
+}
 
 }  // namespace
 
 TOutputMaintenanceDlg::TOutputMaintenanceDlg(const TFamily& family, QWidget* parent)
-    : TCustomDeviceDialog(family.Texts, parent), commonTexts_(family.CommonTexts), currentByUnit_(family.CurrentByUnit) {
+    : TCustomDeviceDialog(family.Texts, parent),
+      commonTexts_(family.CommonTexts),
+      currentByUnit_(family.CurrentByUnit),
+      output_(family.Output),
+      underRangeValue_(family.Output.UnderRange) {
   QGroupBox* current = Group("GroupCurrent");
   auto* c = new QVBoxLayout(current);
   currentUnit_ = Radio("RadioCurrentUnit");
@@ -32,13 +36,15 @@ TOutputMaintenanceDlg::TOutputMaintenanceDlg(const TFamily& family, QWidget* par
   customRadio_ = Radio("RadioCustom");
   custom_ = new TMySpinEdit;
   custom_->setObjectName("SpinCurrent");
-  custom_->SetCaption("mA");
-  custom_->Model().SetDezimal(2);
-  custom_->Model().SetStep(0.1);
-  custom_->Model().SetMax(20);
-  custom_->Model().SetMin(4);
-  custom_->SetPosition(4);
+  custom_->SetCaption(output_.Unit);
+  custom_->Model().SetDezimal(output_.Decimals);
+  custom_->Model().SetStep(output_.Step);
+  custom_->Model().SetMax(output_.Max);
+  custom_->Model().SetMin(output_.Min);
+  custom_->SetPosition(output_.Default);
   custom_->setEnabled(false);
+  underRange_->setVisible(underRangeValue_.has_value());
+  overRange_->setVisible(output_.OverRange.has_value());
   for (QWidget* w : std::initializer_list<QWidget*>{currentUnit_, underRange_, overRange_, customRadio_, custom_})
     c->addWidget(w);
 
@@ -67,6 +73,8 @@ TOutputMaintenanceDlg::TOutputMaintenanceDlg(const TFamily& family, QWidget* par
   right->addWidget(relay);
   right->addWidget(trigger);
   groups->addLayout(right);
+  relay->setVisible(output_.Relay);
+  trigger->setVisible(output_.Trigger);
   auto* main = new QVBoxLayout(this);
   main->addLayout(groups);
   main->addLayout(buttons);
@@ -79,13 +87,18 @@ TOutputMaintenanceDlg::TOutputMaintenanceDlg(const TFamily& family, QWidget* par
     if (customRadio_->isChecked()) timer_->start();
   };
 
-  const std::pair<QRadioButton*, double> currents[] = {
-      {currentUnit_, currentByUnit_}, {underRange_, UnderRangeCurrent}, {overRange_, OverRangeCurrent}};
-  for (const auto& [button, mA] : currents)
-    connect(button, &QRadioButton::clicked, this, [this, mA = mA] {
-      custom_->setEnabled(false);
-      WriteForcedCurrent(mA);
-    });
+  connect(currentUnit_, &QRadioButton::clicked, this, [this] {
+    custom_->setEnabled(false);
+    WriteForcedCurrent(currentByUnit_);
+  });
+  connect(underRange_, &QRadioButton::clicked, this, [this] {
+    custom_->setEnabled(false);
+    if (underRangeValue_) WriteForcedCurrent(*underRangeValue_);
+  });
+  connect(overRange_, &QRadioButton::clicked, this, [this] {
+    custom_->setEnabled(false);
+    if (output_.OverRange) WriteForcedCurrent(*output_.OverRange);
+  });
   connect(customRadio_, &QRadioButton::clicked, this, [this] {
     custom_->setEnabled(true);
     WriteCustomCurrent();
@@ -110,9 +123,9 @@ void TOutputMaintenanceDlg::ShowOutput(double mA, double minimum) {
   custom_->Model().SetMin(minimum);
   if (mA == currentByUnit_) {
     currentUnit_->setChecked(true);
-  } else if (mA == UnderRangeCurrent) {
+  } else if (underRangeValue_ && mA == *underRangeValue_) {
     underRange_->setChecked(true);
-  } else if (mA == OverRangeCurrent) {
+  } else if (output_.OverRange && mA == *output_.OverRange) {
     overRange_->setChecked(true);
   } else {
     customRadio_->setChecked(true);
@@ -123,8 +136,13 @@ void TOutputMaintenanceDlg::ShowOutput(double mA, double minimum) {
   RefreshDynamic();
 }
 
+void TOutputMaintenanceDlg::SetUnderRange(std::optional<double> value) {
+  underRangeValue_ = value;
+  underRange_->setVisible(value.has_value());
+}
+
 void TOutputMaintenanceDlg::RefreshDynamic() {
-  if (!linked_) return;
+  if (!linked_ || !output_.Trigger) return;
   trigger_->setText(Text(commonTexts_, ReadTrigger() ? "active" : "inactive"));
 }
 
@@ -140,7 +158,7 @@ void TOutputMaintenanceDlg::WriteCustomCurrent() {
     timer_->start();
     return;
   }
-  WriteForcedCurrent(Rounded(custom_->Position()));
+  WriteForcedCurrent(Rounded(custom_->Position(), output_.Decimals));
 }
 
 void TOutputMaintenanceDlg::done(int result) {

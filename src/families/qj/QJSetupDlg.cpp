@@ -19,6 +19,8 @@
 #include <cmath>
 
 #include "families/DeviceDialogRules.h"
+#include "families/ascii/AsciiUnitChoice.h"
+#include "families/gui/AsciiEmissTransmDlg.h"
 #include "families/gui/SetupDlgParts.h"
 #include "families/qj/QJEmissTransmDlg.h"
 #include "families/qj/QJdevice.h"
@@ -92,10 +94,20 @@ double CellNumber(const QTableWidget* t, int row, int column) {
 
 }  // namespace
 
+const TQJSetupFamily QJSetupFamily{QJSetupDlgTexts, QJCommonTexts, "QJ Setup File|*.dsqj", ".dsqj", QJSetupHelpTopic,
+                                  QJEmissTransm, QJAlarmModeCodes, QJTriggerModeCodes, {-200, 200}, 0, true};
+
 // ---------------------------------------------------------------- building
 
-TQJSetupDlg::TQJSetupDlg(QWidget* parent)
-    : TCustomDeviceSetupDlg(QJSetupDlgTexts, "QJ Setup File|*.dsqj", ".dsqj", QJSetupHelpTopic, parent),
+TQJSetupDlg::TQJSetupDlg(QWidget* parent) : TQJSetupDlg(QJSetupFamily, parent) {}
+
+TQJSetupDlg::~TQJSetupDlg() {
+  if (qj_ && family_.UnitAtOnce) qj_->OnReadTempDataAgainFinished = nullptr;
+}
+
+TQJSetupDlg::TQJSetupDlg(const TQJSetupFamily& family, QWidget* parent)
+    : TCustomDeviceSetupDlg(family.Texts, family.Filter, family.Extension, family.HelpTopic, parent),
+      family_(family),
       record_(R::Sizes) {
   QWidget* constants = BuildConstants();
   QWidget* live = BuildSensorData();
@@ -111,6 +123,9 @@ TQJSetupDlg::TQJSetupDlg(QWidget* parent)
     jumper_->setPixmap(JumperPixmap(shown ? Jumper() : 4));
     if (blinkCount_ >= JumperBlinks) blink_->stop();
   });
+  flash_ = new QTimer(this);
+  flash_->setSingleShot(true);
+  connect(flash_, &QTimer::timeout, this, [this] { FlashPicture(); });
 }
 
 QWidget* TQJSetupDlg::BuildConstants() {
@@ -127,6 +142,7 @@ QWidget* TQJSetupDlg::BuildSensorData() {
 QWidget* TQJSetupDlg::BuildSignalPage() {
   auto* page = new QWidget;
   auto* f = new QFormLayout(page);
+  signalForm_ = f;
 
   emissMode_ = Combo("ComboEmissMode");
   f->addRow(Label("LabelEmissMode"), emissMode_);
@@ -142,7 +158,8 @@ QWidget* TQJSetupDlg::BuildSignalPage() {
   table_ = new QTableWidget(TableRows, 2);
   table_->setObjectName("TableEmissivity");
   table_->setItemDelegate(new TTableDelegate(table_));
-  table_->setHorizontalHeaderLabels({Text(QJCommonTexts, "Emissivity") + " ", Text(QJCommonTexts, "SetPoint") + " "});
+  table_->setHorizontalHeaderLabels(
+      {Text(family_.CommonTexts, "Emissivity") + " ", Text(family_.CommonTexts, "SetPoint") + " "});
   QStringList rows;
   for (int i = 0; i < TableRows; ++i) rows << QString::number(i) + " ";
   table_->setVerticalHeaderLabels(rows);
@@ -233,12 +250,26 @@ QWidget* TQJSetupDlg::BuildOutputPage() {
   v->addWidget(second);
   v->addStretch();
 
-  connect(unitChoice_, &QComboBox::currentIndexChanged, this, [this] {
-    if (!updating_) ShowGuarded([this] { SwitchUnit(Code(unitChoice_)); });
-  });
+  if (family_.UnitAtOnce) {
+    // Every pick counts, also of the unit already shown.
+    connect(unitChoice_, &QComboBox::activated, this, [this] {
+      if (!updating_) ShowGuarded([this] { PickUnit(Code(unitChoice_)); });
+    });
+  } else {
+    connect(unitChoice_, &QComboBox::currentIndexChanged, this, [this] {
+      if (!updating_) ShowGuarded([this] { SwitchUnit(Code(unitChoice_)); });
+    });
+  }
   connect(outputMode_, &QComboBox::currentIndexChanged, this, [this] {
     if (updating_) return;
     UpdateRules();
+    if (family_.OutputPicture) {
+      if (!flashing_) {
+        flashing_ = true;
+        FlashPicture();
+      }
+      return;
+    }
     BlinkJumper();
   });
   connect(alarmMode_, &QComboBox::currentIndexChanged, this, [this] {
@@ -261,6 +292,8 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
   v->addWidget(FieldRow({Label("LabelPollAddr"), pollAddr_, lock}));
 
   QGroupBox* head = Group("GroupHead");
+  headGroup_ = head;
+  head->setVisible(family_.HeadParameters);
   auto* h = new QGridLayout(head);
   for (int i = 0; i < 4; ++i) {
     static constexpr const char* labels[4] = {"LabelHead1", "LabelHead2", "LabelHead3", "LabelHead4"};
@@ -283,9 +316,9 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
   gain_ = NewField("EditGain", 4);
   gain_->SetMin(0.8);
   gain_->SetMax(1.2);
-  offset_ = NewField("EditOffset", 0);
-  offset_->SetMin(-200);
-  offset_->SetMax(200);
+  offset_ = NewField("EditOffset", family_.OffsetDecimals);
+  offset_->SetMin(family_.OffsetLimits.Min);
+  offset_->SetMax(family_.OffsetLimits.Max);
   QPushButton* apply = Button("ButtonApply");
   apply_ = apply;
   for (QWidget* w : std::initializer_list<QWidget*>{Label("LabelGain"), gain_, Label("LabelOffset"), offset_, apply})
@@ -307,13 +340,22 @@ QWidget* TQJSetupDlg::BuildAdvancedPage() {
 // ---------------------------------------------------------------- the device
 
 void TQJSetupDlg::SetDevice(TNexCustomDevice& device) {
-  qj_ = &dynamic_cast<TQJdevice&>(device);
+  qj_ = &dynamic_cast<TCustomQJdevice&>(device);
+  record_ = TAsciiRecord(qj_->Family().Sizes);
+  if (family_.UnitAtOnce) {
+    // The model limits read again in the new unit.
+    qj_->OnReadTempDataAgainFinished = [this](TNexCustomDevice*) {
+      for (const TAsciiField& f : {R::UpperLimit, R::LowerLimit, R::MinSpan}) record_.SetNumber(f, qj_->Number(f));
+      ShowIdentity();
+      ApplyLimits();
+    };
+  }
   SetSetupDevice(device, pollAddr_);
 }
 
 void TQJSetupDlg::LoadFromDevice() {
   if (!qj_) return;
-  TAsciiRecord r(R::Sizes);
+  TAsciiRecord r(qj_->Family().Sizes);
   r.SetSection(TAsciiSection::Identity, qj_->ReadIdentity());
   r.SetSection(TAsciiSection::Setup, qj_->ReadSetup());
   r.SetSection(TAsciiSection::Dynamic, qj_->ReadDynamic());
@@ -374,12 +416,13 @@ void TQJSetupDlg::ShowSetup(const TAsciiRecord& r) {
   threshold_->SetValue(view.Threshold);
   advTime_->SetValue(view.AdvTime);
 
-  FillChoice(triggerMode_, "ComboTriggerMode", QJTriggerModeCodes, -1, static_cast<int>(r.Number(R::TriggerMode)));
+  FillChoice(triggerMode_, "ComboTriggerMode", family_.TriggerModeCodes, -1,
+             static_cast<int>(r.Number(R::TriggerMode)));
   FillChoice(unitChoice_, "ComboUnit", QJUnitCodes, -1, unit_);
   FillChoice(outputMode_, "ComboOutputMode", QJOutputModeCodes, -1, static_cast<int>(r.Number(R::OutputMode)));
   upperRange_->SetValue(r.Number(R::UpperRange));
   lowerRange_->SetValue(r.Number(R::LowerRange));
-  FillChoice(alarmMode_, "ComboAlarmMode", QJAlarmModeCodes, -1, static_cast<int>(r.Number(R::RelayControl)));
+  FillChoice(alarmMode_, "ComboAlarmMode", family_.AlarmModeCodes, -1, static_cast<int>(r.Number(R::RelayControl)));
   alarm_->SetValue(r.Number(R::UpperSetpoint));
 
   for (int i = 0; i < TableRows; ++i) {
@@ -391,13 +434,15 @@ void TQJSetupDlg::ShowSetup(const TAsciiRecord& r) {
   const int index = pollAddr_->findData(address);
   if (index >= 0) pollAddr_->setCurrentIndex(index);
   static_cast<QCheckBox*>(panelLock_)->setChecked(r.Number(R::PanelLock) != 0);
-  for (int i = 0; i < 4; ++i) head_[static_cast<size_t>(i)]->SetPosition(r.Number(R::HeadCaliRdWr, i));
+  if (family_.HeadParameters)
+    for (int i = 0; i < 4; ++i) head_[static_cast<size_t>(i)]->SetPosition(r.Number(R::HeadCaliRdWr, i));
   gain_->SetValue(r.Number(R::DeviceAdjGain));
-  offset_->SetValue(r.Number(R::DeviceAdjOffset));
+  offset_->SetValue(r.Number(OffsetField()));
+  ShowVariantSetup(r);
   updating_ = false;
   ApplyLimits();
   UpdateRules();
-  jumper_->setPixmap(JumperPixmap(Jumper()));
+  ShowOutputPicture();
 }
 
 void TQJSetupDlg::SwitchUnit(int unit) {
@@ -439,7 +484,7 @@ void TQJSetupDlg::ApplyLimits() {
   LimitField(emissivity_, {EmissivityLimits.Min, EmissivityLimits.Max});
   LimitField(transmissivity_, {TransmissivityLimits.Min, TransmissivityLimits.Max});
   LimitField(gain_, {0.8, 1.2});
-  LimitField(offset_, {-200, 200});
+  LimitField(offset_, family_.OffsetLimits);
   LimitRangeFields(lowerRange_, upperRange_, lower, upper, record_.Number(R::MinSpan));
   updating_ = was;
 }
@@ -459,7 +504,7 @@ void TQJSetupDlg::UpdateRules() {
   analogRow_->setVisible(v.AnalogRange);
 
   timeRow_->setVisible(v.Hold.Time);
-  timeLabel_->setText(Text(QJCommonTexts, v.AverageTimeLabel ? "AvgTime" : "HoldTime"));
+  timeLabel_->setText(Text(family_.CommonTexts, v.AverageTimeLabel ? "AvgTime" : "HoldTime"));
   time_->SetDecimals(v.AverageTimeLabel ? 3 : 1);
   hysteresisRow_->setVisible(v.Hold.Hysteresis);
   advTimeRow_->setVisible(v.Hold.AdvTime);
@@ -469,7 +514,7 @@ void TQJSetupDlg::UpdateRules() {
   upperRangeUnit_->setText(v.UpperRangeUnit);
 
   alarmRow_->setVisible(v.AlarmLimit);
-  alarmModeLabel_->setText(Text(QJCommonTexts, v.SecondTempOutputLabel ? "SecondTempOutput" : "AlarmOutput"));
+  alarmModeLabel_->setText(Text(family_.CommonTexts, v.SecondTempOutputLabel ? "SecondTempOutput" : "AlarmOutput"));
   for (int i = 0; i < TableRows; ++i)
     if (QTableWidgetItem* item = table_->item(i, SetpointColumn)) {
       item->setFlags(v.Setpoints ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags);
@@ -479,7 +524,7 @@ void TQJSetupDlg::UpdateRules() {
   head_[2]->setEnabled(v.HeadWords34);
   head_[3]->setEnabled(v.HeadWords34);
   apply_->setEnabled(gain_->Value() != TAsciiRecord::Stored(R::DeviceAdjGain, record_.Number(R::DeviceAdjGain)) ||
-                     std::lround(offset_->Value()) != static_cast<long>(record_.Number(R::DeviceAdjOffset)));
+                     TAsciiRecord::Stored(OffsetField(), OffsetValue()) != record_.Number(OffsetField()));
   updating_ = was;
 }
 
@@ -489,17 +534,48 @@ int TQJSetupDlg::Jumper() const {
   return QJSetupViewOf(c).Jumper;
 }
 
+void TQJSetupDlg::ShowOutputPicture() {
+  jumper_->setPixmap(family_.OutputPicture ? family_.OutputPicture(Code(outputMode_), flashing_ && flashPhase_)
+                                           : JumperPixmap(Jumper()));
+}
+
+void TQJSetupDlg::FlashPicture() {
+  flashPhase_ = !flashPhase_;
+  ShowOutputPicture();
+  flash_->start(flashPhase_ ? FlashOnMs : FlashOffMs);
+}
+
 void TQJSetupDlg::BlinkJumper() {
   blinkCount_ = 0;
   jumper_->setPixmap(JumperPixmap(4));
   blink_->start();
 }
 
+void TQJSetupDlg::PickUnit(int unit) {
+  if (!qj_) return;
+  // The dialog's values become its setup, so that the conversion takes them.
+  record_.SetSection(TAsciiSection::Setup, SetupSection());
+  ChooseUnit(*qj_, record_, *family_.UnitAtOnce, unit);
+  unit_ = unit;
+  ShowIdentity();
+  ShowSetup(record_);
+  RefreshDynamic();
+}
+
+const TAsciiField& TQJSetupDlg::OffsetField() const {
+  return qj_ ? qj_->Variant().DeviceAdjOffset : R::DeviceAdjOffset;
+}
+
+double TQJSetupDlg::OffsetValue() const {
+  // A whole-number offset field is rounded; a real one goes as it stands.
+  return family_.OffsetDecimals == 0 ? std::round(offset_->Value()) : offset_->Value();
+}
+
 // ---------------------------------------------------------------- live values
 
 void TQJSetupDlg::RefreshDynamic() {
   if (!qj_) return;
-  TAsciiRecord live(R::Sizes);
+  TAsciiRecord live(qj_->Family().Sizes);
   live.SetSection(TAsciiSection::Dynamic, qj_->ReadDynamic());
   live.SetSection(TAsciiSection::Setup, qj_->ReadSetup());
   const int deviceUnit = static_cast<int>(live.Number(R::TempUnit)) == UnitFahrenheit ? UnitFahrenheit : UnitCelsius;
@@ -509,7 +585,7 @@ void TQJSetupDlg::RefreshDynamic() {
   headTemp_->setText(Temperature(shown(R::HeadAmbient)));
   boxTemp_->setText(Temperature(shown(R::BoxTemp)));
   percent_->setText(Qs(FormatFixed(PercentOfRange(target, lowerRange_->Value(), upperRange_->Value()), 2)));
-  trigger_->setText(Text(QJCommonTexts, live.Number(R::Trigger) != 0 ? "active" : "inactive"));
+  trigger_->setText(Text(family_.CommonTexts, live.Number(R::Trigger) != 0 ? "active" : "inactive"));
 }
 
 // ---------------------------------------------------------------- writing
@@ -523,7 +599,7 @@ std::vector<uint8_t> TQJSetupDlg::SetupSection() const {
     r.SetNumber(R::SetpointTable, CellNumber(table_, i, SetpointColumn), i);
   }
   r.SetNumber(R::DeviceAdjGain, gain_->Value());
-  r.SetNumber(R::DeviceAdjOffset, std::round(offset_->Value()));
+  r.SetNumber(OffsetField(), OffsetValue());
   r.SetNumber(R::ExtEmissivityInp, Code(emissMode_));
   r.SetNumber(R::Emissivity, emissivity_->Value());
   r.SetNumber(R::Transmissivity, transmissivity_->Value());
@@ -549,7 +625,10 @@ std::vector<uint8_t> TQJSetupDlg::SetupSection() const {
   r.SetNumber(R::RelayControl, Code(alarmMode_));
   r.SetNumber(R::UpperSetpoint, alarm_->Value());
   r.SetNumber(R::OutputMode, Code(outputMode_));
-  for (int i = 0; i < 4; ++i) r.SetNumber(R::HeadCaliRdWr, std::round(head_[static_cast<size_t>(i)]->Position()), i);
+  if (family_.HeadParameters)
+    for (int i = 0; i < 4; ++i)
+      r.SetNumber(R::HeadCaliRdWr, std::round(head_[static_cast<size_t>(i)]->Position()), i);
+  ApplyVariantSetup(r);
   return r.CopySection(TAsciiSection::Setup);
 }
 
@@ -562,7 +641,7 @@ void TQJSetupDlg::ApplyToDevice() {
 
 void TQJSetupDlg::ApplyAdjustment() {
   record_.SetNumber(R::DeviceAdjGain, gain_->Value());
-  record_.SetNumber(R::DeviceAdjOffset, std::round(offset_->Value()));
+  record_.SetNumber(OffsetField(), OffsetValue());
   apply_->setEnabled(false);
   ApplyToDevice();
 }
@@ -576,7 +655,8 @@ void TQJSetupDlg::FactoryDefault() {
 
 void TQJSetupDlg::OpenApproximation(bool emissivity) {
   if (!qj_) return;
-  TQJEmissTransmDlg dialog(emissivity ? TQJEmissTransmDlg::Emissivity : TQJEmissTransmDlg::Transmissivity, this);
+  TAsciiEmissTransmDlg dialog(family_.Approximation,
+                              emissivity ? TAsciiEmissTransmDlg::Emissivity : TAsciiEmissTransmDlg::Transmissivity, this);
   if (!dialog.RunFrom(*this)) return;
   TFEdit* field = emissivity ? emissivity_ : transmissivity_;
   field->SetValue(emissivity ? qj_->Emissivity() : qj_->Transmissivity());

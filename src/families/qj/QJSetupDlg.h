@@ -5,18 +5,45 @@
 // written on OK, Apply and "Factory Default" only.
 
 #include <array>
+#include <span>
 
+#include "families/DeviceDialogRules.h"
 #include "families/ascii/AsciiRecord.h"
 #include "families/gui/CustomDeviceSetupDlg.h"
 
 class QComboBox;
+class QFormLayout;
+class QPixmap;
 class QLabel;
 class QTableWidget;
 class QTabWidget;
 class QTimer;
 class TFEdit;
 class TMySpinEdit;
-class TQJdevice;
+class TCustomQJdevice;
+struct TAsciiEmissTransmFamily;
+struct TAsciiUnitFields;
+
+// Where a variant of QJ (WQ) shows its setup otherwise.
+struct TQJSetupFamily {
+  const TDialogTexts& Texts;
+  const TDialogTexts& CommonTexts;
+  const char* Filter;     // "QJ Setup File|*.dsqj"
+  const char* Extension;  // ".dsqj"
+  const char* HelpTopic;
+  const TAsciiEmissTransmFamily& Approximation;
+  std::span<const uint8_t> AlarmModeCodes, TriggerModeCodes;
+  TValueLimits OffsetLimits;
+  int OffsetDecimals;
+  bool HeadParameters;  // the "Head Parameter" group
+  // Null: the unit is written with the setup. Otherwise a pick writes it at
+  // once, converts what the dialog shows and reads the model limits again.
+  const TAsciiUnitFields* UnitAtOnce = nullptr;
+  // Null: QJ's jumper block, blinking after a change of the output list.
+  // Otherwise a variant's picture of the output, flashing from the first
+  // change on until the dialog closes.
+  QPixmap (*OutputPicture)(int outputMode, bool flash) = nullptr;
+};
 
 class TQJSetupDlg : public TCustomDeviceSetupDlg {
   Q_OBJECT
@@ -32,7 +59,21 @@ public:
   std::vector<uint8_t> SetupSection() const;
   int Unit() const { return unit_; }
 
+  // A variant's output picture: flashing (from the first change of the
+  // output list on) and in its flash phase.
+  bool Flashing() const { return flashing_; }
+  bool FlashPhase() const { return flashPhase_; }
+  static constexpr int FlashOnMs = 250, FlashOffMs = 400;
+
+  ~TQJSetupDlg() override;
+
 protected:
+  TQJSetupDlg(const TQJSetupFamily& family, QWidget* parent);
+  // A variant's own settings: shown with the setup, put into the section
+  // applied; its rows go into the signal page's form.
+  virtual void ShowVariantSetup(const TAsciiRecord&) {}
+  virtual void ApplyVariantSetup(TAsciiRecord&) const {}
+  QFormLayout* SignalForm() const { return signalForm_; }
   bool WriteSetupFile(const std::string& fileName) override;
   bool ReadSetupFile(const std::string& fileName) override;
 
@@ -58,7 +99,14 @@ private:
   void ApplyAdjustment();
   QString Temperature(double v) const;
 
-  TQJdevice* qj_ = nullptr;
+  void PickUnit(int unit);
+  void FlashPicture();
+  void ShowOutputPicture();
+  const TAsciiField& OffsetField() const;
+  double OffsetValue() const;
+
+  const TQJSetupFamily& family_;
+  TCustomQJdevice* qj_ = nullptr;
   TAsciiRecord record_;
   int unit_ = 32;
   bool updating_ = false;
@@ -79,4 +127,11 @@ private:
   QLabel *tempTarget_, *headTemp_, *boxTemp_, *percent_, *trigger_;
   QTimer* blink_;
   int blinkCount_ = 0;
+  QWidget* headGroup_ = nullptr;
+  QFormLayout* signalForm_ = nullptr;
+  QTimer* flash_ = nullptr;
+  bool flashing_ = false, flashPhase_ = false;
 };
+
+// The QJ family's description.
+extern const TQJSetupFamily QJSetupFamily;

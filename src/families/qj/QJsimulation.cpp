@@ -21,8 +21,10 @@ std::string serialNumber(int deviceIndex) {
 
 }  // namespace
 
-TQJSimulation::TQJSimulation(int deviceIndex)
-    : TAsciiSimulation(QJCommandTable(), R::Sizes, R::VindrelAddress), deviceIndex_(deviceIndex) {
+TQJSimulation::TQJSimulation(int deviceIndex) : TQJSimulation(deviceIndex, QJCommandTable(), R::Sizes) {}
+
+TQJSimulation::TQJSimulation(int deviceIndex, const TAsciiCommandTable& table, const TAsciiSectionSizes& sizes)
+    : TAsciiSimulation(table, sizes, R::VindrelAddress), deviceIndex_(deviceIndex) {
   SetBaudRate(9600);
   Restore();
 }
@@ -33,10 +35,17 @@ void TQJSimulation::SetDeviceIndex(int deviceIndex) {
 }
 
 void TQJSimulation::Defaults(TAsciiRecord& r) {
-  r.Clear();
+  SharedDefaults(r);
   r.SetText(R::Identifier, "QJPX5");
-  r.SetText(R::SpecialStr, "QVT");
   r.SetNumber(R::RevisionCode, 2.07);
+  r.SetNumber(R::RelayControl, 6);  // rm_HdAmb
+  r.SetNumber(R::OutputCurrent, 60);  // the output follows the temperature
+  for (int i = 0; i < 4; ++i) r.SetNumber(R::HeadCaliRdWr, HeadCaliWords[i], i);
+}
+
+void TQJSimulation::SharedDefaults(TAsciiRecord& r) const {
+  r.Clear();
+  r.SetText(R::SpecialStr, "QVT");
   r.SetText(R::SerialNumber, serialNumber(deviceIndex_));
   r.SetNumber(R::UpperLimit, 600);
   r.SetNumber(R::LowerLimit, -40);
@@ -57,12 +66,9 @@ void TQJSimulation::Defaults(TAsciiRecord& r) {
   }
   r.SetNumber(R::HoldThreshold, 100);
   r.SetNumber(R::UpperSetpoint, 500);
-  r.SetNumber(R::RelayControl, 6);  // rm_HdAmb
-  r.SetNumber(R::OutputMode, 1);    // om_4to20
+  r.SetNumber(R::OutputMode, 1);  // om_4to20
   r.SetText(R::BurstStringFormat, "TIXJXT");
   r.SetNumber(R::AmbientCorrection, 23);
-  r.SetNumber(R::OutputCurrent, 60);  // the output follows the temperature
-  for (int i = 0; i < 4; ++i) r.SetNumber(R::HeadCaliRdWr, HeadCaliWords[i], i);
 }
 
 TAsciiAnswerContext TQJSimulation::AnswerContext(const TAsciiRecord& r) const {

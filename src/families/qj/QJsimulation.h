@@ -15,7 +15,12 @@ public:
   void SetDeviceIndex(int deviceIndex);
 
 protected:
+  // A variant's instrument: its table and record sizes.
+  TQJSimulation(int deviceIndex, const TAsciiCommandTable& table, const TAsciiSectionSizes& sizes);
   void Defaults(TAsciiRecord& record) override;
+  // The factory values QJ and its variants share (all but the model,
+  // firmware, relay, output and head calibration).
+  void SharedDefaults(TAsciiRecord& record) const;
   TAsciiAnswerContext AnswerContext(const TAsciiRecord& record) const override;
   bool Special(const std::string& command, std::string& answer) override;
   void Advance(int index) override;

@@ -7,6 +7,7 @@
 #include "bus/BusTexts.h"
 #include "families/ProgressEnd.h"
 #include "families/ascii/AsciiLngTexts.h"
+#include "families/zkv/ZKVdialogTexts.h"
 #include "families/zkv/ZKVsimulation.h"
 #include "recording/IniFile.h"
 #include "recording/NexTracks.h"
@@ -153,6 +154,11 @@ std::string TZKVdevice::GetSerialText() { return Initialized() ? Text(R::SerialN
 std::vector<int> TZKVdevice::Heads() const {
   std::lock_guard<std::mutex> lock(RecordLock);
   return ZKVHeadAddresses(Record);
+}
+
+std::vector<int> TZKVdevice::RegisteredHeads() const {
+  std::lock_guard<std::mutex> lock(RecordLock);
+  return ZKVHeadAddresses(Record, TZKVRecord::HeadCountRegistered);
 }
 
 int TZKVdevice::HeadIndex(int address) const {
@@ -702,4 +708,5 @@ void TZKVdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
     lngFile.WriteString(section, "DynShort" + std::to_string(i), GetDynamicValueShort(i));
   }
   namedTexts().Write(lngFile, section);
+  WriteZKVDialogTexts(lngFile);
 }

@@ -80,6 +80,9 @@ public:
   // The head addresses, ascending (the head index is the position).
   std::vector<int> Heads() const;
   int HeadCount() const { return static_cast<int>(Heads().size()); }
+  // The heads the box has registered (boxes above 2.029; empty before
+  // that is read): a registered head missing from Heads() does not answer.
+  std::vector<int> RegisteredHeads() const;
   // The index of the head with this address; -1 when there is none.
   int HeadIndex(int address) const;
   // Asks the box for its head list again (never cached).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "families/Approximation.h"
 #include "families/DeviceDialogRules.h"
 #include "families/zq/ZQcommands.h"
 #include "families/zq/ZQdialogTexts.h"
@@ -232,7 +233,5 @@ std::optional<int> ZQBaudItemOf(int bitsPerSecond) {
 double ZQOutputCurrentMinimum(D::TOutputMode mode) { return mode == D::om_4to20 ? 4.0 : 0.0; }
 
 std::string ZQApproximationAbortedText(double minimum, double maximum) {
-  char text[64];
-  std::snprintf(text, sizeof text, "Aborted ! (Limits: %1.2f to %1.2f)", minimum, maximum);
-  return text;
+  return FixedApproximationAbortedText(minimum, maximum);
 }

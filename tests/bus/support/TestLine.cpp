@@ -168,11 +168,15 @@ void TPtyInstrument::Run() {
       std::string answer;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        requests_.push_back({request, std::chrono::steady_clock::now()});
+        requests_.push_back({request, std::chrono::steady_clock::now(), std::nullopt});
         if (script_) answer = script_(request);
       }
       if (!answer.empty()) {
         SleepMs(answerDelayMs_);
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          requests_.back().AnsweredAt = std::chrono::steady_clock::now();
+        }
         Write(answer);
       }
     }

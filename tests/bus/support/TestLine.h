@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +41,8 @@ public:
   struct TRequest {
     std::string Text;  // without the end character
     std::chrono::steady_clock::time_point At;
+    // When the instrument began to write its answer (none: not answered).
+    std::optional<std::chrono::steady_clock::time_point> AnsweredAt;
   };
 
   TPtyInstrument();

@@ -225,7 +225,7 @@ TEST(ZKVFamilies, TheRegistryKeepsTheMatchingOrder) {
   RegisterFamilies();
   std::vector<std::string> codes;
   for (const auto& e : DeviceRegistry()) codes.push_back(e.FamilyCode);
-  EXPECT_EQ(codes, (std::vector<std::string>{"ZKV", "JV", "ZQ", "QJ", "YW", "XW", "YV", "XV"}));
+  EXPECT_EQ(codes, (std::vector<std::string>{"ZKV", "JV", "ZQ", "QJ", "YW", "XW", "YV", "XV", "WQ", "YD"}));
 }
 
 TEST(ZKVSimulation, AnswersAreSound) {

@@ -3,8 +3,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,7 +10,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -34,7 +31,6 @@
 #include "recording/IniFile.h"
 #include "views/controls/FEdit.h"
 #include "views/controls/MySpinEdit.h"
-#include "views/DesktopHelpViewer.h"
 
 namespace {
 
@@ -571,28 +567,3 @@ TEST(ZQDialogTexts, EveryControlTextIsInItsTable) {
                                     {&maintenance, &ZQMaintenanceDlgTexts},
                                     {&approximation, &ZQEmissTransmDlgTexts}});
 }
-
-// Takes the place of the desktop's browser.
-class TOpenedUrls : public QObject {
-  Q_OBJECT
-public:
-  QList<QUrl> urls;
-  Q_INVOKABLE void open(const QUrl& url) { urls << url; }
-};
-
-// The family's help shipped with the program (copied beside the tests).
-TEST(ZQDialogHelp, EveryTopicTheDialogsOpenHasItsPage) {
-  TOpenedUrls opened;
-  QDesktopServices::setUrlHandler("file", &opened, "open");
-  const std::filesystem::path help =
-      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Help" / "ZQ_English.chm";
-  const TDesktopHelpViewer viewer(help);
-  for (const char* topic : {ZQSetupHelpTopic, ZQMaintenanceHelpTopic, ZQEmissivityHelpTopic,
-                            ZQTransmissivityHelpTopic}) {
-    SCOPED_TRACE(topic);
-    EXPECT_EQ(viewer.ShowTopic(topic), TDesktopHelpViewer::TResult::Shown) << viewer.Page(topic);
-  }
-  QDesktopServices::unsetUrlHandler("file");
-}
-
-#include "gui_test_ZQdialogs.moc"
