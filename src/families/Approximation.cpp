@@ -16,23 +16,24 @@ bool isTemperature(double v) { return std::isfinite(v) && !IsInstrumentErrorCode
 
 // ---------------------------------------------------------------- the rule
 
-double TApproximation::Tolerance(double reference, bool fahrenheit) {
-  return std::max(std::fabs(reference) * 0.001, fahrenheit ? 0.2 : 0.1);
+double TApproximation::Tolerance(double reference, bool fahrenheit, const TApproximationRules& rules) {
+  return std::max(std::fabs(reference) * 0.001, fahrenheit ? rules.ToleranceFloorF : rules.ToleranceFloorC);
 }
 
-bool TApproximation::CanStart(double reference, double head, bool fahrenheit) {
+bool TApproximation::CanStart(double reference, double head, bool fahrenheit, const TApproximationRules& rules) {
   return isTemperature(reference) && isTemperature(head) &&
-         std::fabs(reference - head) >= Tolerance(reference, fahrenheit);
+         std::fabs(reference - head) >= Tolerance(reference, fahrenheit, rules);
 }
 
 TApproximation::TApproximation(double reference, double head, bool fahrenheit, double value,
-                               TApproximationLimits limits)
+                               TApproximationLimits limits, const TApproximationRules& rules)
     : reference_(reference),
       head_(head),
-      tolerance_(Tolerance(reference, fahrenheit)),
+      tolerance_(Tolerance(reference, fahrenheit, rules)),
       value_(value),
-      limits_(limits) {
-  if (!CanStart(reference, head, fahrenheit)) end_ = TApproximationEnd::InstrumentError;
+      limits_(limits),
+      rules_(rules) {
+  if (!CanStart(reference, head, fahrenheit, rules)) end_ = TApproximationEnd::InstrumentError;
 }
 
 bool TApproximation::Step(double reading) {
@@ -42,13 +43,19 @@ bool TApproximation::Step(double reading) {
     end_ = TApproximationEnd::InstrumentError;
     return false;
   }
-  lastInTolerance_ = std::fabs(reference_ - std::round(reading * 10.0) / 10.0) < tolerance_;
+  const double steps = rules_.ReadingSteps;
+  lastInTolerance_ = std::fabs(reference_ - std::round(reading * steps) / steps) < tolerance_;
   inTolerance_ = lastInTolerance_ ? inTolerance_ + 1 : 0;
-  if (inTolerance_ > 1 || steps_ > MaxWrites) {
+  if (inTolerance_ > 1 || steps_ > rules_.MaxWrites) {
     end_ = lastInTolerance_ ? TApproximationEnd::InTolerance : TApproximationEnd::MaxTries;
     return false;
   }
   double v = value_ * std::fabs((reading - head_) / (reference_ - head_));
+  if (!std::isfinite(v)) {
+    // Nothing sensible to write: the run ends where it stands.
+    end_ = TApproximationEnd::Aborted;
+    return false;
+  }
   if (v > limits_.Max || v < limits_.Min) {
     v = std::clamp(v, limits_.Min, limits_.Max);
     end_ = lastInTolerance_ ? TApproximationEnd::InTolerance : TApproximationEnd::Aborted;
@@ -86,15 +93,15 @@ std::string FixedApproximationAbortedText(double minimum, double maximum) {
 // ---------------------------------------------------------------- the worker
 
 TApproximationThread::TApproximationThread(TNexComSocket* socket, TApproximation approximation, TApproximationIo io,
-                                           uint32_t settleMs)
+                                           std::optional<uint32_t> settleMs)
     : TBlockThread(socket, [this] { return RunStep(); }, "Approxim."),
       state_(approximation),
       io_(std::move(io)),
-      settleMs_(settleMs) {}
+      settleMs_(settleMs.value_or(approximation.Rules().SettleMs)) {}
 
 std::shared_ptr<TApproximationThread> TApproximationThread::Launch(
     TNexComSocket* socket, TApproximation approximation, TApproximationIo io,
-    std::function<void(TApproximationThread&)> onStep, uint32_t settleMs) {
+    std::function<void(TApproximationThread&)> onStep, std::optional<uint32_t> settleMs) {
   auto t = TBlockThread::Create<TApproximationThread>(true, socket, approximation, std::move(io), settleMs);
   t->OnFinished = [onStep = std::move(onStep)](TBlockThread* b) { onStep(*static_cast<TApproximationThread*>(b)); };
   t->Start();
@@ -105,7 +112,7 @@ bool TApproximationThread::RunStep() {
   try {
     if (state_.Step(io_.ReadTemperature())) {
       io_.WriteValue(state_.Value());
-      WaitForAny({&KillEvent}, settleMs_);
+      if (settleMs_ > 0) WaitForAny({&KillEvent}, settleMs_);
     }
   } catch (const std::exception& e) {
     // Repeating the step would fail again: the run ends with this error.

@@ -2,7 +2,9 @@
 // The emissivity (or transmissivity) approximation of every family: the
 // operator gives the true temperature of the object; the value is scaled by
 // how far the instrument's reading lies from it, both taken from the head
-// temperature, until two readings in a row lie in tolerance.
+// temperature, until two readings in a row lie in tolerance. How finely the
+// readings are compared and how long the instrument settles after a write
+// is the family's (TApproximationRules).
 //
 // TApproximation is the rule alone; TApproximationThread runs it on a block
 // worker of the line ("Approxim."), reading and writing through the
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "bus/BusThreads.h"
@@ -33,6 +36,20 @@ enum class TApproximationEnd {
 std::string FixedApproximationAbortedText(double minimum, double maximum);
 inline constexpr const char* FixedInstrumentErrorText = "The instrument reads an error code.";
 
+// How a family steps. The defaults are those of the instruments that need
+// time to settle and read in tenths of a degree.
+struct TApproximationRules {
+  // The least tolerance in °C and in °F (the tolerance is |reference| x 0.001).
+  double ToleranceFloorC = 0.1, ToleranceFloorF = 0.2;
+  // Readings are rounded to 1/ReadingSteps of a degree before they are
+  // compared (10: tenths, 1: whole degrees).
+  double ReadingSteps = 10;
+  // Steps beyond this many end the run (MaxTries).
+  int MaxWrites = 24;
+  // The wait after each write before the next reading.
+  uint32_t SettleMs = 1500;
+};
+
 // The status texts of an ended approximation, in the dialog's language.
 struct TApproximationTexts {
   std::string InTolerance;      // "Temperature in Tolerance!"
@@ -43,21 +60,21 @@ struct TApproximationTexts {
 
 class TApproximation {
 public:
-  static constexpr int MaxWrites = 24;
-  // After each write the instrument settles this long before the next reading.
-  static constexpr uint32_t SettleMs = 1500;
+  static constexpr int MaxWrites = TApproximationRules{}.MaxWrites;
+  static constexpr uint32_t SettleMs = TApproximationRules{}.SettleMs;
 
-  // |reference| x 0.001, at least 0.1 °C (0.2 °F).
-  static double Tolerance(double reference, bool fahrenheit);
+  // |reference| x 0.001, at least the rules' floor of the unit.
+  static double Tolerance(double reference, bool fahrenheit, const TApproximationRules& rules = {});
   // False when no ratio can be formed: the reference is the head
   // temperature (within the tolerance), or either is no temperature (an
   // instrument error code).
-  static bool CanStart(double reference, double head, bool fahrenheit);
+  static bool CanStart(double reference, double head, bool fahrenheit, const TApproximationRules& rules = {});
 
-  TApproximation(double reference, double head, bool fahrenheit, double value, TApproximationLimits limits);
+  TApproximation(double reference, double head, bool fahrenheit, double value, TApproximationLimits limits,
+                 const TApproximationRules& rules = {});
 
   // One reading of the object temperature. True when Value() is to be
-  // written now (and the instrument given SettleMs); Done() tells whether
+  // written now (and the instrument given the rules' SettleMs); Done() tells whether
   // the approximation has ended (after that write, if any: a value put back
   // to a limit is still written).
   bool Step(double reading);
@@ -68,6 +85,7 @@ public:
   double Value() const { return value_; }
   int Writes() const { return writes_; }
   const TApproximationLimits& Limits() const { return limits_; }
+  const TApproximationRules& Rules() const { return rules_; }
   // What the status line shows once it ended; empty while it runs and for
   // a failed transfer (whose error text is shown instead).
   std::string StatusText(const TApproximationTexts& texts) const;
@@ -78,6 +96,7 @@ public:
 private:
   double reference_, head_, tolerance_, value_;
   TApproximationLimits limits_;
+  TApproximationRules rules_;
   int steps_ = 0, writes_ = 0, inTolerance_ = 0;
   bool lastInTolerance_ = false;
   TApproximationEnd end_ = TApproximationEnd::Running;
@@ -91,16 +110,17 @@ struct TApproximationIo {
 
 class TApproximationThread : public TBlockThread {
 public:
-  // settleMs: the wait after each write (tests shorten it).
+  // settleMs: the wait after each write, when not the rules' own (tests
+  // shorten it).
   TApproximationThread(TNexComSocket* socket, TApproximation approximation, TApproximationIo io,
-                       uint32_t settleMs = TApproximation::SettleMs);
+                       std::optional<uint32_t> settleMs = std::nullopt);
 
   // Starts a worker; onStep runs on the user-interface thread after every
   // step (the worker waits meanwhile, so the state can be read there).
   static std::shared_ptr<TApproximationThread> Launch(TNexComSocket* socket, TApproximation approximation,
                                                      TApproximationIo io,
                                                      std::function<void(TApproximationThread&)> onStep,
-                                                     uint32_t settleMs = TApproximation::SettleMs);
+                                                     std::optional<uint32_t> settleMs = std::nullopt);
 
   const TApproximation& State() const { return state_; }
   // The transfer error that ended it (End() is Failed).

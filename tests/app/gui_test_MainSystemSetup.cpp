@@ -104,6 +104,24 @@ TEST_F(TSetupDlgFixture, LimitCellsAreCheckedAndKeepTheFocus) {
   EXPECT_EQ(Line().DevSetupPath, (data / "Line_A Devices").string() + "/");
 }
 
+// In an active window the committed editor loses the focus to the next
+// cell's editor only after it was committed: the next one stays open.
+TEST_F(TSetupDlgFixture, NextCellsEditorStaysOpenInAnActiveWindow) {
+  Open();
+  dlg->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+  EXPECT_TRUE(TypeIntoDeviceCell(LoWarnCol, FirstDeviceRow, "25"));
+  dlg->EditCell(dlg->DevicesView(), LoWarnCol - 1, FirstDeviceRow);
+  auto* edit = qobject_cast<QLineEdit*>(dlg->CellEditor());
+  ASSERT_NE(edit, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dlg->CellEditor(), edit);
+  edit->setText("15");
+  EXPECT_TRUE(dlg->CommitEditor());
+  EXPECT_EQ(dlg->DevicesGrid().Cell(LoWarnCol - 1, FirstDeviceRow), "15.0");
+  EXPECT_EQ(dlg->DevicesGrid().Cell(LoWarnCol, FirstDeviceRow), "25.0");
+}
+
 TEST_F(TSetupDlgFixture, CheckTextsComeFromTheLanguageFile) {
   WriteFile(temp.path / "de.lng", "[Messages]\nMustBeLower=Eingabe muss kleiner sein als\n[SystemSetupDlg]\nHiWarn=Vorwarnung\n");
   const TIniFile lng((temp.path / "de.lng").string());

@@ -16,9 +16,27 @@
 #include "../app/GuiTestSupport.h"
 #undef TTempFolder
 #include "app/gui/LngTexts.h"
+#include "app/gui/QtUiDispatcher.h"
+#include "recording/FormatProfile.h"
+#include "serial/NexCommSimulation.h"
 #include "bus/NexCustomDevice.h"
 #include "families/DialogTexts.h"
 #include "recording/IniFile.h"
+
+// What a dialog test on a simulated line starts with: the Qt dispatcher,
+// the point as decimal separator, the simulated line selected, and every
+// message box answered with OK and kept in messages ("title: text").
+inline void StartDialogTest(std::vector<std::string>& messages) {
+  installQtUiDispatcher();
+  TFormatProfile point = TFormatProfile::Current();
+  point.DecimalSeparator = ".";
+  TFormatProfile::SetCurrent(point);
+  if (!CommSimulationSelected()) SelectCommSimulation(true);
+  SetMessageBoxHandler([&messages](const std::string& text, const std::string& title, int) {
+    messages.push_back(title + ": " + text);
+    return idOK;
+  });
+}
 
 // The object names of the setup and the maintenance dialog the program
 // opens for device, each closed as soon as it is shown.

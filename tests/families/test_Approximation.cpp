@@ -123,6 +123,45 @@ TEST(Approximation, ToleranceHasAFloorByUnit) {
   EXPECT_FALSE(b.Done());
 }
 
+// Instruments that read in whole degrees: at least one degree of
+// tolerance, readings rounded to whole degrees, the same number of steps.
+TEST(Approximation, RulesOfWholeDegreeInstruments) {
+  const TApproximationRules whole{1.0, 1.0, 1, TApproximation::MaxWrites, 0};
+  EXPECT_DOUBLE_EQ(TApproximation::Tolerance(50, false, whole), 1.0);
+  EXPECT_DOUBLE_EQ(TApproximation::Tolerance(50, true, whole), 1.0);
+  EXPECT_DOUBLE_EQ(TApproximation::Tolerance(1500, false, whole), 1.5);
+  EXPECT_FALSE(TApproximation::CanStart(30.5, 30, false, whole)) << "closer than a degree to the internal one";
+  EXPECT_TRUE(TApproximation::CanStart(30.5, 30, false));
+
+  struct Case {
+    const char* Name;
+    TApproximationRules Rules;
+    double Reading;
+    bool InTolerance;
+  };
+  const Case cases[] = {
+      {"50.4 reads as 50", whole, 50.4, true},
+      {"50.6 reads as 51, a whole degree off", whole, 50.6, false},
+      {"tenths: 50.4 is 0.4 off", {}, 50.4, false},
+  };
+  for (const Case& c : cases) {
+    TApproximation a(50, 20, false, 0.9, EmissivityLimits, c.Rules);
+    a.Step(c.Reading);
+    a.Step(c.Reading);
+    EXPECT_EQ(a.End() == TApproximationEnd::InTolerance, c.InTolerance) << c.Name;
+  }
+  const TRun r = RunAgainst(TApproximation(500, 30, false, 0.95, EmissivityLimits, whole), [](double) { return 480.0; });
+  EXPECT_EQ(r.End, TApproximationEnd::MaxTries);
+  EXPECT_EQ(r.Writes, 24) << "25 steps";
+
+  // A ratio that is no number ends the run without a write.
+  TApproximation huge(500, -1.7e308, false, 0.9, EmissivityLimits, whole);
+  EXPECT_FALSE(huge.Step(1.7e308));
+  EXPECT_EQ(huge.End(), TApproximationEnd::Aborted);
+  EXPECT_EQ(huge.Writes(), 0);
+  EXPECT_EQ(huge.Value(), 0.9);
+}
+
 // The worker on a line: a failing transfer ends the run once, with its
 // error, instead of repeating the step.
 class ApproximationThreadTest : public ::testing::Test {

@@ -364,7 +364,7 @@ void TSystemSetupDlg::EditCell(TQtListGrid* view, int c, int r) {
     edit->setGeometry(cell);
     // Only while it is the editor: a committed one still loses the focus to
     // the next and would otherwise commit that one at once.
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+    connect(edit, &QLineEdit::editingFinished, &editorContext_, [this, edit] {
       if (edit == editor_) CommitEditor();
     });
     editor_ = edit;

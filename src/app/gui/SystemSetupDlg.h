@@ -85,4 +85,8 @@ private:
   QWidget* editor_ = nullptr;
   TQtListGrid* editorView_ = nullptr;
   int editorCol_ = -1, editorRow_ = -1;
+  // The context of the editors' connections: it goes before the widgets,
+  // whose focus changes while the dialog is taken down would reach a half
+  // destroyed dialog.
+  QObject editorContext_;
 };

@@ -13,13 +13,6 @@
 #include "serial/ThreadAccess.h"
 #include "views/controls/FEdit.h"
 
-namespace {
-
-// Hold times while the approximation runs: a short average, no holds.
-constexpr float ApproximationAverageTime = 0.5f;
-
-}  // namespace
-
 TAsciiEmissTransmDlg::TAsciiEmissTransmDlg(const TAsciiEmissTransmFamily& family, TMode mode, QWidget* parent)
     : TCustomDeviceDialog(family.Texts, parent), family_(family), mode_(mode) {
   caption_ = ValueLabel();
@@ -63,7 +56,7 @@ TAsciiEmissTransmDlg::~TAsciiEmissTransmDlg() {
 void TAsciiEmissTransmDlg::LanguageApplied() {
   if (mode_ == Transmissivity) {
     setWindowTitle(Text("Caption2"));
-    valueLabel_->setText(Text("Transmissivity"));
+    valueLabel_->setText(Text(family_.SecondValueKey));
   }
 }
 
@@ -87,6 +80,10 @@ void TAsciiEmissTransmDlg::Write(const TAsciiField& field, double value) {
   device_->SetNumber(field, static_cast<float>(value));
 }
 
+void TAsciiEmissTransmDlg::WriteHoldTime(const TAsciiField& field, double remembered, double value) {
+  if (remembered >= 0) Write(field, value);
+}
+
 void TAsciiEmissTransmDlg::LoadFromDevice() {
   if (!device_) return;
   caption_->setText(QString::fromStdString(device_->Caption()));
@@ -94,7 +91,7 @@ void TAsciiEmissTransmDlg::LoadFromDevice() {
   reference_->SetMin(-1e9);
   reference_->SetMax(1e9);
   family_.ReadDynamic(*device_);
-  reference_->SetValue(device_->Number(family_.Target));
+  reference_->SetValue(device_->Number(TargetField()));
   reference_->SetMin(device_->Number(family_.LowerLimit));
   reference_->SetMax(device_->Number(family_.UpperLimit));
 }
@@ -121,22 +118,24 @@ void TAsciiEmissTransmDlg::StartApproximation() {
     family_.ReadDynamic(*device_);
     const double base = device_->Number(family_.Base);
     const bool fahrenheit = device_->GetUnitCode() == UnitFahrenheit;
-    if (!TApproximation::CanStart(reference, base, fahrenheit)) {
+    if (!TApproximation::CanStart(reference, base, fahrenheit, family_.Rules)) {
       status_->setText(QString::fromStdString(family_.Refused(LngFile(), IsInstrumentErrorCode(base))));
       SetBusy(false);
       return;
     }
-    Write(family_.AverageTime, ApproximationAverageTime);
-    Write(family_.PeakHoldTime, 0);
-    Write(family_.ValleyHoldTime, 0);
+    // Hold times while it runs: a short average (or none), no holds.
+    WriteHoldTime(family_.AverageTime, rememberedAverage_, family_.RunAverageTime);
+    WriteHoldTime(family_.PeakHoldTime, rememberedPeak_, 0);
+    WriteHoldTime(family_.ValleyHoldTime, rememberedValley_, 0);
     TApproximation approximation(reference, base, fahrenheit, Read(ValueField()),
-                                 mode_ == Emissivity ? family_.Emissivity : family_.Transmissivity);
+                                 mode_ == Emissivity ? family_.Emissivity : family_.Transmissivity, family_.Rules);
     TAsciiTableDevice* device = device_;
     const TAsciiEmissTransmFamily& family = family_;
     const TAsciiField field = ValueField();
-    TApproximationIo io{[device, &family] {
+    const TAsciiField target = TargetField();
+    TApproximationIo io{[device, &family, target] {
                           family.ReadDynamic(*device);
-                          return device->Number(family.Target);
+                          return device->Number(target);
                         },
                         [device, field](double v) { device->SetNumber(field, static_cast<float>(v)); }};
     started_ = true;
@@ -170,9 +169,9 @@ void TAsciiEmissTransmDlg::Restore(bool keepValue) {
   if (restored_ || !device_) return;
   restored_ = true;
   ShowGuarded([&] {
-    Write(family_.AverageTime, rememberedAverage_);
-    Write(family_.PeakHoldTime, rememberedPeak_);
-    Write(family_.ValleyHoldTime, rememberedValley_);
+    WriteHoldTime(family_.AverageTime, rememberedAverage_, rememberedAverage_);
+    WriteHoldTime(family_.PeakHoldTime, rememberedPeak_, rememberedPeak_);
+    WriteHoldTime(family_.ValleyHoldTime, rememberedValley_, rememberedValley_);
     // Written even when the record agrees: a worker stopped during its
     // write leaves the record behind what the instrument took.
     if (!keepValue && started_) device_->WriteCommand(ValueField(), rememberedValue_);
@@ -186,16 +185,6 @@ void TAsciiEmissTransmDlg::done(int result) {
   if (thread_ && !thread_->Finished()) thread_->Kill();
   Restore(result == QDialog::Accepted);
   TCustomDeviceDialog::done(result);
-}
-
-bool TAsciiEmissTransmDlg::RunFrom(const TAsciiEmissTransmFamily& family, TMode mode, TCustomDeviceDialog& from) {
-  if (!from.Device()) return false;
-  TAsciiEmissTransmDlg dialog(family, mode, &from);
-  dialog.SetIniFile(from.IniFile());
-  dialog.SetLngFile(from.LngFile());
-  dialog.SetHelpFile(from.HelpFile());
-  dialog.SetDevice(*from.Device());
-  return dialog.exec() == QDialog::Accepted;
 }
 
 std::string FixedApproximationEnded(const TIniFile*, const TApproximation& approximation) {

@@ -3,7 +3,8 @@
 // the operator enters the object's true temperature, the block worker
 // "Approxim." adjusts the value until the instrument reads it. The hold
 // times are set aside while it runs and come back however the dialog
-// closes; Cancel also puts the old value back. What differs between the
+// closes; Cancel also puts the old value back. A hold time below 0 is a
+// setting the instrument lacks: it is left alone. What differs between the
 // families is told by a TAsciiEmissTransmFamily.
 
 #include <memory>
@@ -33,6 +34,11 @@ struct TAsciiEmissTransmFamily {
   // Why it cannot start (an error code read, or the reference is the base).
   std::string (*Refused)(const TIniFile* lng, bool instrumentError);
   std::string (*Ended)(const TIniFile* lng, const TApproximation& approximation);
+  // How the family steps, the average time while it runs and the key of
+  // the second mode's label.
+  TApproximationRules Rules = {};
+  float RunAverageTime = 0.5f;
+  const char* SecondValueKey = "Transmissivity";
 };
 
 // Fixed English texts for families whose dialogs do not read them from the
@@ -61,12 +67,12 @@ public:
 
   void done(int result) override;
 
-  // Opens the dialog from a family's setup dialog (its files and its
-  // device) and waits for it; true when it was closed with OK.
-  static bool RunFrom(const TAsciiEmissTransmFamily& family, TMode mode, TCustomDeviceDialog& from);
-
 protected:
   void LanguageApplied() override;
+  // The reading the approximation brings to the reference (the family's
+  // Target unless a family takes another for a mode).
+  virtual const TAsciiField& TargetField() const { return family_.Target; }
+  TMode Mode() const { return mode_; }
 
 private:
   void Stepped(TApproximationThread& thread);
@@ -77,6 +83,8 @@ private:
   const TAsciiField& ValueField() const;
   double Read(const TAsciiField& field);
   void Write(const TAsciiField& field, double value);
+  // Writes a hold time the instrument has (its remembered value is not below 0).
+  void WriteHoldTime(const TAsciiField& field, double remembered, double value);
 
   const TAsciiEmissTransmFamily& family_;
   const TMode mode_;

@@ -32,6 +32,17 @@ void TCustomDeviceDialog::SetDevice(TNexCustomDevice& device) {
   LoadFromDevice();
 }
 
+bool TCustomDeviceDialog::OpenFrom(TCustomDeviceDialog& from) {
+  if (!from.Device()) return false;
+  SetIniFile(from.IniFile());
+  SetLngFile(from.LngFile());
+  SetHelpFile(from.HelpFile());
+  SetDevice(*from.Device());
+  return true;
+}
+
+bool TCustomDeviceDialog::RunFrom(TCustomDeviceDialog& from) { return OpenFrom(from) && exec() == QDialog::Accepted; }
+
 void TCustomDeviceDialog::FollowDynamicData() {
   if (!device_) return;
   if (!following_) previous_ = device_->OnDynamicData;

@@ -42,6 +42,12 @@ public:
   virtual void RefreshDynamic() {}
   // Stores the device and calls LoadFromDevice.
   virtual void SetDevice(TNexCustomDevice& device);
+  // Opens this dialog from another: it takes that dialog's settings,
+  // language and help file and its device (false, and nothing taken, when
+  // from has no device).
+  bool OpenFrom(TCustomDeviceDialog& from);
+  // OpenFrom, then shown modally: true when it was closed with OK.
+  bool RunFrom(TCustomDeviceDialog& from);
 
   TNexCustomDevice* Device() const { return device_; }
   // The family help file; Help opens a topic of it as an HTML page.

@@ -56,6 +56,11 @@ TCustomDeviceSetupDlg::TCustomDeviceSetupDlg(const TDialogTexts& texts, std::str
   connect(load, &QPushButton::clicked, this, [this] { Load(); });
 }
 
+void TCustomDeviceSetupDlg::SetSetupFileKind(std::string filter, std::string extension) {
+  filter_ = std::move(filter);
+  extension_ = std::move(extension);
+}
+
 QTabWidget* TCustomDeviceSetupDlg::LayOutPages(QWidget* constants, QWidget* live,
                                                std::initializer_list<std::pair<const char*, QWidget*>> pages) {
   auto* top = new QHBoxLayout;

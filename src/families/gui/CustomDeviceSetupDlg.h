@@ -30,6 +30,9 @@ public:
 
 protected:
   void IniFileChanged() override;
+  // For a dialog that serves families with files of their own: the kind of
+  // file its device takes, told once the device is known.
+  void SetSetupFileKind(std::string filter, std::string extension);
   // The dialog's layout: constants and live values side by side, the pages
   // below (each named and captioned by its key), the buttons at the foot.
   QTabWidget* LayOutPages(QWidget* constants, QWidget* live,
@@ -48,7 +51,8 @@ private:
   void Load();
   void RememberFolder(const std::string& fileName);
 
-  const std::string filter_, extension_, helpTopic_;
+  std::string filter_, extension_;
+  const std::string helpTopic_;
   std::string initDir_;
   QHBoxLayout* buttons_;
 };

@@ -8,6 +8,8 @@
 #include "families/wq/WQSetupDlg.h"
 #include "families/yd/YDMaintenanceDlg.h"
 #include "families/yd/YDSetupDlg.h"
+#include "families/yvyw/YVYWSetupDlg.h"
+#include "families/yvyw/YVYWmaintenanceDlg.h"
 #include "families/zkv/ZKVMaintenanceDlg.h"
 #include "families/zkv/ZKVSetupDlg.h"
 #include "families/zq/ZQMaintenanceDlg.h"
@@ -26,4 +28,8 @@ void RegisterFamilyDialogs() {
   TDeviceDialogs::Register("YD", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TYDMaintenanceDlg>);
   TDeviceDialogs::Register("ZKV", TDeviceDialogKind::Setup, &ShowDeviceDialog<TZKVSetupDlg>);
   TDeviceDialogs::Register("ZKV", TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TZKVMaintenanceDlg>);
+  for (const char* code : {"YW", "XW", "YV", "XV"}) {
+    TDeviceDialogs::Register(code, TDeviceDialogKind::Setup, &ShowDeviceDialog<TYVYWSetupDlg>);
+    TDeviceDialogs::Register(code, TDeviceDialogKind::Maintenance, &ShowDeviceDialog<TYVYWmaintenanceDlg>);
+  }
 }

@@ -5,7 +5,9 @@
 #include <QWidget>
 
 #include "bus/DeviceSetupFile.h"
+#include "bus/NexCustomDevice.h"
 #include "families/ascii/AsciiTableDevice.h"
+#include "recording/FormatProfile.h"
 #include "recording/ValueToStr.h"
 #include "views/controls/FEdit.h"
 
@@ -54,9 +56,13 @@ void LimitRangeFields(TFEdit* lowerRange, TFEdit* upperRange, double lowerLimit,
   }
 }
 
-void ShowUnlimited(TFEdit* e, double v) {
+void OpenFieldLimits(TFEdit* e) {
   e->SetMin(-Wide);
   e->SetMax(Wide);
+}
+
+void ShowUnlimited(TFEdit* e, double v) {
+  OpenFieldLimits(e);
   e->SetValue(v);
 }
 
@@ -84,6 +90,12 @@ int SelectedCode(const QComboBox* combo, int fallback) {
 
 double LiveTemperatureInUnit(double value, int deviceUnit, int dialogUnit) {
   return IsInstrumentErrorCode(value) ? value : TemperatureInUnit(value, deviceUnit, dialogUnit);
+}
+
+QString DeviceTemperatureText(const TNexCustomDevice* device, double v, int unit) {
+  const std::string text =
+      device && !device->ValueFormatters.empty() ? device->ValueFormatters[0](v) : FormatFixed(v, 1);
+  return QString::fromStdString(text + " " + UnitText(unit));
 }
 
 bool ReadSetupBlock(const TAsciiTableDevice& device, const std::string& fileName, TAsciiRecord& record) {

@@ -387,12 +387,8 @@ void TJVSetupDlg::ApplyRangeLimits() {
   // An ambient temperature the instrument does not use is kept as it is:
   // moving it into bounds would write it.
   LimitField(ambientValue_, ambient_->currentIndex() == 1 ? sensor : TValueLimits{-Wide, Wide});
-  const double span = DifferenceInUnit(identity_.PVminSpan, setup_.UnitCode, unit_);
-  for (int pass = 0; pass < 2; ++pass) {
-    const TRangeLimits r = RangeLimits(sensor.Min, sensor.Max, span, lowerRange_->Value(), upperRange_->Value());
-    LimitField(lowerRange_, r.Lower);
-    LimitField(upperRange_, r.Upper);
-  }
+  LimitRangeFields(lowerRange_, upperRange_, sensor.Min, sensor.Max,
+                   DifferenceInUnit(identity_.PVminSpan, setup_.UnitCode, unit_));
   loading_ = was;
 }
 
@@ -464,11 +460,7 @@ void TJVSetupDlg::ApplyToDevice() {
 void TJVSetupDlg::OpenApproximation(bool emissivity) {
   if (!jv_) return;
   TEmissTransmDlg dialog(emissivity ? TEmissTransmDlg::Emissivity : TEmissTransmDlg::Transmissivity, this);
-  dialog.SetIniFile(IniFile());
-  dialog.SetLngFile(LngFile());
-  dialog.SetHelpFile(HelpFile());
-  dialog.SetDevice(*jv_);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (!dialog.RunFrom(*this)) return;
   TFEdit* field = emissivity ? emissivity_ : transmissivity_;
   field->SetValue(emissivity ? jv_->Emissivity() : jv_->Transmissivity());
 }

@@ -366,10 +366,7 @@ void TQJSetupDlg::LoadFromDevice() {
   RefreshDynamic();
 }
 
-QString TQJSetupDlg::Temperature(double v) const {
-  const std::string text = qj_ && !qj_->ValueFormatters.empty() ? qj_->ValueFormatters[0](v) : FormatFixed(v, 1);
-  return Qs(text + " " + UnitText(unit_));
-}
+QString TQJSetupDlg::Temperature(double v) const { return DeviceTemperatureText(qj_, v, unit_); }
 
 void TQJSetupDlg::ShowIdentity() {
   serial_->setText(Qs(record_.Text(R::SerialNumber)));
@@ -394,10 +391,8 @@ void TQJSetupDlg::ShowSetup(const TAsciiRecord& r) {
   SwitchUnit(unit);
   updating_ = true;
   // Wide limits while the values come in; ApplyLimits sets the real ones.
-  for (TFEdit* e : {tempAmbient_, hysteresis_, threshold_, upperRange_, lowerRange_, alarm_, time_, advTime_}) {
-    e->SetMin(-1e9);
-    e->SetMax(1e9);
-  }
+  for (TFEdit* e : {tempAmbient_, hysteresis_, threshold_, upperRange_, lowerRange_, alarm_, time_, advTime_})
+    OpenFieldLimits(e);
   const int emiss = static_cast<int>(r.Number(R::ExtEmissivityInp));
   const int amb = static_cast<int>(r.Number(R::AmbientControl));
   // Full lists: UpdateRules leaves out what the choices exclude.
@@ -460,12 +455,8 @@ void TQJSetupDlg::SwitchUnit(int unit) {
   record_.SetNumber(R::TempUnit, unit);
   const bool was = updating_;
   updating_ = true;
-  for (TFEdit* e : {tempAmbient_, threshold_, upperRange_, lowerRange_, alarm_}) {
-    const double v = TemperatureInUnit(e->Value(), from, unit);
-    e->SetMin(-1e9);
-    e->SetMax(1e9);
-    e->SetValue(v);
-  }
+  for (TFEdit* e : {tempAmbient_, threshold_, upperRange_, lowerRange_, alarm_})
+    ShowUnlimited(e, TemperatureInUnit(e->Value(), from, unit));
   const double h = DifferenceInUnit(hysteresis_->Value(), from, unit);
   hysteresis_->SetMax(1e9);
   hysteresis_->SetValue(h);
@@ -664,9 +655,9 @@ void TQJSetupDlg::FactoryDefault() {
 
 void TQJSetupDlg::OpenApproximation(bool emissivity) {
   if (!qj_) return;
-  if (!TAsciiEmissTransmDlg::RunFrom(family_.Approximation, emissivity ? TAsciiEmissTransmDlg::Emissivity
-                                                                      : TAsciiEmissTransmDlg::Transmissivity, *this))
-    return;
+  TAsciiEmissTransmDlg dialog(family_.Approximation,
+                              emissivity ? TAsciiEmissTransmDlg::Emissivity : TAsciiEmissTransmDlg::Transmissivity, this);
+  if (!dialog.RunFrom(*this)) return;
   TFEdit* field = emissivity ? emissivity_ : transmissivity_;
   field->SetValue(emissivity ? qj_->Emissivity() : qj_->Transmissivity());
 }

@@ -13,6 +13,7 @@
 #include "bus/DeviceSetupFile.h"
 #include "families/ascii/AsciiUnitChoice.h"
 #include "families/gui/AsciiEmissTransmDlg.h"
+#include "families/gui/SetupDlgParts.h"
 #include "families/yd/YDEmissTransmDlg.h"
 #include "families/yd/YDdevice.h"
 #include "families/yd/YDdialogTexts.h"
@@ -26,15 +27,6 @@ using R = TYDRecord;
 using Y = TYDdevice;
 
 QString Qs(const std::string& s) { return QString::fromStdString(s); }
-
-QWidget* Row(std::initializer_list<QWidget*> widgets) {
-  auto* row = new QWidget;
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 0, 0, 0);
-  for (QWidget* w : widgets) l->addWidget(w);
-  l->addStretch();
-  return row;
-}
 
 TFEdit* Edit(const char* name, int decimals, const TValueLimits& limits) {
   auto* e = new TFEdit;
@@ -97,13 +89,13 @@ QWidget* TYDSetupDlg::BuildSignalPage() {
   transmissivity_ = Edit("EditTransmissivity", 3, {TransmissivityLimits.Min, TransmissivityLimits.Max});
   QPushButton* apEmissivity = Button("ButtonApEmissivity");
   QPushButton* apTransmissivity = Button("ButtonApTransmissivity");
-  f->addRow(Row({Label("LabelEmissivity"), emissivity_, apEmissivity}));
-  f->addRow(Row({Label("LabelTransmissivity"), transmissivity_, apTransmissivity}));
+  f->addRow(FieldRow({Label("LabelEmissivity"), emissivity_, apEmissivity}));
+  f->addRow(FieldRow({Label("LabelTransmissivity"), transmissivity_, apTransmissivity}));
   postProc_ = Combo("ComboPostProc");
   f->addRow(Label("LabelPostProc"), postProc_);
   time_ = Edit("EditTime", 3, YDTimeLimits);
   timeLabel_ = new QLabel;
-  timeRow_ = Row({timeLabel_, time_});
+  timeRow_ = FieldRow({timeLabel_, time_});
   f->addRow(timeRow_);
   connect(postProc_, &QComboBox::currentIndexChanged, this, [this] {
     if (!updating_) UpdateRules();
@@ -125,7 +117,7 @@ QWidget* TYDSetupDlg::BuildOutputPage() {
   auto* v = new QVBoxLayout(page);
   unitChoice_ = Combo("ComboUnit");
   for (int i = 0; i < unitChoice_->count(); ++i) unitChoice_->setItemData(i, UnitCodes[i]);
-  v->addWidget(Row({Label("LabelUnit"), unitChoice_}));
+  v->addWidget(FieldRow({Label("LabelUnit"), unitChoice_}));
 
   QGroupBox* target = Group("GroupTargetOutput");
   targetGroup_ = target;
@@ -146,7 +138,7 @@ QWidget* TYDSetupDlg::BuildOutputPage() {
     alarmMode_->setItemData(i, YDAlarmModeCodes[static_cast<size_t>(i)]);
   s->addRow(new QLabel(Text(YDCommonTexts, "AlarmOutput")), alarmMode_);
   alarm_ = Edit("EditAlarm", 1, {-1e9, 1e9});
-  alarmRow_ = Row({Label("LabelAlarm"), alarm_});
+  alarmRow_ = FieldRow({Label("LabelAlarm"), alarm_});
   s->addRow(alarmRow_);
   deadBand_ = Edit("EditDeadBand", 0, YDDeadBandLimits);
   s->addRow(Label("LabelDeadBand"), deadBand_);
@@ -186,7 +178,7 @@ QWidget* TYDSetupDlg::BuildAdvancedPage() {
   connect(apply, &QPushButton::clicked, this, [this] { ShowGuarded([this] { ApplyAdjustment(); }); });
   QPushButton* factory = Button("ButtonFactoryDefault");
   connect(factory, &QPushButton::clicked, this, [this] { ShowGuarded([this] { FactoryDefault(); }); });
-  v->addWidget(Row({factory}));
+  v->addWidget(FieldRow({factory}));
   v->addStretch();
   return page;
 }
@@ -220,10 +212,7 @@ void TYDSetupDlg::LoadFromDevice() {
 
 int TYDSetupDlg::Unit() const { return UnitOf(record_); }
 
-QString TYDSetupDlg::Temperature(double v) const {
-  const std::string text = yd_ && !yd_->ValueFormatters.empty() ? yd_->ValueFormatters[0](v) : FormatFixed(v, 1);
-  return Qs(text + " " + UnitText(Unit()));
-}
+QString TYDSetupDlg::Temperature(double v) const { return DeviceTemperatureText(yd_, v, Unit()); }
 
 void TYDSetupDlg::ShowIdentity() {
   serial_->setText(Qs(record_.Text(R::SerialNumber)));
@@ -244,10 +233,7 @@ void TYDSetupDlg::ShowSetup(const TAsciiRecord& r) {
   postProc_->setCurrentIndex(mode);
   time_->SetValue(mode == ydAverage ? average : mode == ydPeakHold ? peak : mode == ydValleyHold ? valley : 1.0);
   unitChoice_->setCurrentIndex(unitChoice_->findData(UnitOf(r)));
-  for (TFEdit* e : {upperRange_, lowerRange_, alarm_}) {
-    e->SetMin(-1e9);
-    e->SetMax(1e9);
-  }
+  for (TFEdit* e : {upperRange_, lowerRange_, alarm_}) OpenFieldLimits(e);
   upperRange_->SetValue(r.Number(R::UpperRange));
   lowerRange_->SetValue(r.Number(R::LowerRange));
   outputKind_->setText(YDOutputKindText(static_cast<int>(r.Number(R::OutputMode))));
@@ -366,11 +352,7 @@ void TYDSetupDlg::FactoryDefault() {
 void TYDSetupDlg::OpenApproximation(bool emissivity) {
   if (!yd_) return;
   TYDEmissTransmDlg dialog(emissivity ? TAsciiEmissTransmDlg::Emissivity : TAsciiEmissTransmDlg::Transmissivity, this);
-  dialog.SetIniFile(IniFile());
-  dialog.SetLngFile(LngFile());
-  dialog.SetHelpFile(HelpFile());
-  dialog.SetDevice(*yd_);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (!dialog.RunFrom(*this)) return;
   (emissivity ? emissivity_ : transmissivity_)->SetValue(emissivity ? yd_->Emissivity() : yd_->Transmissivity());
 }
 
@@ -383,10 +365,7 @@ bool TYDSetupDlg::WriteSetupFile(const std::string& fileName) {
 bool TYDSetupDlg::ReadSetupFile(const std::string& fileName) {
   if (!yd_) return false;
   TAsciiRecord file = record_;
-  TSetupFileHeader header;
-  if (yd_->LoadSetupFile(fileName, file, &header) != TSetupFileResult::OK) return false;
-  // A missing or cut setup block would show zeros that OK then writes.
-  if (header.BlockSize[1] != R::Sizes[static_cast<size_t>(TAsciiSection::Setup)]) return false;
+  if (!ReadSetupBlock(*yd_, fileName, file)) return false;
   // The file's setup is shown in its own unit (OK writes that unit first):
   // the model limits follow it.
   TAsciiRecord shown = record_;

@@ -1,5 +1,6 @@
 #include "families/yvyw/YVdevice.h"
 
+#include "families/yvyw/YVYWdialogTexts.h"
 #include "recording/ValueToStr.h"
 
 namespace {
@@ -38,7 +39,10 @@ std::string TYVdevice::GetDynamicValueName(int i) { return texts().Name(i); }
 std::string TYVdevice::GetDynamicValueShort(int i) { return texts().Short(i); }
 int TYVdevice::GetDynamicValueGroup(int i) { return i >= 0 && i < 3 ? Groups[i] : -1; }
 void TYVdevice::ReadLanguage(const TIniFile& lngFile, const std::string& section) { texts().Read(lngFile, section); }
-void TYVdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) { texts().Write(lngFile, section); }
+void TYVdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
+  texts().Write(lngFile, section);
+  WriteYVYWDialogTexts(lngFile);
+}
 
 std::vector<float> TYVdevice::DynamicValuesOf(const TAsciiRecord& r) const {
   return {static_cast<float>(r.Number(R::TempTarget)), static_cast<float>(r.Number(R::TempIntern)),

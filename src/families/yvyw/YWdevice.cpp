@@ -1,5 +1,6 @@
 #include "families/yvyw/YWdevice.h"
 
+#include "families/yvyw/YVYWdialogTexts.h"
 #include "recording/ValueToStr.h"
 
 namespace {
@@ -41,7 +42,10 @@ std::string TYWdevice::GetDynamicValueName(int i) { return texts().Name(i); }
 std::string TYWdevice::GetDynamicValueShort(int i) { return texts().Short(i); }
 int TYWdevice::GetDynamicValueGroup(int i) { return i >= 0 && i < 5 ? Groups[i] : -1; }
 void TYWdevice::ReadLanguage(const TIniFile& lngFile, const std::string& section) { texts().Read(lngFile, section); }
-void TYWdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) { texts().Write(lngFile, section); }
+void TYWdevice::WriteLanguage(TIniFile& lngFile, const std::string& section) {
+  texts().Write(lngFile, section);
+  WriteYVYWDialogTexts(lngFile);
+}
 
 std::vector<float> TYWdevice::DynamicValuesOf(const TAsciiRecord& r) const {
   return {static_cast<float>(r.Number(R::TempTarget)), static_cast<float>(r.Number(R::TempWide)),

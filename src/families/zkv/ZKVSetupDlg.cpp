@@ -699,7 +699,8 @@ void TZKVSetupDlg::done(int result) {
 void TZKVSetupDlg::OpenApproximation(bool emissivity) {
   if (!zkv_) return;
   const auto mode = emissivity ? TAsciiEmissTransmDlg::Emissivity : TAsciiEmissTransmDlg::Transmissivity;
-  if (!TAsciiEmissTransmDlg::RunFrom(ZKVEmissTransm(head_), mode, *this)) return;
+  TZKVEmissTransmDlg dialog(head_, mode, this);
+  if (!dialog.RunFrom(*this)) return;
   const TAsciiField& field = emissivity ? R::Emissivity : R::Transmissivity;
   const double v = zkv_->Number(field, head_);
   record_.SetNumber(field, v, head_);
@@ -709,10 +710,7 @@ void TZKVSetupDlg::OpenApproximation(bool emissivity) {
 void TZKVSetupDlg::OpenCertificate() {
   if (!zkv_) return;
   TZKVCertificateDlg dialog(this);
-  dialog.SetIniFile(IniFile());
-  dialog.SetLngFile(LngFile());
-  dialog.SetHelpFile(HelpFile());
-  dialog.SetDevice(*zkv_);
+  if (!dialog.OpenFrom(*this)) return;
   dialog.SelectHead(head_);
   dialog.exec();
 }

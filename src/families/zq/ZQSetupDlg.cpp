@@ -598,8 +598,7 @@ void TZQSetupDlg::RefreshDynamic() {
   const int deviceUnit = UnitOf(live);
   auto shown = [&](const TAsciiField& f) {
     const double inUnit = LiveTemperatureInUnit(live.Number(f), deviceUnit, unit_);
-    const std::string text = zq_->ValueFormatters.empty() ? FormatFixed(inUnit, 1) : zq_->ValueFormatters[0](inUnit);
-    return std::pair{inUnit, Qs(text + " " + UnitText(unit_))};
+    return std::pair{inUnit, DeviceTemperatureText(zq_, inUnit, unit_)};
   };
   const auto [target, targetText] = shown(R::TempTarget);
   tempTarget_->setText(targetText);
@@ -698,9 +697,8 @@ void TZQSetupDlg::done(int result) {
 
 void TZQSetupDlg::OpenApproximation(bool emissivity) {
   if (!zq_) return;
-  if (!TAsciiEmissTransmDlg::RunFrom(ZQEmissTransm, emissivity ? TAsciiEmissTransmDlg::Emissivity
-                                                              : TAsciiEmissTransmDlg::Transmissivity, *this))
-    return;
+  TZQEmissTransmDlg dialog(emissivity ? TZQEmissTransmDlg::Emissivity : TZQEmissTransmDlg::Transmissivity, this);
+  if (!dialog.RunFrom(*this)) return;
   TFEdit* field = emissivity ? emissivity_ : transmissivity_;
   field->SetValue(emissivity ? zq_->Emissivity() : zq_->Transmissivity());
 }

@@ -45,17 +45,9 @@ constexpr float Intern = 25.0f;
 class JVDialogsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    installQtUiDispatcher();
-    TFormatProfile point = TFormatProfile::Current();
-    point.DecimalSeparator = ".";
-    TFormatProfile::SetCurrent(point);
+    StartDialogTest(messages);
     TJVdevice::Register();
     TJVSimulation::SetDefaultSeed(3);
-    if (!CommSimulationSelected()) SelectCommSimulation(true);
-    SetMessageBoxHandler([this](const std::string& text, const std::string& title, int) {
-      messages.push_back(title + ": " + text);
-      return idOK;
-    });
     SetExceptionDisplay([this](const std::string& m) { errors.push_back(m); });
     line.SetComNumber(43);
     line.Caption = "Loop 1";

@@ -39,17 +39,9 @@ using R = TQJRecord;
 class QJDialogsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    installQtUiDispatcher();
-    TFormatProfile point = TFormatProfile::Current();
-    point.DecimalSeparator = ".";
-    TFormatProfile::SetCurrent(point);
+    StartDialogTest(messages);
     TQJdevice::Register();
     TAsciiSimulation::SetDefaultSeed(7);
-    if (!CommSimulationSelected()) SelectCommSimulation(true);
-    SetMessageBoxHandler([this](const std::string& text, const std::string& title, int) {
-      messages.push_back(title + ": " + text);
-      return idOK;
-    });
     line.SetComNumber(22);
     line.Caption = "Loop 1";
     line.OnWriteSetupActive = [this](TNexComSocket*, bool active) { writersStarted += active; };

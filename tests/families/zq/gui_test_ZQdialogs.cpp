@@ -39,17 +39,9 @@ using R = TZQRecord;
 class ZQDialogsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    installQtUiDispatcher();
-    TFormatProfile point = TFormatProfile::Current();
-    point.DecimalSeparator = ".";
-    TFormatProfile::SetCurrent(point);
+    StartDialogTest(messages);
     TZQdevice::Register();
     TAsciiSimulation::SetDefaultSeed(7);
-    if (!CommSimulationSelected()) SelectCommSimulation(true);
-    SetMessageBoxHandler([this](const std::string& text, const std::string& title, int) {
-      messages.push_back(title + ": " + text);
-      return idOK;
-    });
     line.SetComNumber(23);
     line.Caption = "Loop 1";
     line.BaudRateFixed = true;
