@@ -151,7 +151,7 @@ void TListStringGrid::WriteCell(int c, std::string text) {
     FHeld[static_cast<size_t>(c)] = std::move(text);
   } else {
     Widen(c, text);
-    SetCell(c, FCurrent, std::move(text));
+    Row(FCurrent).Cells[static_cast<size_t>(c)] = std::move(text);
   }
   FLastCol = c;
 }
@@ -238,10 +238,10 @@ void TListStringGrid::Complete(const std::string& line, bool alreadyWritten) {
 void TListStringGrid::StampTime(int row) {
   if (!AutoTimeStamps)
     return;
-  const std::string text = FormatDateTime(DateTimeFormatStr, Clock());
-  SetCell(TimeStampCol, row, text);
-  SetCellFontColor(TimeStampCol, row, FSaving ? SaveTimeStampColor : FontColor);
+  std::string text = FormatDateTime(DateTimeFormatStr, Clock());
   Widen(TimeStampCol, text);
+  SetCell(TimeStampCol, row, std::move(text));
+  SetCellFontColor(TimeStampCol, row, FSaving ? SaveTimeStampColor : FontColor);
 }
 
 void TListStringGrid::FlushHeldLine() {
