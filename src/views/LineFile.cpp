@@ -34,7 +34,7 @@ namespace {
 // journal update of the inode per line on file systems that keep such
 // stamps.
 bool IsRegularFile(int fd) {
-  struct statx sx{};
+  struct statx sx;
   if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &sx) == 0 && (sx.stx_mask & STATX_TYPE))
     return S_ISREG(sx.stx_mode);
   struct stat st{};

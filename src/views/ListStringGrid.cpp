@@ -101,28 +101,22 @@ bool TListStringGrid::HasColorObject(int c, int r) const {
   return Valid(c, r) && Row(r).Colors[static_cast<size_t>(c)].has_value();
 }
 
-void TListStringGrid::SetColors(int c, int r, TCellColors colors) {
+void TListStringGrid::ChangeColors(int c, int r, TColor TCellColors::*part, TColor color) {
   if (!Valid(c, r))
     return;
   const TCellColors def = Defaults(c, r);
   auto& slot = Row(r).Colors[static_cast<size_t>(c)];
+  TCellColors colors = slot.value_or(def);
+  colors.*part = color;
   if (colors.Font == def.Font && colors.Back == def.Back)
     slot.reset();
   else
     slot = colors;
 }
 
-void TListStringGrid::SetCellColor(int c, int r, TColor back) {
-  TCellColors colors = CellColors(c, r);
-  colors.Back = back;
-  SetColors(c, r, colors);
-}
+void TListStringGrid::SetCellColor(int c, int r, TColor back) { ChangeColors(c, r, &TCellColors::Back, back); }
 
-void TListStringGrid::SetCellFontColor(int c, int r, TColor font) {
-  TCellColors colors = CellColors(c, r);
-  colors.Font = font;
-  SetColors(c, r, colors);
-}
+void TListStringGrid::SetCellFontColor(int c, int r, TColor font) { ChangeColors(c, r, &TCellColors::Font, font); }
 
 void TListStringGrid::ClearColors() {
   for (TRow& row : FRows)

@@ -187,7 +187,9 @@ private:
   // the line end, appended to out.
   void JoinCells(const std::vector<std::string>& cells, bool skipFirst, std::string& out) const;
   TCellColors Defaults(int c, int r) const;
-  void SetColors(int c, int r, TCellColors colors);
+  // Sets one part of a cell's colours; colours equal to the defaults keep no
+  // object.
+  void ChangeColors(int c, int r, TColor TCellColors::*part, TColor color);
   void Resize();
   void Widen(int c, const std::string& text);
   int TextWidth(const std::string& text) const;
