@@ -1,7 +1,9 @@
 #include "views/GraphPlot.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
 
 #include "recording/IniFile.h"
 #include "recording/NexTracks.h"
@@ -30,27 +32,6 @@ struct TAxisMap {
   int Length;
   bool Vertical;
 };
-
-// Feeds entries from..to of the set to the pens in one pass, mapped to
-// pixels; a pen whose buffer is full drops out. seen(v) gets every value a
-// pen took.
-template <class Seen>
-void Decimate(std::vector<TTrackPen*> open, const TTracks& set, int from, int to, const TAxisMap& mx,
-              const TAxisMap& my, Seen&& seen) {
-  for (int i = from; i <= to && !open.empty(); ++i) {
-    const TTrackEntry e = set.Entry(i);
-    const int x = mx(e.Time);
-    for (size_t k = 0; k < open.size();) {
-      const float v = e.Values[static_cast<size_t>(open[k]->TrackIdx())];
-      if (!open[k]->AddPoint(x, my(v))) {
-        open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
-        continue;
-      }
-      seen(v);
-      ++k;
-    }
-  }
-}
 
 }  // namespace
 
@@ -140,6 +121,15 @@ bool TTrackPen::AddPoint(int x, int y) {
   }
   FPoints.push_back({x, y});
   FColMin = FColMax = y;
+  return true;
+}
+
+bool TTrackPen::WidenColumn(int lo, int hi, int count) {
+  if (static_cast<int>(FPoints.size()) >= FCapacity - 4)
+    return false;
+  FVersion += static_cast<std::uint64_t>(count);
+  FColMin = std::min(FColMin, lo);
+  FColMax = std::max(FColMax, hi);
   return true;
 }
 
@@ -466,17 +456,99 @@ void TGraphPlot::Invalidate() {
   FDrain.Request();
 }
 
-void TGraphPlot::AppendEntries(const std::vector<TTrackPen*>& pens, const TTracks& set, int from, int to) {
-  if (pens.empty())
-    return;
-  const bool autoRange = FAutoRange != arOff;
-  Decimate(pens, set, from, to, TAxisMap(FX), TAxisMap(FY), [&](float v) {
-    if (autoRange && std::isfinite(v)) {
-      FValueMin = FHaveValues ? std::min(FValueMin, static_cast<double>(v)) : v;
-      FValueMax = FHaveValues ? std::max(FValueMax, static_cast<double>(v)) : v;
-      FHaveValues = true;
+// Each run of entries in one pixel column costs the pens one AddPoint (its
+// first entry) and one WidenColumn (the extremes of the rest); between the
+// two, an entry is a load, a comparison and a minimum and maximum per pen.
+template <bool TrackSeen>
+void TGraphPlot::Decimate(std::vector<TPenFeed>& feeds, const TTracks& set, int from, int to, const TCustomAxis& x,
+                          const TCustomAxis& y, TSeenValues& seen) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  const TAxisMap mx(x), my(y);
+  auto see = [&](float lo, float hi) {
+    if (lo > hi)
+      return;
+    seen.Min = seen.Any ? std::min(seen.Min, static_cast<double>(lo)) : lo;
+    seen.Max = seen.Any ? std::max(seen.Max, static_cast<double>(hi)) : hi;
+    seen.Any = true;
+  };
+  int colX = 0;
+  int rest = 0;  // entries held since the open column's first
+  auto closeColumn = [&] {
+    if (rest == 0)
+      return;
+    std::erase_if(feeds, [&](const TPenFeed& f) {
+      int lo = INT_MAX, hi = INT_MIN;
+      auto take = [&](int py) {
+        lo = std::min(lo, py);
+        hi = std::max(hi, py);
+      };
+      if (f.Lo <= f.Hi) {
+        take(my(f.Lo));
+        take(my(f.Hi));
+      }
+      if (f.Missing)
+        take(my(std::numeric_limits<double>::quiet_NaN()));
+      if (!f.Pen->WidenColumn(lo, hi, rest))
+        return true;
+      if constexpr (TrackSeen)
+        see(f.SeenLo, f.SeenHi);
+      return false;
+    });
+    rest = 0;
+  };
+  for (int i = from; i <= to && !feeds.empty(); ++i) {
+    const TTrackEntry e = set.Entry(i);
+    const int px = mx(e.Time);
+    if (i > from && px == colX) {
+      for (TPenFeed& f : feeds) {
+        const float v = e.Values[f.Track];
+        // NaN passes both untouched.
+        f.Lo = std::min(f.Lo, v);
+        f.Hi = std::max(f.Hi, v);
+        f.Missing |= std::isnan(v);
+        if constexpr (TrackSeen)
+          if (std::isfinite(v)) {
+            f.SeenLo = std::min(f.SeenLo, v);
+            f.SeenHi = std::max(f.SeenHi, v);
+          }
+      }
+      ++rest;
+      continue;
     }
-  });
+    closeColumn();
+    colX = px;
+    std::erase_if(feeds, [&](TPenFeed& f) {
+      const float v = e.Values[f.Track];
+      if (!f.Pen->AddPoint(px, my(v)))
+        return true;
+      if constexpr (TrackSeen)
+        if (std::isfinite(v))
+          see(v, v);
+      f.Lo = f.SeenLo = inf;
+      f.Hi = f.SeenHi = -inf;
+      f.Missing = false;
+      return false;
+    });
+  }
+  closeColumn();
+}
+
+void TGraphPlot::CollectFeeds(int s, bool withPoints) {
+  FFeeds.clear();
+  for (int i = 0; i < FPens.Count(); ++i) {
+    TTrackPen& pen = FPens[i];
+    if (pen.ListIdx() == s && PenValid(pen) && (!withPoints || !pen.Points().empty()))
+      FFeeds.push_back({.Pen = &pen, .Track = static_cast<size_t>(pen.TrackIdx())});
+  }
+}
+
+void TGraphPlot::AppendEntries(const TTracks& set, int from, int to) {
+  if (FFeeds.empty())
+    return;
+  if (FAutoRange != arOff)
+    Decimate<true>(FFeeds, set, from, to, FX, FY, FSeen);
+  else
+    Decimate<false>(FFeeds, set, from, to, FX, FY, FSeen);
 }
 
 TTrackPen TGraphPlot::PenFromRecording(int i, const TCustomAxis& x, const TCustomAxis& y, int width) const {
@@ -493,9 +565,11 @@ TTrackPen TGraphPlot::PenFromRecording(int i, const TCustomAxis& x, const TCusto
   const TTracks* set = PenSet(screen);
   int firstHint = -1, lastHint = -1;
   const int first = set ? set->FindEntryBefore(firstHint, x.DataOrigin()) : -1;
-  if (first >= 0)
-    Decimate({&pen}, *set, first, set->FindEntryAfter(lastHint, x.DataEnd()), TAxisMap(x), TAxisMap(y),
-             [](float) {});
+  if (first >= 0) {
+    std::vector<TPenFeed> feeds{{.Pen = &pen, .Track = static_cast<size_t>(pen.TrackIdx())}};
+    TSeenValues unused;
+    Decimate<false>(feeds, *set, first, set->FindEntryAfter(lastHint, x.DataEnd()), x, y, unused);
+  }
   return pen;
 }
 
@@ -503,7 +577,7 @@ void TGraphPlot::Redraw() {
   FRebuildPending = false;
   FPending.clear();
   ++FRedraws;
-  FHaveValues = false;
+  FSeen = {};
   for (int i = 0; i < FPens.Count(); ++i)
     FPens[i].ClearPoints();
   if (FList) {
@@ -518,11 +592,8 @@ void TGraphPlot::Redraw() {
       if (first < 0)
         continue;
       // Hidden pens are drawn too: showing one again costs no rebuild.
-      std::vector<TTrackPen*> pens;
-      for (int i = 0; i < FPens.Count(); ++i)
-        if (FPens[i].ListIdx() == s && PenValid(FPens[i]))
-          pens.push_back(&FPens[i]);
-      AppendEntries(pens, *set, first, last);
+      CollectFeeds(s, false);
+      AppendEntries(*set, first, last);
     }
   }
   FollowAutoRange();
@@ -531,9 +602,9 @@ void TGraphPlot::Redraw() {
 }
 
 void TGraphPlot::FollowAutoRange() {
-  if (FAutoRange == arOff || !FHaveValues)
+  if (FAutoRange == arOff || !FSeen.Any)
     return;
-  double lo = FValueMin, hi = FValueMax;
+  double lo = FSeen.Min, hi = FSeen.Max;
   if (FAutoRange == arOverAll) {
     lo = std::min(lo, FY.DataOrigin());
     hi = std::max(hi, FY.DataEnd());
@@ -572,21 +643,18 @@ void TGraphPlot::DrawNewData(int s, bool& drawn, bool& shifted, bool& rebuild) {
     if (set->EntryTime(from) <= FLastTime[si])
       from = newest + 1;  // nothing new
   }
-  std::vector<TTrackPen*> drawing;
+  // A visible pen without points starts from the recording.
   for (int i = 0; i < FPens.Count(); ++i) {
-    TTrackPen& pen = FPens[i];
-    if (pen.ListIdx() != s || !PenValid(pen))
-      continue;
-    if (!pen.Points().empty()) {
-      drawing.push_back(&pen);
-    } else if (pen.Visible()) {
+    const TTrackPen& pen = FPens[i];
+    if (pen.ListIdx() == s && PenValid(pen) && pen.Points().empty() && pen.Visible()) {
       if (FShiftModeX && t > FX.DataEnd())
         FX.SetRange(t + FX.Range(), t);
       if (t >= FX.DataOrigin() && t <= FX.DataEnd())
         rebuild = true;
     }
   }
-  if (!drawing.empty()) {
+  CollectFeeds(s, true);
+  if (!FFeeds.empty()) {
     if (FShiftModeX) {
       if (const int shift = FX.ShiftFor(t); shift > 0) {
         for (int k = 0; k < FPens.Count(); ++k)
@@ -594,7 +662,7 @@ void TGraphPlot::DrawNewData(int s, bool& drawn, bool& shifted, bool& rebuild) {
         shifted = true;
       }
     }
-    AppendEntries(drawing, *set, from, newest);
+    AppendEntries(*set, from, newest);
     drawn = true;
   }
   FFirstHint[si] = set->FindEntryBefore(FFirstHint[si], t - FX.Range());

@@ -70,6 +70,10 @@ public:
   int ColumnMax() const { return FColMax; }
   // Adds a point; false once the buffer is within 4 points of its capacity.
   bool AddPoint(int x, int y);
+  // Adds `count` points of the open column at once whose y span lo..hi, as
+  // that many AddPoint calls in the column would (false: none taken). A
+  // column must be open.
+  bool WidenColumn(int lo, int hi, int count);
   void ClearPoints();
   // Capacity := n points (existing ones beyond it are dropped).
   void SetCapacity(int n);
@@ -267,8 +271,31 @@ private:
   void PensChanged(bool redraw);
   void RenamePens();
   void ResizeBuffers();
-  // Adds entries from..to of the set to its pens.
-  void AppendEntries(const std::vector<TTrackPen*>& pens, const TTracks& set, int from, int to);
+
+  // A pen fed by one pass over entries. The entries after the first of its
+  // open column are held as raw extremes and reach the pen when the column
+  // closes (the pixel mapping keeps their order).
+  struct TPenFeed {
+    TTrackPen* Pen = nullptr;
+    size_t Track = 0;
+    float Lo = 0, Hi = 0;          // of the values that are numbers
+    bool Missing = false;          // a value was NaN
+    float SeenLo = 0, SeenHi = 0;  // of the finite values, for the auto-range
+  };
+  struct TSeenValues {
+    double Min = 0.0, Max = 0.0;
+    bool Any = false;
+  };
+  // Feeds entries from..to of the set to the pens in one pass, mapped to the
+  // pixels of x and y; a pen whose buffer is full drops out. With TrackSeen,
+  // seen takes the finite values the pens took.
+  template <bool TrackSeen>
+  static void Decimate(std::vector<TPenFeed>& feeds, const TTracks& set, int from, int to, const TCustomAxis& x,
+                       const TCustomAxis& y, TSeenValues& seen);
+  // FFeeds := the valid pens of set s (with points only, when withPoints).
+  void CollectFeeds(int s, bool withPoints);
+  // Adds entries from..to of the set to the pens in FFeeds.
+  void AppendEntries(const TTracks& set, int from, int to);
   void DrawNewData(int setIndex, bool& drawn, bool& shifted, bool& rebuild);
   void FollowAutoRange();
   void ResetSetState();
@@ -304,6 +331,7 @@ private:
   int FRedraws = 0;
   int FDraws = 0;
   // Values added since the last full redraw, for the auto-range.
-  double FValueMin = 0.0, FValueMax = 0.0;
-  bool FHaveValues = false;
+  TSeenValues FSeen;
+  // The pens of the pass being drawn (kept: no allocation per pass).
+  std::vector<TPenFeed> FFeeds;
 };

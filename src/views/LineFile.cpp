@@ -29,6 +29,18 @@ std::string NameInFolder(const std::string& fileName, const std::string& folder)
 
 namespace {
 
+// Asks for the type alone: a query of the file's times (as fstat makes)
+// obliges the next write to take a fine-grained time stamp, which costs a
+// journal update of the inode per line on file systems that keep such
+// stamps.
+bool IsRegularFile(int fd) {
+  struct statx sx;
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &sx) == 0 && (sx.stx_mask & STATX_TYPE))
+    return S_ISREG(sx.stx_mode);
+  struct stat st{};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool WriteFile(const std::string& fileName, const std::string& bytes, int flags, std::string& error) {
   // Non-blocking open: a pipe without a reader must not hang the window.
   const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | flags, 0644);
@@ -36,8 +48,7 @@ bool WriteFile(const std::string& fileName, const std::string& bytes, int flags,
     error = fileName + ": " + std::strerror(errno);
     return false;
   }
-  struct stat st{};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = IsRegularFile(fd);
   if (!ok)
     error = fileName + ": not a regular file";
   else if (!WriteAll(fd, bytes.data(), bytes.size())) {

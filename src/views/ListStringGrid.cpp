@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numeric>
 
 #include "recording/FormatProfile.h"
 #include "recording/IniFile.h"
@@ -45,7 +46,15 @@ void TListStringGrid::SetColCount(int n) {
 }
 
 void TListStringGrid::SetRowCount(int n) {
-  FRows.resize(static_cast<size_t>(std::max(n, FFixedRows + 2)));
+  // The rows in their order again, then resized.
+  std::vector<TRow> rows;
+  rows.reserve(FRows.size());
+  for (int i : FOrder)
+    rows.push_back(std::move(FRows[static_cast<size_t>(i)]));
+  rows.resize(static_cast<size_t>(std::max(n, FFixedRows + 2)));
+  FRows = std::move(rows);
+  FOrder.resize(FRows.size());
+  std::iota(FOrder.begin(), FOrder.end(), 0);
   Resize();
   SetTopRow(FTopRow);
 }
@@ -69,12 +78,12 @@ void TListStringGrid::SetFixedRows(int n) {
 
 
 const std::string& TListStringGrid::Cell(int c, int r) const {
-  return Valid(c, r) ? FRows[static_cast<size_t>(r)].Cells[static_cast<size_t>(c)] : Empty;
+  return Valid(c, r) ? Row(r).Cells[static_cast<size_t>(c)] : Empty;
 }
 
 void TListStringGrid::SetCell(int c, int r, std::string text) {
   if (Valid(c, r))
-    FRows[static_cast<size_t>(r)].Cells[static_cast<size_t>(c)] = std::move(text);
+    Row(r).Cells[static_cast<size_t>(c)] = std::move(text);
 }
 
 TCellColors TListStringGrid::Defaults(int c, int r) const {
@@ -83,37 +92,31 @@ TCellColors TListStringGrid::Defaults(int c, int r) const {
 
 TCellColors TListStringGrid::CellColors(int c, int r) const {
   if (Valid(c, r))
-    if (const auto& own = FRows[static_cast<size_t>(r)].Colors[static_cast<size_t>(c)])
+    if (const auto& own = Row(r).Colors[static_cast<size_t>(c)])
       return *own;
   return Defaults(c, r);
 }
 
 bool TListStringGrid::HasColorObject(int c, int r) const {
-  return Valid(c, r) && FRows[static_cast<size_t>(r)].Colors[static_cast<size_t>(c)].has_value();
+  return Valid(c, r) && Row(r).Colors[static_cast<size_t>(c)].has_value();
 }
 
-void TListStringGrid::SetColors(int c, int r, TCellColors colors) {
+void TListStringGrid::ChangeColors(int c, int r, TColor TCellColors::*part, TColor color) {
   if (!Valid(c, r))
     return;
   const TCellColors def = Defaults(c, r);
-  auto& slot = FRows[static_cast<size_t>(r)].Colors[static_cast<size_t>(c)];
+  auto& slot = Row(r).Colors[static_cast<size_t>(c)];
+  TCellColors colors = slot.value_or(def);
+  colors.*part = color;
   if (colors.Font == def.Font && colors.Back == def.Back)
     slot.reset();
   else
     slot = colors;
 }
 
-void TListStringGrid::SetCellColor(int c, int r, TColor back) {
-  TCellColors colors = CellColors(c, r);
-  colors.Back = back;
-  SetColors(c, r, colors);
-}
+void TListStringGrid::SetCellColor(int c, int r, TColor back) { ChangeColors(c, r, &TCellColors::Back, back); }
 
-void TListStringGrid::SetCellFontColor(int c, int r, TColor font) {
-  TCellColors colors = CellColors(c, r);
-  colors.Font = font;
-  SetColors(c, r, colors);
-}
+void TListStringGrid::SetCellFontColor(int c, int r, TColor font) { ChangeColors(c, r, &TCellColors::Font, font); }
 
 void TListStringGrid::ClearColors() {
   for (TRow& row : FRows)
@@ -142,7 +145,7 @@ void TListStringGrid::WriteCell(int c, std::string text) {
     FHeld[static_cast<size_t>(c)] = std::move(text);
   } else {
     Widen(c, text);
-    SetCell(c, FCurrent, std::move(text));
+    Row(FCurrent).Cells[static_cast<size_t>(c)] = std::move(text);
   }
   FLastCol = c;
 }
@@ -153,7 +156,9 @@ void TListStringGrid::NewLine() {
       FHolding = true;
       FHeld.assign(static_cast<size_t>(ColCount()), std::string());
       if (!FFirstLine) {
-        Complete(LineText(FCurrent), FCurrentWritten);
+        FLine.clear();
+        LineText(FCurrent, FLine);
+        Complete(FLine, FCurrentWritten);
         FLastWritten = FSaving ? FCurrent : FLastWritten;
       }
       FCurrentWritten = false;
@@ -168,12 +173,14 @@ void TListStringGrid::NewLine() {
   }
   const bool completes = !FFirstLine;
   const bool written = FCurrentWritten;
-  const std::string line = completes ? LineText(FCurrent) : std::string();
+  FLine.clear();
+  if (completes)
+    LineText(FCurrent, FLine);
   Advance();
   if (completes) {
     if (FSaving && !written)
       FLastWritten = FCurrent - 1;
-    Complete(line, written);
+    Complete(FLine, written);
   }
   StampTime(FCurrent);
   if (completes && OnNewLine)
@@ -188,9 +195,10 @@ void TListStringGrid::Advance() {
     FCurrent = static_cast<int>(FCounter);
   } else {
     FCurrent = RowCount() - 1;
-    std::rotate(FRows.begin() + FFixedRows, FRows.begin() + FFixedRows + 1, FRows.end());
-    TRow& recycled = FRows.back();
-    std::fill(recycled.Cells.begin(), recycled.Cells.end(), std::string());
+    std::rotate(FOrder.begin() + FFixedRows, FOrder.begin() + FFixedRows + 1, FOrder.end());
+    TRow& recycled = Row(FCurrent);
+    for (std::string& cell : recycled.Cells)
+      cell.clear();
     std::fill(recycled.Colors.begin(), recycled.Colors.end(), std::nullopt);
     if (!FSaving && FLastWritten > FFixedRows)
       --FLastWritten;
@@ -224,17 +232,16 @@ void TListStringGrid::Complete(const std::string& line, bool alreadyWritten) {
 void TListStringGrid::StampTime(int row) {
   if (!AutoTimeStamps)
     return;
-  const std::string text = FormatDateTime(DateTimeFormatStr, Clock());
-  SetCell(TimeStampCol, row, text);
-  SetCellFontColor(TimeStampCol, row, FSaving ? SaveTimeStampColor : FontColor);
+  std::string text = FormatDateTime(DateTimeFormatStr, Clock());
   Widen(TimeStampCol, text);
+  SetCell(TimeStampCol, row, std::move(text));
+  SetCellFontColor(TimeStampCol, row, FSaving ? SaveTimeStampColor : FontColor);
 }
 
 void TListStringGrid::FlushHeldLine() {
   std::string line;
-  for (size_t c = 0; c < FHeld.size(); ++c)
-    line += (c ? std::string(1, FileSeparator) : std::string()) + FHeld[c];
-  Complete(line + LineEnd, FCurrentWritten);
+  JoinCells(FHeld, false, line);
+  Complete(line, FCurrentWritten);
   FCurrentWritten = false;
   FHeld.assign(static_cast<size_t>(ColCount()), std::string());
   if (AutoTimeStamps)
@@ -301,18 +308,17 @@ std::string TListStringGrid::ActualFileName() const {
   return NewFileAtNewDay ? DatedFileName(name, Clock()) : name;
 }
 
-std::string TListStringGrid::LineText(int row) const {
-  std::string line;
-  line.reserve(256);
-  for (int c = 0; c < ColCount(); ++c) {
+void TListStringGrid::JoinCells(const std::vector<std::string>& cells, bool skipFirst, std::string& out) const {
+  for (size_t c = 0; c < cells.size(); ++c) {
     if (c)
-      line += FileSeparator;
-    if (row != 0 || c != 0)
-      line += Cell(c, row);
+      out += FileSeparator;
+    if (c != 0 || !skipFirst)
+      out += cells[c];
   }
-  line += LineEnd;
-  return line;
+  out += LineEnd;
 }
+
+void TListStringGrid::LineText(int row, std::string& out) const { JoinCells(Row(row).Cells, row == 0, out); }
 
 void TListStringGrid::SetSaving(bool on) {
   if (on == FSaving)
@@ -325,11 +331,10 @@ void TListStringGrid::SetSaving(bool on) {
   if (started && !FCurrentWritten) {
     if (FHolding && LineFull(FHeld)) {
       std::string line;
-      for (size_t c = 0; c < FHeld.size(); ++c)
-        line += (c ? std::string(1, FileSeparator) : std::string()) + FHeld[c];
-      Append(line + LineEnd);
+      JoinCells(FHeld, false, line);
+      Append(line);
       FCurrentWritten = true;
-    } else if (!FHolding && LineFull(FRows[static_cast<size_t>(FCurrent)].Cells)) {
+    } else if (!FHolding && LineFull(Row(FCurrent).Cells)) {
       WriteLine(FCurrent);
       FCurrentWritten = true;
     }
@@ -357,7 +362,7 @@ void TListStringGrid::StartSaving(bool append) {
     FileCreating(now);
     std::string header;
     for (int r = 0; r < FFixedRows; ++r)
-      header += LineText(r);
+      LineText(r, header);
     std::string error;
     if (!CreateLineFile(name, header, error))
       throw EListGridError(error);
@@ -383,7 +388,9 @@ void TListStringGrid::Append(const std::string& line) {
 void TListStringGrid::WriteLine(int row) {
   if (!FSaving || row < 0 || row >= RowCount())
     return;
-  Append(LineText(row));
+  std::string line;
+  LineText(row, line);
+  Append(line);
   FLastWritten = row;
 }
 

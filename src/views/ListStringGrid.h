@@ -170,9 +170,9 @@ public:
 protected:
   // Before a new file gets its header rows.
   virtual void FileCreating(double) {}
-  // The text of a grid row as a file line (cell 0, 0 holds the owner's status:
-  // never written).
-  std::string LineText(int row) const;
+  // Appends the text of a grid row as a file line (cell 0, 0 holds the
+  // owner's status: never written).
+  void LineText(int row, std::string& out) const;
   double Clock() const { return Now ? Now() : 0.0; }
 
 private:
@@ -181,8 +181,15 @@ private:
     std::vector<std::optional<TCellColors>> Colors;
   };
   bool Valid(int c, int r) const { return c >= 0 && c < ColCount() && r >= 0 && r < RowCount(); }
+  TRow& Row(int r) { return FRows[static_cast<size_t>(FOrder[static_cast<size_t>(r)])]; }
+  const TRow& Row(int r) const { return FRows[static_cast<size_t>(FOrder[static_cast<size_t>(r)])]; }
+  // Cells joined by the separator, the first left empty when skipFirst, and
+  // the line end, appended to out.
+  void JoinCells(const std::vector<std::string>& cells, bool skipFirst, std::string& out) const;
   TCellColors Defaults(int c, int r) const;
-  void SetColors(int c, int r, TCellColors colors);
+  // Sets one part of a cell's colours; colours equal to the defaults keep no
+  // object.
+  void ChangeColors(int c, int r, TColor TCellColors::*part, TColor color);
   void Resize();
   void Widen(int c, const std::string& text);
   int TextWidth(const std::string& text) const;
@@ -203,7 +210,10 @@ private:
   int FRowHeight = 0;
   int FFixedCols = 1;
   int FFixedRows = 1;
+  // Row r is FRows[FOrder[r]]: lines scroll by rotating the order, not the
+  // rows.
   std::vector<TRow> FRows;
+  std::vector<int> FOrder;
   std::vector<int> FWidths;
   std::vector<int> FFixed;
   std::vector<TGridGroup> FGroups;
@@ -226,6 +236,7 @@ private:
   std::string FSavingName;
   bool FFileFailing = false;
   std::deque<std::string> FKept;
+  std::string FLine;  // the line completed last (kept for its capacity)
 
   int FTopRow = 1;
   int FVisibleRows = 0;

@@ -132,6 +132,112 @@ TEST_F(GraphPlot, BufferNeverExceedsItsCapacity) {
   EXPECT_LE(plot->Pens()[0].Points().size(), 12u);
 }
 
+// A burst decimated in one pass gives each pen the points and open column
+// that the same entries drawn one at a time give (each one a point of its
+// own): over runs of entries in one column, missing and infinite values,
+// values far off the plot, a Y axis running either way, a tiny plot, and
+// buffers filling up beyond the end of the X range.
+TEST_F(GraphPlot, BurstGivesTheLineOfEntriesDrawnOneByOne) {
+  struct {
+    const char* name;
+    double dataFact;
+    int width, height;
+  } cases[] = {{"plain", 1.0, 800, 400}, {"flipped Y data", -1.0, 800, 400}, {"one pixel", 1.0, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTrackList data;
+    data.SetListCount(1);
+    data.Sets(0)->SetTrackCount(2);
+    data.Sets(0)->SetMaxEntryCount(20000);
+    // burst: drained once at the end of each phase; single: after every entry
+    struct TGraph {
+      TCustomAxis x{"XAxis"}, y{"YAxis"};
+      TManualDrain drain;
+      std::unique_ptr<TGraphPlot> plot;
+    } burst, single;
+    for (TGraph* g : {&burst, &single}) {
+      g->x.SetTextMetrics(&metrics);
+      g->y.SetTextMetrics(&metrics);
+      g->plot = std::make_unique<TGraphPlot>(g->x, g->y, g->drain);
+      g->drain.Plot = g->plot.get();
+      g->plot->SetSize(c.width, c.height, 0);
+      g->x.SetScaleMode(smTimeAbsolute);
+      g->x.SetRange(t0 + 100 * Second, t0);
+      g->y.SetRange(100.0, -100.0);
+      g->y.SetDataFact(c.dataFact);
+      g->plot->Pens().Add("a", 0, 1, 0, clBlue, 0);
+      g->plot->Pens().Add("b", 0, 3, 0, clRed, 1);
+      g->plot->Pens().Add("hidden", 0, 1, 0, clNavy, 1);
+      g->plot->Pens()[2].SetVisible(false);
+      g->plot->SetTrackList(&data);
+    }
+    unsigned seed = 12345;
+    auto value = [&] {
+      seed = seed * 1103515245u + 12345u;
+      const unsigned r = (seed >> 8) % 1000;
+      if (r < 30)
+        return NAN;
+      if (r < 40)
+        return r % 2 ? INFINITY : -INFINITY;
+      if (r < 50)
+        return r % 2 ? 1e6f : -1e6f;
+      return static_cast<float>(r) / 5.0f - 100.0f;
+    };
+    auto add = [&](double t) {
+      const float v[] = {value(), value()};
+      data.Sets(0)->AddEntry(v, t);
+      single.drain.Fire();
+    };
+    // Inside the range: runs of entries a microsecond apart, so columns hold
+    // many entries.
+    double t = t0;
+    for (int i = 0; i < 4000; ++i) {
+      t += ((seed >> 4) % 12 == 0 ? 0.13 : 1e-6) * Second;
+      add(t);
+    }
+    burst.drain.Fire();
+    // Beyond the end, three entries per column, until every buffer is full.
+    const double perPixel = 100 * Second / burst.plot->PlotXLength();
+    t = t0 + 100 * Second;
+    for (int col = 1; col <= 4000; ++col)
+      for (int k = 0; k < 3; ++k)
+        add(t + (col + k * 0.2) * perPixel);
+    burst.drain.Fire();
+
+    ASSERT_EQ(burst.plot->RedrawCount(), 1);
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k);
+      const TTrackPen& a = burst.plot->Pens()[k];
+      const TTrackPen& b = single.plot->Pens()[k];
+      EXPECT_EQ(a.Points(), b.Points());
+      EXPECT_EQ(a.ColumnMin(), b.ColumnMin());
+      EXPECT_EQ(a.ColumnMax(), b.ColumnMax());
+      EXPECT_GE(static_cast<int>(a.Points().size()), a.Capacity() - 4);  // the buffer filled up
+    }
+  }
+}
+
+// The Y axis follows the finite values in view, also those inside a column.
+TEST_F(GraphPlot, AutoRangeSpansTheFiniteValuesInView) {
+  XRange(t0, 100);
+  plot->SetOnLineAutoRange(arViewWindow);
+  plot->SetAutoRangeMinDelta(1.0);
+  plot->Pens().Add("a", 0, 1, 0, clBlue, 0);
+  plot->Pens().Add("b", 0, 1, 0, clBlue, 1);
+  plot->SetTrackList(&list);
+  // Ten entries per column; one extreme inside a column, the other a
+  // column's first entry.
+  for (int i = 0; i < 100; ++i) {
+    const float v0 = i == 43 ? -17.5f : i == 44 ? NAN : 20.0f;
+    const float v1 = i == 50 ? 88.25f : i == 58 ? INFINITY : 30.0f;
+    Add(0, t0 + (10 + i / 10) * Second + (i % 10) * 1e-3 * Second, v0, v1);
+  }
+  drain.Fire();
+  drain.Fire();  // the new range redraws once more
+  EXPECT_NEAR(y.DataOrigin(), -17.5, 1e-9);
+  EXPECT_NEAR(y.DataEnd(), 88.25, 1e-9);
+}
+
 // A burst of new data is drawn in one pass, and two pens on one set both
 // get it from the one queued index.
 TEST_F(GraphPlot, BurstIsDrawnOnceForBothPensOfASet) {

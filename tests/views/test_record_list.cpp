@@ -1,4 +1,8 @@
 // The record list without widgets: lines into the grid and the file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "RecordListFixture.h"
@@ -64,6 +68,39 @@ TEST_F(RecordList, RecycledRowsKeepTheFileConsecutive) {
   EXPECT_EQ(view->CurrentLine(), 99);
   EXPECT_EQ(view->Cell(1, 99), "249.0");
   EXPECT_EQ(view->Cell(1, 3), "153.0");
+  // A grid grown after recycling keeps its lines in order.
+  view->SetRowCount(120);
+  EXPECT_EQ(view->Cell(1, 99), "249.0");
+  EXPECT_EQ(view->Cell(1, 3), "153.0");
+  EXPECT_EQ(view->Cell(1, 100), "");
+}
+
+// Lines go to regular files only; a device or a pipe is refused before a
+// byte reaches it.
+TEST_F(RecordList, LineFilesAreRegularFilesOnly) {
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  fs::create_directory(dir.File("folder"));
+  struct {
+    std::string name;
+    bool ok;
+    const char* error;
+  } cases[] = {{dir.File("lines.txt"), true, ""},
+               {"/dev/null", false, "not a regular file"},
+               {fifo, false, "not a regular file"},
+               {dir.File("folder"), false, "Is a directory"}};
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(AppendToLineFile(c.name, "a\r\n", error), c.ok) << c.name;
+    EXPECT_EQ(AppendToLineFile(c.name, "b\r\n", error), c.ok) << c.name;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+  }
+  EXPECT_EQ(File("lines.txt"), "a\r\nb\r\n");
+  char byte = 0;
+  EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing came through
+  ::close(reader);
 }
 
 TEST_F(RecordList, DailyFilesEachGetTheirHeader) {
