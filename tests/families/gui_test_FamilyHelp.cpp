@@ -23,6 +23,18 @@
 #include "families/qj/QJMaintenanceDlg.h"
 #include "families/qj/QJSetupDlg.h"
 #include "families/qj/QJdevice.h"
+#include "families/wq/WQEmissTransmDlg.h"
+#include "families/wq/WQMaintenanceDlg.h"
+#include "families/wq/WQSetupDlg.h"
+#include "families/wq/WQdevice.h"
+#include "families/yd/YDEmissTransmDlg.h"
+#include "families/yd/YDMaintenanceDlg.h"
+#include "families/yd/YDSetupDlg.h"
+#include "families/yd/YDdevice.h"
+#include "families/zkv/ZKVEmissTransmDlg.h"
+#include "families/zkv/ZKVMaintenanceDlg.h"
+#include "families/zkv/ZKVSetupDlg.h"
+#include "families/zkv/ZKVdevice.h"
 #include "families/zq/ZQEmissTransmDlg.h"
 #include "families/zq/ZQMaintenanceDlg.h"
 #include "families/zq/ZQSetupDlg.h"
@@ -69,6 +81,19 @@ const TFamilyHelp Families[] = {
      &DeviceOf<TZQdevice>,
      {Make<TZQSetupDlg>(), Make<TZQMaintenanceDlg>(), Make<TZQEmissTransmDlg>(TAsciiEmissTransmDlg::Emissivity),
       Make<TZQEmissTransmDlg>(TAsciiEmissTransmDlg::Transmissivity)}},
+    {"WQ",
+     &DeviceOf<TWQDevice>,
+     {Make<TWQSetupDlg>(), Make<TWQMaintenanceDlg>(), Make<TWQEmissTransmDlg>(TAsciiEmissTransmDlg::Emissivity),
+      Make<TWQEmissTransmDlg>(TAsciiEmissTransmDlg::Transmissivity)}},
+    {"YD",
+     &DeviceOf<TYDdevice>,
+     {Make<TYDSetupDlg>(), Make<TYDMaintenanceDlg>(), Make<TYDEmissTransmDlg>(TAsciiEmissTransmDlg::Emissivity),
+      Make<TYDEmissTransmDlg>(TAsciiEmissTransmDlg::Transmissivity)}},
+    // The approximation of any head opens the same topics.
+    {"ZKV",
+     &DeviceOf<TZKVdevice>,
+     {Make<TZKVSetupDlg>(), Make<TZKVMaintenanceDlg>(), Make<TZKVEmissTransmDlg>(0, TAsciiEmissTransmDlg::Emissivity),
+      Make<TZKVEmissTransmDlg>(0, TAsciiEmissTransmDlg::Transmissivity)}},
 };
 
 }  // namespace
@@ -88,10 +113,28 @@ protected:
     SetMessageBoxHandler(nullptr);
   }
 
+  // Clicks the dialog's Help button: one existing page of the family's
+  // help, in the shipped Help folder, and no box.
+  void ExpectHelpPage(TCustomDeviceDialog& dialog, const std::string& helpFile,
+                      const std::filesystem::path& folder) {
+    dialog.SetHelpFile(helpFile);
+    opened.urls.clear();
+    messages.clear();
+    auto* help = dialog.findChild<QPushButton*>("ButtonHelp");
+    ASSERT_NE(help, nullptr);
+    help->click();
+    EXPECT_EQ(messages, std::vector<std::string>{});
+    ASSERT_EQ(opened.urls.size(), 1);
+    const std::filesystem::path page = opened.urls.front().toLocalFile().toStdString();
+    EXPECT_TRUE(std::filesystem::is_regular_file(page)) << page;
+    EXPECT_EQ(page.parent_path().parent_path().parent_path(), folder) << page;
+  }
+
   std::vector<std::string> messages;
   TOpenedUrls opened;
 };
 
+// Every dialog is checked, so that one run names every missing page.
 TEST_F(FamilyHelp, EveryTopicTheDialogsOpenHasItsPage) {
   const std::filesystem::path folder =
       std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Help";
@@ -102,17 +145,7 @@ TEST_F(FamilyHelp, EveryTopicTheDialogsOpenHasItsPage) {
     for (const TDialogMaker& make : family.Dialogs) {
       const std::unique_ptr<TCustomDeviceDialog> dialog = make();
       SCOPED_TRACE(dialog->objectName().toStdString() + " " + dialog->windowTitle().toStdString());
-      dialog->SetHelpFile(helpFile);
-      opened.urls.clear();
-      messages.clear();
-      auto* help = dialog->findChild<QPushButton*>("ButtonHelp");
-      ASSERT_NE(help, nullptr);
-      help->click();
-      EXPECT_EQ(messages, std::vector<std::string>{});
-      ASSERT_EQ(opened.urls.size(), 1);
-      const std::filesystem::path page = opened.urls.front().toLocalFile().toStdString();
-      EXPECT_TRUE(std::filesystem::is_regular_file(page)) << page;
-      EXPECT_EQ(page.parent_path().parent_path().parent_path(), folder) << page;
+      ExpectHelpPage(*dialog, helpFile, folder);
     }
   }
 }

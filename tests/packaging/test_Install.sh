@@ -23,7 +23,7 @@ usr=$tmp/root/usr
 for f in bin/zentavovindrel bin/vindrel-cli share/zentavovindrel/zentavovindrel.ini share/zentavovindrel/Demo.cfg \
          share/zentavovindrel/Help/English.LNG share/icons/hicolor/scalable/apps/zentavovindrel.svg \
          share/zentavovindrel/Help/QJ_English/html/qj_e4lkg.htm share/zentavovindrel/Help/JV_English/html/jv_e4lkg.htm \
-         share/zentavovindrel/Help/ZQ_English/html/zq_e4lkg.htm \
+         share/zentavovindrel/Help/ZQ_English/html/zq_e4lkg.htm share/zentavovindrel/Help/WQ_English/html/wq_e3cfb.htm \
          share/man/man1/vindrel-cli.1 share/bash-completion/completions/vindrel-cli; do
   [ -f "$usr/$f" ] || fail "$f not installed"
 done
