@@ -1,5 +1,7 @@
 #include "families/ascii/AsciiTableDevice.h"
 
+#include "families/ProgressEnd.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -137,6 +139,18 @@ void TAsciiTableDevice::StartReadSet() {
   std::lock_guard<std::mutex> lock(RecordLock);
   readSet_.reset();
   readSetActive_ = true;
+}
+
+void TAsciiTableDevice::ReadAllData(const std::function<void()>& reads) {
+  TProgressEnd end(*this);
+  StartReadSet();
+  try {
+    reads();
+  } catch (...) {
+    ClearReadSet();
+    throw;
+  }
+  initialized_ = true;
 }
 
 void TAsciiTableDevice::ClearReadSet() {

@@ -234,6 +234,11 @@ protected:
   // variants of the family's; it must live as long as the device).
   void UseTable(const TAsciiCommandTable& table) { table_ = &table; }
 
+  // An initialisation: reads (the family's identity, control and setup
+  // reads in their order) inside a read set, the progress ended on every
+  // path; a half read leaves the device uninitialised, with no cached
+  // reads until the next try.
+  void ReadAllData(const std::function<void()>& reads);
   // Begins the read set of an initialisation / forgets it.
   void StartReadSet();
   void ClearReadSet();

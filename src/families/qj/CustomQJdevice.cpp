@@ -178,18 +178,11 @@ void TCustomQJdevice::setRanges() {
 // ---------------------------------------------------------------- initialisation
 
 void TCustomQJdevice::Initialize() {
-  TProgressEnd end(*this);
-  StartReadSet();
-  try {
+  ReadAllData([this] {
     ReadIdentity();
     ReadControl();
     ReadSetup();
-  } catch (...) {
-    // Half read is not initialised: no cached reads until the next try.
-    ClearReadSet();
-    throw;
-  }
-  initialized_ = true;
+  });
 }
 
 std::vector<uint8_t> TCustomQJdevice::ReadIdentity() {

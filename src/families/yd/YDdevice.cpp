@@ -179,19 +179,12 @@ void TYDdevice::setRanges() {
 // ---------------------------------------------------------------- initialisation
 
 void TYDdevice::Initialize() {
-  TProgressEnd end(*this);
-  StartReadSet();
-  Log(5, "YD20: ReadAllData (DevInfo, DevCtrl, DevSetup");
-  try {
+  ReadAllData([this] {
+    Log(5, "YD20: ReadAllData (DevInfo, DevCtrl, DevSetup");
     ReadIdentity();
     ReadControl();
     ReadSetup();
-  } catch (...) {
-    // Half read is not initialised: no cached reads until the next try.
-    ClearReadSet();
-    throw;
-  }
-  initialized_ = true;
+  });
 }
 
 std::vector<uint8_t> TYDdevice::ReadIdentity() {

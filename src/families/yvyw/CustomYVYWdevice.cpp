@@ -188,17 +188,11 @@ void TCustomYVYWdevice::RewriteFrame(std::string& text, size_t addressDigits, co
 // ---------------------------------------------------------------- initialisation
 
 void TCustomYVYWdevice::Initialize() {
-  TProgressEnd end(*this);
-  StartReadSet();
-  try {
+  ReadAllData([this] {
     ReadIdentity();
     ReadControl();
     ReadSetup();
-  } catch (...) {
-    ClearReadSet();
-    throw;
-  }
-  initialized_ = true;
+  });
 }
 
 bool TCustomYVYWdevice::ModelLimits(const std::string& identifier, float& lower, float& upper) {

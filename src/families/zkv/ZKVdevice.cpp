@@ -414,17 +414,11 @@ void TZKVdevice::setRanges() {
 // ---------------------------------------------------------------- initialisation
 
 void TZKVdevice::Initialize() {
-  TProgressEnd end(*this);
-  StartReadSet();
-  try {
+  ReadAllData([this] {
     ReadIdentity();
     ReadControl();
     ReadSetup();
-  } catch (...) {
-    ClearReadSet();
-    throw;
-  }
-  initialized_ = true;
+  });
 }
 
 std::vector<uint8_t> TZKVdevice::ReadIdentity() {

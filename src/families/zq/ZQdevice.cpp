@@ -273,19 +273,12 @@ void TZQdevice::setRanges() {
 // ---------------------------------------------------------------- initialisation
 
 void TZQdevice::Initialize() {
-  TProgressEnd end(*this);
-  StartReadSet();
-  Log(5, "ZQ20: ReadAllData (DevInfo, DevCtrl, DevSetup");
-  try {
+  ReadAllData([this] {
+    Log(5, "ZQ20: ReadAllData (DevInfo, DevCtrl, DevSetup");
     ReadIdentity();
     ReadControl();
     ReadSetup();
-  } catch (...) {
-    // Half read is not initialised: no cached reads until the next try.
-    ClearReadSet();
-    throw;
-  }
-  initialized_ = true;
+  });
 }
 
 std::vector<uint8_t> TZQdevice::ReadIdentity() {
