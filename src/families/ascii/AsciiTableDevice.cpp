@@ -141,6 +141,28 @@ void TAsciiTableDevice::StartReadSet() {
   readSetActive_ = true;
 }
 
+void TAsciiTableDevice::SubstituteRangeBits(TAsciiRecord& r, const TAsciiField& errorCode, const TAsciiField& target,
+                                            const TAsciiField& intern) {
+  const auto bits = static_cast<uint32_t>(r.Number(errorCode));
+  if (bits & 0x1)
+    r.SetNumber(target, 9999.0);
+  else if (bits & 0x2)
+    r.SetNumber(target, -999.0);
+  if (bits & 0x4)
+    r.SetNumber(intern, 9999.1);
+  else if (bits & 0x8)
+    r.SetNumber(intern, -999.1);
+}
+
+void TAsciiTableDevice::ReportServiceBits(uint32_t bits, uint32_t serviceBits, std::string (*callService)(),
+                                          TAsciiParseContext& ctx, std::optional<std::string>& statusText) {
+  if ((bits & serviceBits) == 0) return;
+  char code[16];
+  std::snprintf(code, sizeof code, "%04X ", bits & 0xFFFFu);
+  statusText = code + callService();
+  ctx.Post = TAsciiPost::DevMalFunctionOn;
+}
+
 void TAsciiTableDevice::ReadAllData(const std::function<void()>& reads) {
   TProgressEnd end(*this);
   StartReadSet();

@@ -211,6 +211,15 @@ protected:
   // An error-bits item was decoded: set ctx.Post and, where the bits say
   // so, the device's new status text. Record locked.
   virtual void ErrorBitsDecoded(uint32_t bits, TAsciiParseContext& ctx, std::optional<std::string>& statusText) = 0;
+  // For families that report out-of-range readings as error bits: bits 1/2
+  // (target above/below) and 4/8 (internal) put the instrument error codes
+  // into those readings, so the tracks show them. Record locked.
+  static void SubstituteRangeBits(TAsciiRecord& r, const TAsciiField& errorCode, const TAsciiField& target,
+                                  const TAsciiField& intern);
+  // A service bit among bits: "XXXX " + callService() as the status text,
+  // and a malfunction.
+  static void ReportServiceBits(uint32_t bits, uint32_t serviceBits, std::string (*callService)(),
+                                TAsciiParseContext& ctx, std::optional<std::string>& statusText);
   // The dynamic values a burst string or a dynamic answer delivers.
   // Record locked.
   virtual std::vector<float> DynamicValuesOf(const TAsciiRecord& record) const = 0;

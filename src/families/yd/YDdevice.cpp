@@ -141,25 +141,11 @@ std::vector<float> TYDdevice::DynamicValuesOf(const TAsciiRecord& r) const {
 }
 
 void TYDdevice::ItemsDecoded(TAsciiRecord& r) {
-  // Readings out of range come as error bits; the tracks show them as the
-  // instrument error codes.
-  const auto bits = static_cast<uint32_t>(r.Number(R::ErrorCode));
-  if (bits & 0x1)
-    r.SetNumber(R::TempTarget, 9999.0);
-  else if (bits & 0x2)
-    r.SetNumber(R::TempTarget, -999.0);
-  if (bits & 0x4)
-    r.SetNumber(R::TempIntern, 9999.1);
-  else if (bits & 0x8)
-    r.SetNumber(R::TempIntern, -999.1);
+  SubstituteRangeBits(r, R::ErrorCode, R::TempTarget, R::TempIntern);
 }
 
 void TYDdevice::ErrorBitsDecoded(uint32_t bits, TAsciiParseContext& ctx, std::optional<std::string>& statusText) {
-  if ((bits & ServiceBits) == 0) return;
-  char code[16];
-  std::snprintf(code, sizeof code, "%04X ", bits & 0xFFFFu);
-  statusText = code + CallServiceText();
-  ctx.Post = TAsciiPost::DevMalFunctionOn;
+  ReportServiceBits(bits, ServiceBits, &CallServiceText, ctx, statusText);
 }
 
 void TYDdevice::setRanges() {
